@@ -1,0 +1,6 @@
+#include "Instalacao.h"
+
+ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &)
+{
+    return {false, QStringLiteral("not built yet")};
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Values fixed for a deployment rather than for a workstation: the cipher
+// keys every installation of the group shares, the exchange area every start
+// brings `genpar` back to, and the support contact shown in error messages.
+// They live in "Config/Quorvane.ini" beside the configuration file; a missing
+// file or key keeps the group's standard value.
+struct CipherKeys {
+    QByteArray chaveTexto;       // text cipher key, 94 characters
+    std::uint32_t chaveInicial;  // password cipher: start key
+    std::uint32_t multiplicador; // password cipher: multiplier
+    std::uint32_t somador;       // password cipher: addend
+};
+
+struct InstallSettings {
+    CipherKeys chaves;
+    QString hostTroca;       // FTP host of the exchange area; empty leaves genpar.FTP alone
+    QString pastaTroca;      // its folder on that host
+    QString contatoSuporte;  // appended to error messages
+
+    static InstallSettings standard();
+    // Reads `path` over the standard values.
+    static InstallSettings load(const QString &path);
+    // Writes every value to `path`, readable by its owner only.
+    bool save(const QString &path, QString *error) const;
+};
+
+// Where the settings file lies for an installation folder.
+QString installSettingsPath(const QString &installDir);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The process-wide values: the installation's (from the configuration file)
+// and the session's (set by the start sequence, the login and the windows
+// that hand a choice to the next one).
+struct SessionState {
+    // Installation
+    QString Filial;
+    QString SenhaMySQL;
+    QString HostMySQL;
+    QString DirTemporario;
+    QString DirPadrao;
+    QString DirDadosMySQL;
+    QString LegendaConfirmacao;
+    QString CorFoco = QStringLiteral("$00F0F1D7");
+
+    // Session
+    int CodEstacao = 0;
+    int CodUsuario = 0;
+    int CodLogon = 0;
+    QString NickUsuario;
+    QString StatusConexao;
+    bool LoginOK = false;
+    int TentativasSenha = 0;
+    QString OpcaoSaida;
+    QString NovaSenhaCifrada;
+    QString ParametroForm;
+
+    // Filial "0000", or any text whose integer value is 0, is the central.
+    bool ehCentral() const { return Filial.trimmed().toInt() == 0; }
+    QString nomeBanco() const { return QStringLiteral("VexaQV") + Filial; }
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+// Any failure of the database layer: connect, statement, missing parameter,
+// unknown field. `code` is the server or client error number when there is one.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, unsigned code = 0, const QString &statement = {})
+        : std::runtime_error(message.toStdString()), message_(message), code_(code), statement_(statement) {}
+
+    QString message() const { return message_; }
+    unsigned code() const { return code_; }
+    QString statement() const { return statement_; }
+
+private:
+    QString message_;
+    unsigned code_;
+    QString statement_;
+};
+
+} // namespace platform

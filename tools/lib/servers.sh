@@ -1,0 +1,90 @@
+# Private servers on loopback for the local default and the tests.
+# Each server lives in its own folder; its port is written to FOLDER/port and
+# its process id to FOLDER/pid, so that a second start reuses a running one.
+# Source this file; functions print nothing on success but what they say.
+
+free_port() {
+  /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+server_running() {  # FOLDER
+  [ -f "$1/pid" ] && kill -0 "$(cat "$1/pid")" 2>/dev/null
+}
+
+wait_for_port() {  # PORT SECONDS
+  local port=$1 tries=$(( $2 * 10 ))
+  while [ $tries -gt 0 ]; do
+    if /usr/bin/python3 -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1',$port)))" 2>/dev/null; then
+      return 0
+    fi
+    sleep 0.1; tries=$((tries - 1))
+  done
+  return 1
+}
+
+# start_mariadb FOLDER [fast]: a MariaDB server whose data directory is FOLDER/data.
+# "fast" trades crash safety for speed (tests only).
+start_mariadb() {
+  local dir=$1 mode=${2:-}
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  if server_running "$dir"; then return 0; fi
+  if [ ! -d "$dir/data/mysql" ]; then
+    mariadb-install-db --no-defaults --datadir="$dir/data" --user=root \
+      --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 \
+      || { echo "mariadb-install-db failed, see $dir/install.log" >&2; return 1; }
+  fi
+  local port; port=$(free_port)
+  local extra=()
+  if [ "$mode" = fast ]; then
+    extra=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --sync-frm=0 --innodb-buffer-pool-size=256M)
+  fi
+  mariadbd --no-defaults --datadir="$dir/data" --user=root --bind-address=127.0.0.1 --port="$port" \
+    --socket="$dir/sock" --pid-file="$dir/mariadbd.pid" --secure-file-priv= --log-error="$dir/error.log" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci "${extra[@]}" >/dev/null 2>&1 &
+  echo $! >"$dir/pid"
+  echo "$port" >"$dir/port"
+  if ! wait_for_port "$port" 60; then
+    echo "MariaDB did not start, see $dir/error.log" >&2
+    return 1
+  fi
+}
+
+# start_ftp FOLDER USER PASS: an FTP server whose root is FOLDER/root.
+start_ftp() {
+  local dir=$1 user=$2 pass=$3
+  mkdir -p "$dir/root"
+  dir=$(cd "$dir" && pwd)
+  if server_running "$dir"; then return 0; fi
+  local port; port=$(free_port)
+  /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -u "$user" -P "$pass" -d "$dir/root" -w \
+    >"$dir/ftp.log" 2>&1 &
+  echo $! >"$dir/pid"
+  echo "$port" >"$dir/port"
+  wait_for_port "$port" 20 || { echo "FTP server did not start, see $dir/ftp.log" >&2; return 1; }
+}
+
+# start_timepage FOLDER: an HTTP server whose index.html carries the current
+# date and time between the "***Data:" and "***Hora:" markers.
+start_timepage() {
+  local dir=$1
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  if server_running "$dir"; then return 0; fi
+  local port; port=$(free_port)
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/timepage.py" 127.0.0.1 "$port" >"$dir/http.log" 2>&1 &
+  echo $! >"$dir/pid"
+  echo "$port" >"$dir/port"
+  wait_for_port "$port" 20 || { echo "time page did not start, see $dir/http.log" >&2; return 1; }
+}
+
+stop_server() {  # FOLDER
+  local dir=$1
+  if server_running "$dir"; then
+    local pid; pid=$(cat "$dir/pid")
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+  fi
+  rm -f "$dir/pid"
+}
