@@ -1,10 +1,16 @@
 # Private servers on loopback for the local default and the tests.
 # Each server lives in its own folder; its port is written to FOLDER/port and
 # its process id to FOLDER/pid, so that a second start reuses a running one.
-# Source this file; functions print nothing on success but what they say.
+# A restarted server takes its former port again, so that configurations
+# written for it stay true. Source this file.
 
 free_port() {
   /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+# The port a server in FOLDER used before, or a free one.
+port_for() {  # FOLDER
+  if [ -f "$1/port" ]; then cat "$1/port"; else free_port; fi
 }
 
 server_running() {  # FOLDER
@@ -34,7 +40,7 @@ start_mariadb() {
       --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 \
       || { echo "mariadb-install-db failed, see $dir/install.log" >&2; return 1; }
   fi
-  local port; port=$(free_port)
+  local port; port=$(port_for "$dir")
   local extra=()
   if [ "$mode" = fast ]; then
     extra=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --sync-frm=0 --innodb-buffer-pool-size=256M)
@@ -56,7 +62,7 @@ start_ftp() {
   mkdir -p "$dir/root"
   dir=$(cd "$dir" && pwd)
   if server_running "$dir"; then return 0; fi
-  local port; port=$(free_port)
+  local port; port=$(port_for "$dir")
   /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -u "$user" -P "$pass" -d "$dir/root" -w \
     >"$dir/ftp.log" 2>&1 &
   echo $! >"$dir/pid"
@@ -71,7 +77,7 @@ start_timepage() {
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   if server_running "$dir"; then return 0; fi
-  local port; port=$(free_port)
+  local port; port=$(port_for "$dir")
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/timepage.py" 127.0.0.1 "$port" >"$dir/http.log" 2>&1 &
   echo $! >"$dir/pid"
   echo "$port" >"$dir/port"
