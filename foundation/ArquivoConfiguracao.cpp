@@ -77,8 +77,9 @@ LeituraConfiguracao LeConfiguracao(const QString &path, LeitorConfiguracao leito
     if (damaged) {
         out.erro = MensagemArquivoViolado();
         if (!badLines.isEmpty())
-            out.erro += QStringLiteral("\r(linha %1 do arquivo %2 não é texto cifrado)")
-                            .arg(badLines.join(QStringLiteral(", ")), QDir::toNativeSeparators(path));
+            out.erro += QStringLiteral("\r(%1 %2 do arquivo %3 não é texto cifrado)")
+                            .arg(badLines.size() == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"),
+                                 badLines.join(QStringLiteral(", ")), QDir::toNativeSeparators(path));
         return out;
     }
     if (leitor == LeitorConfiguracao::Principal) {

@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(r.erro, MensagemArquivoViolado());
 
         // Hand-edited line: not cipher text.
-        writeFile(path, {cifra("0000"), "", "localhost", "nao sou hex", cifra(dir.path()), cifra(dir.path())});
+        writeFile(path, {cifra("0000"), "", cifra("localhost"), "nao sou hex", cifra(dir.path()), cifra(dir.path())});
         r = LeConfiguracao(path, LeitorConfiguracao::Principal, keys);
         QVERIFY(!r.ok);
         QVERIFY(r.erro.startsWith(MensagemArquivoViolado()));
@@ -159,7 +159,7 @@ private slots:
 
         // Only one directory level is created; a missing parent is reported.
         const QString deep = dir.filePath("nao/existe");
-        writeFile(path, {cifra("0000"), "", "localhost", cifra(deep), cifra(dir.path()), cifra(dir.path())});
+        writeFile(path, {cifra("0000"), "", cifra("localhost"), cifra(deep), cifra(dir.path()), cifra(dir.path())});
         r = LeConfiguracao(path, LeitorConfiguracao::Principal, keys);
         QVERIFY(!r.ok);
         QVERIFY(r.erro.contains(deep));
