@@ -1,0 +1,50 @@
+#include "Mensagens.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+QString TextoMensagem(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+namespace {
+
+int show(QWidget *parent, QMessageBox::Icon icon, const QString &texto, const QString &titulo,
+         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault)
+{
+    QMessageBox box(icon, titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo, TextoMensagem(texto),
+                    buttons, parent);
+    box.setDefaultButton(byDefault);
+    if (buttons & QMessageBox::Yes) {
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("&Não"));
+    }
+    return box.exec();
+}
+
+} // namespace
+
+void MensagemErro(QWidget *parent, const QString &texto, const QString &titulo)
+{
+    show(parent, QMessageBox::Critical, texto, titulo, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MensagemInformacao(QWidget *parent, const QString &texto, const QString &titulo)
+{
+    show(parent, QMessageBox::Information, texto, titulo, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MensagemAviso(QWidget *parent, const QString &texto, const QString &titulo)
+{
+    show(parent, QMessageBox::Warning, texto, titulo, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool PerguntaSimNao(QWidget *parent, const QString &texto, const QString &titulo)
+{
+    return show(parent, QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No) == QMessageBox::Yes;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The message boxes every window uses. Texts are written with "\r" where a
+// line breaks; the box shows a line break there. An empty title takes the
+// application's.
+QString TextoMensagem(const QString &texto);
+
+void MensagemErro(QWidget *parent, const QString &texto, const QString &titulo = {});
+void MensagemInformacao(QWidget *parent, const QString &texto, const QString &titulo = {});
+void MensagemAviso(QWidget *parent, const QString &texto, const QString &titulo = {});
+// Yes/No question; true for Yes.
+bool PerguntaSimNao(QWidget *parent, const QString &texto, const QString &titulo = {});
