@@ -14,6 +14,7 @@ InstallSettings InstallSettings::standard()
     s.chaves.somador = 20201;
     s.pastaTroca = QStringLiteral("apeevqem/JGAoxjgdbe");
     s.contatoSuporte = QStringLiteral("Suporte Vexa: suporte@vexa.com.br");
+    s.emailSuporte = QStringLiteral("suporte@vexa.com.br");
     return s;
 }
 
@@ -37,6 +38,7 @@ InstallSettings InstallSettings::load(const QString &path)
     s.hostTroca = ini.value("Troca/HostFTP", s.hostTroca).toString();
     s.pastaTroca = ini.value("Troca/PastaFTP", s.pastaTroca).toString();
     s.contatoSuporte = ini.value("Suporte/Contato", s.contatoSuporte).toString();
+    s.emailSuporte = ini.value("Suporte/Email", s.emailSuporte).toString();
     return s;
 }
 
@@ -53,6 +55,7 @@ bool InstallSettings::save(const QString &path, QString *error) const
         ini.setValue("Troca/HostFTP", hostTroca);
         ini.setValue("Troca/PastaFTP", pastaTroca);
         ini.setValue("Suporte/Contato", contatoSuporte);
+        ini.setValue("Suporte/Email", emailSuporte);
         ini.sync();
         if (ini.status() != QSettings::NoError) {
             if (error)

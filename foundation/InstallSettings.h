@@ -21,6 +21,7 @@ struct InstallSettings {
     QString hostTroca;       // FTP host of the exchange area; empty leaves genpar.FTP alone
     QString pastaTroca;      // its folder on that host
     QString contatoSuporte;  // appended to error messages
+    QString emailSuporte;    // the help screen's support address
 
     static InstallSettings standard();
     // Reads `path` over the standard values.
