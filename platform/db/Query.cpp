@@ -98,28 +98,32 @@ void Query::prepare()
 {
     parsed_ = parseNamedParams(sql());
     std::vector<Param> kept;
+    QHash<QString, int> index;
+    slots_.clear();
+    slots_.reserve(static_cast<size_t>(parsed_.names.size()));
     for (const QString &name : parsed_.names) {
-        bool seen = false;
-        for (const Param &p : kept)
-            seen = seen || p.name().compare(name, Qt::CaseInsensitive) == 0;
-        if (seen)
-            continue;
-        // A parameter already filled keeps its value while lines are added.
-        Param p(name);
-        for (const Param &old : params_)
-            if (old.name().compare(name, Qt::CaseInsensitive) == 0)
-                p = old;
-        kept.push_back(p);
+        const QString key = name.toUpper();
+        auto found = index.constFind(key);
+        if (found == index.constEnd()) {
+            // A parameter already filled keeps its value while lines are added.
+            const int old = paramIndex(name);
+            kept.push_back(old >= 0 ? params_[static_cast<size_t>(old)] : Param(name));
+            found = index.insert(key, static_cast<int>(kept.size()) - 1);
+        }
+        slots_.push_back(*found);
     }
     params_ = std::move(kept);
+    paramIndex_ = std::move(index);
 }
+
+int Query::paramIndex(const QString &name) const { return paramIndex_.value(name.toUpper(), -1); }
 
 Param &Query::param(const QString &name)
 {
-    for (Param &p : params_)
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
-            return p;
-    throw DbError(QStringLiteral("Parâmetro %1 não existe na instrução.").arg(name), 0, sql());
+    const int i = paramIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("Parâmetro %1 não existe na instrução.").arg(name), 0, sql());
+    return params_[static_cast<size_t>(i)];
 }
 
 QStringList Query::paramNames() const
@@ -135,12 +139,7 @@ QByteArray Query::boundSql() const
     const auto escape = [this](const QByteArray &t) { return connection_.escape(t); };
     QByteArray out = parsed_.pieces.value(0).toUtf8();
     for (qsizetype i = 0; i < parsed_.names.size(); ++i) {
-        const QString &name = parsed_.names[i];
-        const Param *p = nullptr;
-        for (const Param &q : params_)
-            if (q.name().compare(name, Qt::CaseInsensitive) == 0)
-                p = &q;
-        out += p->literal(escape);
+        out += params_[static_cast<size_t>(slots_[static_cast<size_t>(i)])].literal(escape);
         out += parsed_.pieces[i + 1].toUtf8();
     }
     return out;

@@ -84,7 +84,10 @@ public:
 
 private:
     void prepare();
+    int paramIndex(const QString &name) const;  // -1 when absent
     ParsedSql parsed_;
+    QHash<QString, int> paramIndex_;   // upper-case name -> params_ index
+    std::vector<int> slots_;           // parsed_.names[i] -> params_ index
     Connection &connection_;
     QStringList sqlLines_;
     std::vector<Param> params_;
