@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Relatorio.h"
+
 #include <QString>
 
 // The process-wide values: the installation's (from the configuration file)
@@ -27,6 +29,9 @@ struct SessionState {
     QString OpcaoSaida;
     QString NovaSenhaCifrada;
     QString ParametroForm;
+
+    // The report being written and shown (one at a time).
+    EstadoRelatorio Relatorio;
 
     // Filial "0000", or any text whose integer value is 0, is the central.
     bool ehCentral() const { return Filial.trimmed().toInt() == 0; }

@@ -90,7 +90,7 @@ stop_server() {  # FOLDER
     local pid; pid=$(cat "$dir/pid")
     kill "$pid" 2>/dev/null
     for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
+    kill -9 "$pid" 2>/dev/null || true
   fi
   rm -f "$dir/pid"
 }
