@@ -1,6 +1,253 @@
 #include "Instalacao.h"
+#include "ArquivoConfiguracao.h"
+#include "AtualizaEstrutura.h"
+#include "Cifras.h"
+#include "Esquema.h"
+#include "SenhaUsuario.h"
+#include "UDMPrincipal.h"
 
-ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &)
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString nadaAlterado = QStringLiteral("\rNada foi alterado.");
+
+QString filialDe(int associado) { return QStringLiteral("%1").arg(associado, 4, 10, QLatin1Char('0')); }
+
+QString senhaAleatoria()
 {
-    return {false, QStringLiteral("not built yet")};
+    // No look-alike characters: the password is read off a screen and typed.
+    // Capitals only, since the login field upper-cases what is typed.
+    static const QString letras = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString senha;
+    for (int i = 0; i < 10; ++i)
+        senha += letras[static_cast<qsizetype>(QRandomGenerator::system()->bounded(static_cast<int>(letras.size())))];
+    return senha;
+}
+
+// Values longer than their column would be cut by the server without a word.
+QString confereTamanhos(const OpcoesInstalacao &op, const QString &senhaCifrada)
+{
+    struct Limite {
+        QString valor;
+        int maximo;
+        QString texto;
+    };
+    const Limite limites[] = {
+        {op.settings.hostTroca, 50, QStringLiteral("O endereço do servidor FTP")},
+        {op.usuarioTroca, 30, QStringLiteral("O usuário do FTP")},
+        {op.urlHora, 100, QStringLiteral("A URL de confirmação de data/hora")},
+        {op.nome, 40, QStringLiteral("O nome da instalação")},
+    };
+    for (const Limite &l : limites)
+        if (l.valor.size() > l.maximo)
+            return QStringLiteral("%1 deve ter no máximo %2 caracteres.").arg(l.texto).arg(l.maximo);
+    if (senhaCifrada.size() > 30)
+        return QStringLiteral("A senha do FTP deve ter no máximo 14 caracteres.");
+    return {};
+}
+
+// What the setup wrote in the installation folder, so that a failure takes
+// it all back.
+class ArquivosCriados {
+public:
+    void pasta(const QString &caminho)
+    {
+        QStringList faltando;  // outermost first
+        for (QString p = QDir::cleanPath(caminho); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+            faltando.prepend(p);
+            if (QFileInfo(p).path() == p)
+                break;
+        }
+        if (faltando.isEmpty() || !QDir().mkpath(caminho))
+            return;
+        for (const QString &p : faltando)
+            pastas_.prepend(p);
+    }
+    void arquivo(const QString &caminho)
+    {
+        QFile f(caminho);
+        anteriores_.append({caminho, f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt});
+    }
+    void desfaz()
+    {
+        for (const auto &[caminho, conteudo] : anteriores_) {
+            QFile::remove(caminho);
+            if (conteudo) {
+                QFile f(caminho);
+                if (f.open(QIODevice::WriteOnly))
+                    f.write(*conteudo);
+            }
+        }
+        for (const QString &p : pastas_)
+            QDir().rmdir(p);
+    }
+
+private:
+    QStringList pastas_;  // deepest first
+    QList<std::pair<QString, std::optional<QByteArray>>> anteriores_;
+};
+
+void executa(platform::Query &q, const QString &sql)
+{
+    q.close();
+    q.setSql(sql);
+    q.execSql();
+}
+
+// Tables, rows and the schema upgrade, through a data module connected to
+// the new database as the program itself will be.
+void preencheBanco(const OpcoesInstalacao &op, const QString &dir, const QString &senhaAdmin)
+{
+    TDMP dmp(LeitorConfiguracao::Principal, dir);
+    dmp.Settings = op.settings;
+    dmp.Sessao.Filial = filialDe(op.associado);
+    dmp.Sessao.HostMySQL = op.host;
+    dmp.Sessao.SenhaMySQL = op.senhaBanco;
+    dmp.Conecta();
+
+    platform::Query &q = dmp.ZeosQuery1;
+    for (const TabelaEsquema &t : TabelasBase())
+        executa(q, ComandoCriaTabela(t));
+
+    q.close();
+    q.setSql(QStringLiteral("Insert Into genpar (FTP, USER, PASS, SEQUENCIA, DIAS, URLHORA) "
+                            "Values (:cFtp, :cUser, :cPass, 0, 30, :cUrl)"));
+    q.param(QStringLiteral("cFtp")).setText(op.settings.hostTroca);
+    q.param(QStringLiteral("cUser")).setText(op.usuarioTroca);
+    q.param(QStringLiteral("cPass")).setText(CriptografaTexto(QStringLiteral("C"), op.senhaTroca, op.settings.chaves.chaveTexto));
+    q.param(QStringLiteral("cUrl")).setText(op.urlHora);
+    q.execSql();
+
+    AtualizaEstrutura(dmp);
+    executa(q, QStringLiteral("Update genpar Set EMAILPORT=25"));
+
+    const QString hash = HashSenha(senhaAdmin);
+    if (hash.isEmpty())
+        throw platform::DbError(QStringLiteral("Não foi possível gerar o código da senha do usuário VEXA."));
+    q.close();
+    q.setSql(QStringLiteral("Insert Into usuarios (CODIGO, NICK, SENHA) Values (1, \"VEXA\", :cSenha)"));
+    q.param(QStringLiteral("cSenha")).setText(hash);
+    q.execSql();
+
+    QString nome = op.nome.trimmed().toUpper();
+    if (nome.isEmpty())
+        nome = op.associado == 0 ? QStringLiteral("CENTRAL") : QStringLiteral("ASSOCIADO ") + filialDe(op.associado);
+    q.close();
+    q.setSql(QStringLiteral("Insert Into cadass (CODIGO, NOME, DTINCLUSAO) Values (:nCodigo, :cNome, :dInclusao)"));
+    q.param(QStringLiteral("nCodigo")).setInteger(op.associado);
+    q.param(QStringLiteral("cNome")).setText(nome);
+    q.param(QStringLiteral("dInclusao")).setDate(QDate::currentDate());
+    q.execSql();
+}
+
+QString dirDadosDoServidor(platform::Connection &root)
+{
+    platform::Query q(root);
+    q.setSql(QStringLiteral("Select @@datadir"));
+    q.open();
+    QString dir = q.value().asString();
+    while (dir.size() > 1 && dir.endsWith(u'/'))
+        dir.chop(1);
+    return dir;
+}
+
+bool bancoExiste(platform::Connection &root, const QString &banco)
+{
+    platform::Query q(root);
+    q.setSql(QStringLiteral("Select SCHEMA_NAME From information_schema.SCHEMATA Where UPPER(SCHEMA_NAME) = UPPER(:cBanco)"));
+    q.param(QStringLiteral("cBanco")).setText(banco);
+    q.open();
+    return q.recordCount() > 0;
+}
+
+} // namespace
+
+QString NomeBancoInstalacao(int associado) { return QStringLiteral("VexaQV") + filialDe(associado); }
+
+ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &op)
+{
+    ResultadoInstalacao r;
+    auto recusa = [&r](const QString &texto) {
+        r.erro = texto + nadaAlterado;
+        return r;
+    };
+
+    if (op.associado < 0 || op.associado > 9999)
+        return recusa(QStringLiteral("Número de associado inválido: %1.\rInforme um número de 0 a 9999.").arg(op.associado));
+    if (op.host.trimmed().isEmpty())
+        return recusa(QStringLiteral("Informe o servidor do banco de dados."));
+    if (op.dir.trimmed().isEmpty())
+        return recusa(QStringLiteral("Informe a pasta da instalação."));
+    const QString dir = QDir(op.dir).absolutePath();
+    const QString arquivoConfig = CaminhoArquivoConfiguracao(dir);
+    if (QFileInfo::exists(arquivoConfig))
+        return recusa(QStringLiteral("A pasta %1 já contém uma instalação (%2).").arg(dir, arquivoConfig));
+    const QString senhaCifrada = CriptografaTexto(QStringLiteral("C"), op.senhaTroca, op.settings.chaves.chaveTexto);
+    if (const QString erro = confereTamanhos(op, senhaCifrada); !erro.isEmpty())
+        return recusa(erro);
+
+    const QString banco = NomeBancoInstalacao(op.associado);
+    platform::Connection root;
+    root.setHostName(op.host);
+    if (!op.senhaBanco.isEmpty())
+        root.setPassword(op.senhaBanco);
+    QString dirDados = op.dirDados;
+    try {
+        root.connect();
+        if (bancoExiste(root, banco))
+            return recusa(QStringLiteral("O banco de dados %1 já existe no servidor %2.").arg(banco, op.host));
+        if (dirDados.isEmpty())
+            dirDados = dirDadosDoServidor(root);
+        // Built from the checked number only.
+        root.run("CREATE DATABASE `" + banco.toUtf8() + "` CHARACTER SET utf8mb4");
+    } catch (const platform::DbError &e) {
+        return recusa(e.message());
+    }
+
+    // The login upper-cases the typed password, so that is the form stored.
+    r.senhaAdmin = op.senhaAdmin.isEmpty() ? senhaAleatoria() : op.senhaAdmin.toUpper();
+    ArquivosCriados criados;
+    try {
+        preencheBanco(op, dir, r.senhaAdmin);
+
+        ValoresConfiguracao v;
+        v.Filial = filialDe(op.associado);
+        v.SenhaMySQL = op.senhaBanco;
+        v.HostMySQL = op.host;
+        v.DirTemporario = op.dirTemporario.isEmpty() ? QDir(dir).filePath(QStringLiteral("Temp")) : op.dirTemporario;
+        v.DirPadrao = op.dirPadrao.isEmpty() ? dir : op.dirPadrao;
+        v.DirDadosMySQL = dirDados;
+
+        criados.pasta(dir);
+        criados.pasta(QFileInfo(arquivoConfig).absolutePath());
+        criados.pasta(v.DirTemporario);
+        QString erro;
+        const QString ini = installSettingsPath(dir);
+        criados.arquivo(ini);
+        if (!op.settings.save(ini, &erro))
+            throw platform::DbError(erro);
+        // Written last: its presence marks a finished installation.
+        criados.arquivo(arquivoConfig);
+        if (!GravaConfiguracao(arquivoConfig, v, op.settings.chaves, &erro))
+            throw platform::DbError(erro);
+    } catch (const std::exception &e) {
+        const platform::DbError *db = dynamic_cast<const platform::DbError *>(&e);
+        r.erro = QStringLiteral("A instalação não foi concluída:\r%1").arg(db ? db->message() : QString::fromUtf8(e.what()));
+        criados.desfaz();
+        try {
+            root.run("DROP DATABASE IF EXISTS `" + banco.toUtf8() + '`');
+            r.erro += nadaAlterado;
+        } catch (const platform::DbError &d) {
+            r.erro += QStringLiteral("\rO banco de dados %1 não pôde ser removido: %2").arg(banco, d.message());
+        }
+        r.senhaAdmin.clear();
+        return r;
+    }
+    r.ok = true;
+    r.banco = banco;
+    return r;
 }

@@ -30,6 +30,18 @@ struct SessionState {
     QString NovaSenhaCifrada;
     QString ParametroForm;
 
+    // The code chosen in the last picker: emptied when a picker opens, empty
+    // when it was closed without a choice.
+    QString CodigoEscolhido;
+
+    // The row and long-text column the memo editor shows: table, key column,
+    // key value as text, memo column, and the record's name for the caption.
+    QString MemoTabela;
+    QString MemoCampoChave;
+    QString MemoValorChave;
+    QString MemoCampo;
+    QString MemoTitulo;
+
     // The report being written and shown (one at a time).
     EstadoRelatorio Relatorio;
 

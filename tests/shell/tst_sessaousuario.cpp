@@ -27,14 +27,14 @@ class TstSessaoUsuario : public QObject {
 private slots:
     void firstLoginWritesRowOneAndStationOne()
     {
-        TestInstallation inst(-1, "segredo");
+        TestInstallation inst(-1, "SEGREDO");
         auto dmp = inst.dataModule();
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.7"), 1);
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.7"), 1);
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.8"), 2);   // a new address is a new station
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.7"), 1);
 
-        const TentativaLogin t = ConfereLogin(*dmp, " VEXA ", "segredo");
+        const TentativaLogin t = ConfereLogin(*dmp, " VEXA ", "SEGREDO");
         QCOMPARE(t.resultado, TentativaLogin::Resultado::Ok);
         QVERIFY(!t.jaOnline);
         AbreSessao(*dmp, t);
@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(*row[0][3], QByteArray("1"));
 
         // The same user again from elsewhere is warned about, and logged.
-        const TentativaLogin again = ConfereLogin(*dmp, "VEXA", "segredo");
+        const TentativaLogin again = ConfereLogin(*dmp, "VEXA", "SEGREDO");
         QVERIFY(again.jaOnline);
 
         RegistraSaida(*dmp);
@@ -68,7 +68,7 @@ private slots:
         auto dmp = inst.dataModule();
         auto c = inst.connection();
         RegistraEstacao(*dmp, "BALCAO", "10.0.0.9");
-        AbreSessao(*dmp, ConfereLogin(*dmp, "VEXA", "vexa"));   // then the workstation crashes
+        AbreSessao(*dmp, ConfereLogin(*dmp, "VEXA", "VEXA"));   // then the workstation crashes
 
         c->run("UPDATE estacoes SET MULTIPLOS='S'");
         FechaSessaoPendente(*dmp);

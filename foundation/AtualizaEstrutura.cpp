@@ -1,0 +1,196 @@
+#include "AtualizaEstrutura.h"
+#include "UDMPrincipal.h"
+
+namespace {
+
+// A column that older databases lack: the statements that add and fill it.
+struct ColunaNova {
+    const char *tabela;
+    const char *coluna;
+    QStringList comandos;
+};
+
+// A table that older databases lack.
+struct TabelaNova {
+    const char *tabela;
+    QStringList comandos;
+};
+
+const std::vector<ColunaNova> &colunasNovas()
+{
+    static const std::vector<ColunaNova> lista = {
+        {"comfor", "REEMBOLSO",
+         {QStringLiteral("ALTER TABLE `comfor` ADD `REEMBOLSO` INT(3)  AFTER `TPAGTO`"),
+          QStringLiteral("Update comfor Set REEMBOLSO=1")}},
+        {"pedcab", "REEMBOLSO",
+         {QStringLiteral("ALTER TABLE `pedcab` ADD `REEMBOLSO` INT(3)  AFTER `TPAGTO`"),
+          QStringLiteral("Update pedcab Set REEMBOLSO=1")}},
+        {"pedconf", "COD_REEMBOLSO",
+         {QStringLiteral("ALTER TABLE `pedconf` ADD `COD_REEMBOLSO` INT(3)  AFTER `DESC_TPAGTO`"),
+          QStringLiteral("Update pedconf Set COD_REEMBOLSO=1")}},
+        {"pedconf", "DESC_REEMBOLSO",
+         {QStringLiteral("ALTER TABLE `pedconf` ADD `DESC_REEMBOLSO` VARCHAR(50)  AFTER `COD_REEMBOLSO`"),
+          QStringLiteral("Update pedconf Set DESC_REEMBOLSO=\"BONIFICAÇÃO\"")}},
+        {"pedconf", "EMAIL",
+         {QStringLiteral("ALTER TABLE `pedconf` ADD `EMAIL` CHAR(1)  AFTER `DTFINAL`"),
+          QStringLiteral("Update pedconf Set EMAIL=\"N\"")}},
+        {"pedconf", "SITUACAO",
+         {QStringLiteral("ALTER TABLE `pedconf` ADD `SITUACAO` INT(1)  AFTER `EMAIL`"),
+          QStringLiteral("Update pedconf Set SITUACAO=0")}},
+        {"genpar", "EMAIL",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAIL` VARCHAR(100)"), QStringLiteral("Update genpar Set EMAIL=\"\"")}},
+        {"genpar", "EMAILHOST",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILHOST` VARCHAR(50)"),
+          QStringLiteral("Update genpar Set EMAILHOST=\"\"")}},
+        {"genpar", "EMAILPORT",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILPORT` INT(10)"), QStringLiteral("Update genpar Set EMAILPORT=0")}},
+        {"genpar", "EMAILUSER",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILUSER` VARCHAR(50)"),
+          QStringLiteral("Update genpar Set EMAILUSER=\"\"")}},
+        {"genpar", "EMAILPASS",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILPASS` VARCHAR(80)"),
+          QStringLiteral("Update genpar Set EMAILPASS=\"\"")}},
+        {"genpar", "EMAILASS",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILASS` VARCHAR(100)"),
+          QStringLiteral("Update genpar Set EMAILASS=\"\"")}},
+        {"genpar", "EMAILMENS",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILMENS` TEXT"), QStringLiteral("Update genpar Set EMAILMENS=\"\"")}},
+        {"genpar", "PATH",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `PATH` VARCHAR(20)  AFTER `FTP`"),
+          QStringLiteral("Update genpar set PATH=\"SFTxqvpmhc\"")}},
+    };
+    return lista;
+}
+
+const std::vector<TabelaNova> &tabelasNovas()
+{
+    static const std::vector<TabelaNova> lista = {
+        {"auxree",
+         {QStringLiteral("CREATE TABLE auxree (CODIGO int(3) NOT NULL default \"0\", DESCRICAO varchar(50) default "
+                         "NULL, PRIMARY KEY  (CODIGO)) ENGINE=MyISAM COMMENT=\"Formas de Reembolso\""),
+          QStringLiteral("INSERT INTO auxree VALUES(\"1\", \"BONIFICAÇÃO\")"),
+          QStringLiteral("INSERT INTO auxree VALUES(\"2\", \"DESCONTO EM NOTA FISCAL\")"),
+          QStringLiteral("INSERT INTO auxree VALUES(\"3\", \"DESCONTO EM DUPLICATA\")")}},
+        {"cadmail",
+         {QStringLiteral("CREATE TABLE cadmail (CODIGO int(7) NOT NULL default \"0\", PARA varchar(255) default NULL, "
+                         "ASSUNTO varchar(100) default NULL, ANEXO text, MENSSAGEM text, PRIMARY KEY  (CODIGO)) "
+                         "ENGINE=MyISAM COMMENT=\"Cadastro de E-mails enviados\"")}},
+        {"pedftp",
+         {QStringLiteral("CREATE TABLE pedftp (NROPED int(7) default NULL, CODASS int(7) default NULL, DATA date "
+                         "default NULL, HORA time default NULL, KEY NROPED (NROPED), KEY CODASS (CODASS)) "
+                         "ENGINE=MyISAM COMMENT=\"Associação entre Pedidos e FTP enviados\"")}},
+        {"pedmail",
+         {QStringLiteral("CREATE TABLE pedmail (NROPED int(7) default NULL, CODASS int(7) default NULL, CODIGO "
+                         "int(7) default NULL, DATA date default NULL, HORA time default NULL, \n"
+                         "KEY NROPED (NROPED), KEY CODIGO (CODIGO), KEY CODASS (CODASS)) ENGINE=MyISAM "
+                         "COMMENT=\"Associação Pedido/Emails Enviados\"")}},
+    };
+    return lista;
+}
+
+// The indexes every offer table must have: the digit names the table, the
+// rest is both the column and the index name.
+const char *const tabelasIndexadas[] = {"comfor", "pedcab", "pedconf", "pedite", "pedobs"};
+const char *const indices[] = {
+    "0ENTREGA", "0PAGTO",     "0TPAGTO",     "0REEMBOLSO",     "1NROPED",  "1CODFOR",   "1PAGTO",
+    "1TPAGTO",  "1REEMBOLSO", "1ENVIADO",    "2NROPED",        "2DATA",    "2CODFOR",   "2COD_PAGTO",
+    "2COD_TPAGTO", "2COD_REEMBOLSO", "2DTVALID", "2HRVALID", "2CODPRO", "2EMAIL", "2SITUACAO",
+    "2CODASS",  "3NROPED",    "3SEQUENCIA",  "3CODPRO",        "4NROPED",
+};
+
+class Atualizacao {
+public:
+    explicit Atualizacao(TDMP &dmp) : dmp_(dmp), teste_(dmp.ZeosQuery1), altera_(dmp.ZeosQuery2) {}
+
+    void executa()
+    {
+        ajustaTipo("auxdow", "ARQUIVO", "50", QStringLiteral("ALTER TABLE `auxdow` CHANGE `ARQUIVO` `ARQUIVO` VARCHAR(50)"));
+        for (const ColunaNova &c : colunasNovas())
+            if (!carrega(QStringLiteral("Show Fields from %1 Like \"%%2\"").arg(QLatin1String(c.tabela), QLatin1String(c.coluna))))
+                aplica(c.comandos);
+        for (const TabelaNova &t : tabelasNovas())
+            if (!carrega(QStringLiteral("Show Tables Like \"%%1\"").arg(QLatin1String(t.tabela))))
+                aplica(t.comandos);
+        criaIndices();
+        // User passwords are now kept as crypt(3) hashes, longer than the
+        // old enciphered text.
+        ajustaTipo("usuarios", "SENHA", "255", QStringLiteral("ALTER TABLE `usuarios` CHANGE `SENHA` `SENHA` VARCHAR(255)"));
+        voltaParametro(QStringLiteral("FTP"), dmp_.Settings.hostTroca);
+        voltaParametro(QStringLiteral("PATH"), dmp_.Settings.pastaTroca);
+    }
+
+private:
+    bool carrega(const QString &sql)
+    {
+        teste_.close();
+        teste_.setSql(sql);
+        teste_.open();
+        return teste_.recordCount() > 0;
+    }
+
+    void aplica(const QStringList &comandos)
+    {
+        for (const QString &sql : comandos) {
+            altera_.close();
+            altera_.setSql(sql);
+            altera_.execSql();
+        }
+    }
+
+    void ajustaTipo(const char *tabela, const char *coluna, const char *marca, const QString &comando)
+    {
+        carrega(QStringLiteral("Show Fields from %1 Like \"%%2\"").arg(QLatin1String(tabela), QLatin1String(coluna)));
+        if (!teste_.field(QStringLiteral("Type")).asString().contains(QLatin1String(marca)))
+            aplica({comando});
+    }
+
+    void criaIndices()
+    {
+        int carregada = -1;
+        for (const char *indice : indices) {
+            const int tabela = indice[0] - '0';
+            const QString coluna = QLatin1String(indice + 1);
+            if (tabela != carregada) {
+                carrega(QStringLiteral("Show Keys from %1").arg(QLatin1String(tabelasIndexadas[tabela])));
+                carregada = tabela;
+            }
+            // Only an index under the column's own name counts; index names
+            // are compared as the server does, without regard to case.
+            bool existe = false;
+            for (teste_.first(); !teste_.eof() && !existe; teste_.next())
+                existe = teste_.field(2).asString().compare(coluna, Qt::CaseInsensitive) == 0;
+            if (!existe)
+                aplica({QStringLiteral("ALTER TABLE `%1` ADD INDEX `%2` (`%2`)")
+                            .arg(QLatin1String(tabelasIndexadas[tabela]), coluna)});
+        }
+    }
+
+    // The exchange area's host and folder are fixed per deployment: every
+    // start brings genpar back to them. An empty setting leaves the column
+    // as it is rather than blanking the exchange area.
+    void voltaParametro(const QString &coluna, const QString &valor)
+    {
+        if (valor.isEmpty())
+            return;
+        teste_.close();
+        teste_.setSql(QStringLiteral("Update genpar Set %1=:valor Where NOT (%1 <=> :valor)").arg(coluna));
+        teste_.param(QStringLiteral("valor")).setText(valor);
+        teste_.execSql();
+    }
+
+    TDMP &dmp_;
+    platform::Query &teste_;
+    platform::Query &altera_;
+};
+
+} // namespace
+
+void AtualizaEstrutura(TDMP &dmp) { Atualizacao(dmp).executa(); }
+
+QStringList TabelasCriadasPelaAtualizacao()
+{
+    QStringList nomes;
+    for (const TabelaNova &t : tabelasNovas())
+        nomes << QLatin1String(t.tabela);
+    return nomes;
+}

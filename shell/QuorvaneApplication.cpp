@@ -1,0 +1,30 @@
+#include "QuorvaneApplication.h"
+
+#include "Mensagens.h"
+#include "UDMPrincipal.h"
+
+#include <exception>
+
+QString TextoErroAplicacao(const QString &mensagem, const QString &contatoSuporte)
+{
+    return mensagem + QStringLiteral("\r\rEntre em contato com a Vexa Solution!\r") + contatoSuporte;
+}
+
+QuorvaneApplication::QuorvaneApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool QuorvaneApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const platform::DbError &e) {
+        mostraErro(e.message());
+    } catch (const std::exception &e) {
+        mostraErro(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void QuorvaneApplication::mostraErro(const QString &mensagem)
+{
+    MensagemErro(activeWindow(), TextoErroAplicacao(mensagem, dmp_ ? dmp_->Settings.contatoSuporte : QString()));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class TDMP;
+
+// The text of the application-wide error box: the error's own message, two
+// line breaks, the request to contact the maker and the support contact.
+QString TextoErroAplicacao(const QString &mensagem, const QString &contatoSuporte);
+
+// The main program's application object. A database or other error that no
+// window handles ends up here: it is shown in an error box and the program
+// goes on.
+class QuorvaneApplication : public QApplication {
+public:
+    QuorvaneApplication(int &argc, char **argv);
+
+    // The data module whose settings hold the support contact; set once it
+    // exists (an error before that shows no contact).
+    void setDataModule(TDMP *dmp) { dmp_ = dmp; }
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void mostraErro(const QString &mensagem);
+
+    TDMP *dmp_ = nullptr;
+};

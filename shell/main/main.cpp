@@ -1,0 +1,41 @@
+// The main program: one copy per desktop, the data module, the main window.
+#include "InstanciaUnica.h"
+#include "Mensagens.h"
+#include "QuorvaneApplication.h"
+#include "UDMPrincipal.h"
+#include "UFormQuorvane.h"
+
+#include <QDir>
+#include <QLocale>
+
+int main(int argc, char **argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QuorvaneApplication app(argc, argv);
+    app.setApplicationDisplayName(QStringLiteral("Quorvane - Vexa Solution"));
+    // The main window ends the program through programaEncerrado only.
+    app.setQuitOnLastWindowClosed(false);
+
+    InstanciaUnica instancia;
+    if (!instancia.tryAcquire()) {
+        MensagemInformacao(nullptr, QStringLiteral("Este programa já está aberto. A cópia \ranterior será ativada."));
+        InstanciaUnica::notifyRunning(instancia.nome());
+        return 0;
+    }
+
+    TDMP dmp(LeitorConfiguracao::Principal, QDir::currentPath());
+    QString erro;
+    if (!dmp.DataModuleCreate(&erro)) {
+        MensagemErro(nullptr, erro);
+        return 1;
+    }
+    app.setDataModule(&dmp);
+
+    TFormQuorvane form(dmp);
+    QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
+    QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
+    form.show();
+    const int code = app.exec();
+    app.setDataModule(nullptr);
+    return code;
+}

@@ -1,0 +1,203 @@
+#include "TestMain.h"
+#include "TestServers.h"
+
+#include "AtualizaEstrutura.h"
+#include "Esquema.h"
+
+#include <QtTest>
+#include <map>
+
+namespace {
+
+using Snapshot = std::map<QString, QString>;
+
+QStringList rowsOf(platform::Connection &c, const QByteArray &sql, int column)
+{
+    const platform::ResultSet rs = *c.run(sql).rows;
+    QStringList out;
+    for (const auto &row : rs.rows)
+        out << (row[column] ? QString::fromUtf8(*row[column]) : QStringLiteral("<NULL>"));
+    return out;
+}
+
+// SHOW CREATE TABLE of every table of the database.
+Snapshot schemaOf(platform::Connection &c)
+{
+    Snapshot s;
+    for (const QString &table : rowsOf(c, "SHOW TABLES", 0))
+        s[table] = rowsOf(c, "SHOW CREATE TABLE `" + table.toUtf8() + '`', 1).value(0);
+    return s;
+}
+
+// The definition's lines without their order, for tables whose indexes came
+// back in another order than a fresh installation's.
+QStringList unorderedLines(const QString &createTable)
+{
+    QStringList lines;
+    for (QString line : createTable.split(u'\n')) {
+        line = line.trimmed();
+        if (line.endsWith(u','))
+            line.chop(1);
+        lines << line;
+    }
+    lines.sort();
+    return lines;
+}
+
+QString genparRow(platform::Connection &c)
+{
+    const platform::ResultSet rs = *c.run("SELECT * FROM genpar").rows;
+    QStringList cells;
+    for (const auto &row : rs.rows)
+        for (const auto &cell : row)
+            cells << (cell ? QString::fromUtf8(*cell) : QStringLiteral("<NULL>"));
+    return cells.join(u'|');
+}
+
+void runAll(platform::Connection &c, const QList<QByteArray> &statements)
+{
+    for (const QByteArray &sql : statements)
+        c.run(sql);
+}
+
+// Takes a current database back to the shape of the oldest installations.
+void downgrade(platform::Connection &c)
+{
+    runAll(c, {
+        "DROP TABLE auxree, cadmail, pedftp, pedmail",
+        "ALTER TABLE comfor DROP REEMBOLSO",
+        "ALTER TABLE pedcab DROP REEMBOLSO",
+        "ALTER TABLE pedconf DROP COD_REEMBOLSO, DROP DESC_REEMBOLSO, DROP EMAIL, DROP SITUACAO",
+        // A hand-made index on CODASS under another name does not count.
+        "ALTER TABLE pedconf DROP INDEX CODASS, ADD INDEX IDX_ASS (CODASS)",
+        "ALTER TABLE pedite DROP INDEX SEQUENCIA",
+        "ALTER TABLE pedobs DROP INDEX NROPED",
+        "ALTER TABLE genpar DROP PATH, DROP EMAIL, DROP EMAILHOST, DROP EMAILPORT, DROP EMAILUSER, DROP EMAILPASS, "
+        "DROP EMAILASS, DROP EMAILMENS",
+        "ALTER TABLE auxdow MODIFY ARQUIVO VARCHAR(25)",
+        "DELETE FROM usuarios",
+        "ALTER TABLE usuarios MODIFY SENHA VARCHAR(11)",
+        "UPDATE genpar SET FTP = 'ftp.antigo'",
+        "INSERT INTO pedconf (NROPED, CODPRO, CODASS) VALUES (7, 1, 0), (7, 2, 0)",
+        "INSERT INTO auxdow VALUES ('2008-03-05', 'P001000007.0000')",
+    });
+}
+
+} // namespace
+
+class TstAtualizaEstrutura : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { inst_ = std::make_unique<TestInstallation>(); }
+    void cleanup() { inst_.reset(); }
+
+    void oldDatabaseReachesTheCurrentSchema()
+    {
+        auto c = inst_->connection();
+        const Snapshot fresh = schemaOf(*c);
+        std::map<QString, QStringList> freshColumns;
+        for (const auto &[table, create] : fresh)
+            freshColumns[table] = rowsOf(*c, "SHOW COLUMNS FROM `" + table.toUtf8() + '`', 0);
+
+        downgrade(*c);
+        auto dmp = inst_->dataModule();
+        AtualizaEstrutura(*dmp);
+
+        const Snapshot upgraded = schemaOf(*c);
+        QCOMPARE(upgraded.size(), fresh.size());
+        for (const auto &[table, create] : fresh) {
+            QVERIFY2(upgraded.count(table), qPrintable(table));
+            QCOMPARE(rowsOf(*c, "SHOW COLUMNS FROM `" + table.toUtf8() + '`', 0), freshColumns[table]);
+            QStringList got = unorderedLines(upgraded.at(table));
+            if (table == QLatin1String("pedconf"))
+                QVERIFY(got.removeOne(QStringLiteral("KEY `IDX_ASS` (`CODASS`)")));
+            QCOMPARE(got, unorderedLines(create));
+        }
+
+        QCOMPARE(rowsOf(*c, "SELECT CONCAT_WS('|', COD_REEMBOLSO, DESC_REEMBOLSO, EMAIL, SITUACAO) FROM pedconf", 0),
+                 QStringList({"1|BONIFICAÇÃO|N|0", "1|BONIFICAÇÃO|N|0"}));
+        QCOMPARE(rowsOf(*c, "SELECT DESCRICAO FROM auxree ORDER BY CODIGO", 0),
+                 QStringList({"BONIFICAÇÃO", "DESCONTO EM NOTA FISCAL", "DESCONTO EM DUPLICATA"}));
+        QCOMPARE(rowsOf(*c, "SELECT ARQUIVO FROM auxdow", 0), QStringList({"P001000007.0000"}));
+        // PATH is added with the old folder and forced to the deployment's in the same run.
+        QCOMPARE(rowsOf(*c, "SELECT CONCAT_WS('|', FTP, PATH, EMAIL, EMAILPORT, EMAILMENS) FROM genpar", 0),
+                 QStringList({"127.0.0.1|" + InstallSettings::standard().pastaTroca + "||0|"}));
+
+        // A second run finds nothing to do: nothing reaches the change query
+        // and no table or parameter changes.
+        const Snapshot before = schemaOf(*c);
+        const QString genparBefore = genparRow(*c);
+        dmp->ZeosQuery2.setSql(QStringLiteral("Select 'untouched'"));
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(dmp->ZeosQuery2.sql(), QStringLiteral("Select 'untouched'"));
+        QVERIFY(schemaOf(*c) == before);
+        QCOMPARE(genparRow(*c), genparBefore);
+    }
+
+    void exchangeParametersFollowTheSettings_data()
+    {
+        QTest::addColumn<QString>("ftpBefore");   // "<NULL>" for NULL
+        QTest::addColumn<QString>("pathBefore");
+        QTest::addColumn<QString>("hostTroca");
+        QTest::addColumn<QString>("pastaTroca");
+        QTest::addColumn<QString>("ftpAfter");
+        QTest::addColumn<QString>("pathAfter");
+
+        QTest::newRow("other values are brought back") << "ftp.outro" << "outra/pasta" << "ftp.grupo" << "a/b"
+                                                      << "ftp.grupo" << "a/b";
+        QTest::newRow("NULL columns are set too") << "<NULL>" << "<NULL>" << "ftp.grupo" << "a/b" << "ftp.grupo"
+                                                 << "a/b";
+        QTest::newRow("no exchange host leaves FTP alone") << "ftp.proprio" << "a/b" << "" << "a/b"
+                                                          << "ftp.proprio" << "a/b";
+        QTest::newRow("values travel as parameters") << "x" << "x" << "ftp'; DROP TABLE genpar; --" << "p\"q\\r"
+                                                    << "ftp'; DROP TABLE genpar; --" << "p\"q\\r";
+    }
+
+    void exchangeParametersFollowTheSettings()
+    {
+        QFETCH(QString, ftpBefore);
+        QFETCH(QString, pathBefore);
+        QFETCH(QString, hostTroca);
+        QFETCH(QString, pastaTroca);
+        QFETCH(QString, ftpAfter);
+        QFETCH(QString, pathAfter);
+
+        auto dmp = inst_->dataModule();
+        platform::Query &q = dmp->ZeosQuery3;
+        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p"));
+        auto bind = [&](const QString &name, const QString &v) {
+            if (v == QLatin1String("<NULL>"))
+                q.param(name).setNull();
+            else
+                q.param(name).setText(v);
+        };
+        bind("f", ftpBefore);
+        bind("p", pathBefore);
+        q.execSql();
+
+        dmp->Settings.hostTroca = hostTroca;
+        dmp->Settings.pastaTroca = pastaTroca;
+        AtualizaEstrutura(*dmp);
+
+        auto c = inst_->connection();
+        QCOMPARE(rowsOf(*c, "SELECT FTP FROM genpar", 0), QStringList({ftpAfter}));
+        QCOMPARE(rowsOf(*c, "SELECT PATH FROM genpar", 0), QStringList({pathAfter}));
+    }
+
+    void failingStatementStopsTheRun()
+    {
+        auto c = inst_->connection();
+        runAll(*c, {"DROP TABLE auxdow", "ALTER TABLE comfor DROP REEMBOLSO", "UPDATE genpar SET FTP = 'ftp.antigo'"});
+        auto dmp = inst_->dataModule();
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, AtualizaEstrutura(*dmp));
+        QVERIFY(rowsOf(*c, "SHOW COLUMNS FROM comfor LIKE 'REEMBOLSO'", 0).isEmpty());
+        QCOMPARE(rowsOf(*c, "SELECT FTP FROM genpar", 0), QStringList({"ftp.antigo"}));
+    }
+
+private:
+    std::unique_ptr<TestInstallation> inst_;
+};
+
+VEXA_TEST_MAIN(TstAtualizaEstrutura)
+#include "tst_atualizaestrutura.moc"

@@ -1,0 +1,154 @@
+#include "TestMain.h"
+#include "TestServers.h"
+
+#include "Cifras.h"
+#include "Esquema.h"
+#include "Instalacao.h"
+#include "SenhaUsuario.h"
+
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+QStringList columnsOf(platform::Connection &c, const QString &table)
+{
+    const platform::ResultSet rows = *c.run("SHOW COLUMNS FROM `" + table.toUtf8() + '`').rows;
+    QStringList names;
+    for (const auto &row : rows.rows)
+        names << QString::fromUtf8(*row[0]);
+    return names;
+}
+
+QString columnType(platform::Connection &c, const QString &table, const QString &column)
+{
+    const platform::ResultSet rows = *c.run("SHOW COLUMNS FROM `" + table.toUtf8() + "` LIKE '" + column.toUtf8() + "'").rows;
+    return rows.rows.empty() ? QString() : QString::fromUtf8(*rows.rows[0][1]);
+}
+
+} // namespace
+
+class TstEsquema : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { inst_ = std::make_unique<TestInstallation>(); }
+    void cleanupTestCase() { inst_.reset(); }
+
+    void everyTableIsPresent()
+    {
+        auto c = inst_->connection();
+        QStringList tables;
+        const platform::StatementResult shown = c->run("SHOW TABLES");
+        for (const auto &row : shown.rows->rows)
+            tables << QString::fromUtf8(*row[0]);
+        const QStringList expected = {"auxdow", "auxent", "auxpgt", "auxree", "auxtpg", "cadass", "cadmail", "comfor",
+                                      "comprf", "estacoes", "genpar", "genpro", "genred", "gentri", "logon", "pedcab",
+                                      "pedconf", "pedftp", "pedite", "pedmail", "pedobs", "usuarios"};
+        tables.sort();
+        QCOMPARE(tables, expected);
+        QStringList fromCode = NomesTabelasEsquema();
+        fromCode.sort();
+        QCOMPARE(fromCode, expected);
+    }
+
+    // Exchange files are loaded without a column list: the order is the format.
+    void exchangeTablesKeepTheirColumnOrder()
+    {
+        auto c = inst_->connection();
+        const QStringList pedconf = {
+            "NROPED",   "DATA",     "CODFOR",   "NOME",      "COD_PAGTO",  "DESC_PAGTO",    "PRAZO",
+            "COD_TPAGTO", "DESC_TPAGTO", "COD_REEMBOLSO", "DESC_REEMBOLSO", "RETORNO", "PERCENT", "DTENVIO",
+            "HRENVIO",  "DTVALID",  "HRVALID",  "CODPRO",    "BARRAS1",    "DESCRICAO",     "CUSTO",
+            "VENDA",    "QUANTIDADE", "TROCA",  "ENCARTE",   "DTINICIAL",  "DTFINAL",       "EMAIL",
+            "SITUACAO", "CODASS"};
+        QCOMPARE(columnsOf(*c, "pedconf"), pedconf);
+        QCOMPARE(columnsOf(*c, "pedobs"), QStringList({"NROPED", "OBS"}));
+        QCOMPARE(columnsOf(*c, "genpar"),
+                 QStringList({"FTP", "PATH", "USER", "PASS", "SEQUENCIA", "DIAS", "URLHORA", "EMAIL", "EMAILHOST",
+                              "EMAILPORT", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS"}));
+        QCOMPARE(columnsOf(*c, "comfor").indexOf("REEMBOLSO"), columnsOf(*c, "comfor").indexOf("TPAGTO") + 1);
+        QCOMPARE(columnsOf(*c, "pedcab").indexOf("REEMBOLSO"), columnsOf(*c, "pedcab").indexOf("TPAGTO") + 1);
+        QVERIFY(columnType(*c, "usuarios", "SENHA").contains("255"));
+        QVERIFY(columnType(*c, "auxdow", "ARQUIVO").contains("50"));
+    }
+
+    void keys()
+    {
+        auto c = inst_->connection();
+        auto primary = [&](const QString &table) {
+            QStringList cols;
+            const platform::StatementResult keys =
+                c->run("SHOW KEYS FROM `" + table.toUtf8() + "` WHERE Key_name = 'PRIMARY'");
+            for (const auto &row : keys.rows->rows)
+                cols << QString::fromUtf8(*row[4]);
+            return cols.join(',');
+        };
+        const QList<QPair<QString, QString>> withKey = {
+            {"cadass", "CODIGO"},   {"comfor", "CODIGO"},     {"genpro", "CODIGO"},   {"usuarios", "CODIGO"},
+            {"estacoes", "COD"},    {"logon", "CODLOGON"},    {"gentri", "CODTRI40"}, {"genred", "CODRED50"},
+            {"auxent", "CODIGO"},   {"auxpgt", "CODIGO"},     {"auxtpg", "CODIGO"},   {"auxree", "CODIGO"}};
+        for (const auto &[table, column] : withKey)
+            QCOMPARE(primary(table), column);
+        for (const QString table : {"pedcab", "pedite", "pedconf", "pedobs", "comprf", "auxdow"})
+            QCOMPARE(primary(table), QString());
+        // Every index of the offer tables is named after its column.
+        const platform::ResultSet indexes = *c->run("SHOW KEYS FROM pedconf").rows;
+        QCOMPARE(int(indexes.rows.size()), 12);
+        for (const auto &row : indexes.rows)
+            QCOMPARE(QString::fromUtf8(*row[2]), QString::fromUtf8(*row[4]));
+    }
+
+    void initialRows()
+    {
+        auto c = inst_->connection();
+        platform::Query q(*c);
+        q.setSql("Select * From genpar");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.field("FTP").asString(), QString("127.0.0.1"));
+        QCOMPARE(q.field("PATH").asString(), InstallSettings::standard().pastaTroca);
+        QCOMPARE(q.field("SEQUENCIA").asInteger(), 0);
+        QCOMPARE(q.field("DIAS").asInteger(), 30);
+        QCOMPARE(q.field("EMAILPORT").asInteger(), 25);
+        for (const char *empty : {"EMAIL", "EMAILHOST", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS"}) {
+            QVERIFY2(!q.field(empty).isNull(), empty);
+            QCOMPARE(q.field(empty).asString(), QString());
+        }
+
+        q.setSql("Select CODIGO, NICK, SENHA From usuarios");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.field("CODIGO").asInteger(), 1);
+        QCOMPARE(q.field("NICK").asString(), QString("VEXA"));
+        QVERIFY(SenhaEhHash(q.field("SENHA").asString()));
+        // Stored as the login field types it: upper case.
+        QVERIFY(ConfereSenha("VEXA", q.field("SENHA").asString(), InstallSettings::standard().chaves));
+        QVERIFY(!ConfereSenha("vexa", q.field("SENHA").asString(), InstallSettings::standard().chaves));
+
+        q.setSql("Select CODIGO, NOME, DTINCLUSAO From cadass");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.field("CODIGO").asInteger(), inst_->associado());
+        QCOMPARE(q.field("NOME").asString(), "ASSOCIADO " + inst_->filial());
+        QCOMPARE(q.field("DTINCLUSAO").asDate(), QDate::currentDate());
+    }
+
+    void configurationFilesLeadBackToTheDatabase()
+    {
+        auto dmp = inst_->dataModule();
+        QCOMPARE(dmp->Sessao.Filial, inst_->filial());
+        QCOMPARE(dmp->Sessao.HostMySQL, TestMariaDb::shared().hostPort());
+        QCOMPARE(dmp->Sessao.DirDadosMySQL, TestMariaDb::shared().dataDir());
+        QCOMPARE(dmp->Sessao.DirTemporario, QDir(inst_->dir()).filePath("Temp"));
+        QCOMPARE(dmp->Sessao.DirPadrao, QDir(inst_->dir()).absolutePath());
+        QCOMPARE(dmp->Settings.hostTroca, QString("127.0.0.1"));
+        QCOMPARE(dmp->ZeosConnection.database(), inst_->database());
+    }
+
+private:
+    std::unique_ptr<TestInstallation> inst_;
+};
+
+VEXA_TEST_MAIN(TstEsquema)
+#include "tst_esquema.moc"

@@ -1,0 +1,218 @@
+#include "TestMain.h"
+#include "TestServers.h"
+
+#include "ArquivoConfiguracao.h"
+#include "Cifras.h"
+#include "SenhaUsuario.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Associate numbers 9990 to 9999 belong to this test: TestInstallation does
+// not hand them out, so parallel tests never meet these databases.
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run setup(const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VEXA_BUILD_DIR", QCoreApplication::applicationDirPath() + "/..");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VEXA_SOURCE_DIR "/tools/vexa-setup"), args);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "vexa-setup did not finish";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Only this test's databases: other tests create and drop theirs meanwhile.
+QStringList databases()
+{
+    const platform::ResultSet rs = *TestMariaDb::shared().rootConnection()->run("SHOW DATABASES").rows;
+    static const QRegularExpression ours("^vexaqv(999\\d|10000)$", QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const auto &row : rs.rows)
+        if (const QString name = QString::fromUtf8(*row[0]); ours.match(name).hasMatch())
+            names << name;
+    return names;
+}
+
+void dropOurs()
+{
+    auto c = TestMariaDb::shared().rootConnection();
+    for (int n = 9990; n <= 9999; ++n)
+        c->run(QStringLiteral("DROP DATABASE IF EXISTS VexaQV%1").arg(n).toUtf8());
+}
+
+QStringList filesUnder(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+QString single(platform::Connection &c, const QByteArray &sql)
+{
+    const platform::ResultSet rs = *c.run(sql).rows;
+    return rs.rows.empty() || !rs.rows[0][0] ? QString() : QString::fromUtf8(*rs.rows[0][0]);
+}
+
+} // namespace
+
+class TstVexaSetup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(QCoreApplication::applicationDirPath() + "/../bin/vexa-setup-bin"),
+                 "build the vexa-setup-bin target first");
+        dropOurs();
+    }
+    void cleanup() { dropOurs(); }
+
+    void refusalsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("associate");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("database exists") << "database" << "9990" << "já existe";
+        QTest::newRow("associate 10000") << "" << "10000" << "Número de associado inválido";
+        QTest::newRow("associate not a number") << "" << "abc" << "Número de associado inválido";
+        QTest::newRow("associate negative") << "" << "-1" << "Número de associado inválido";
+        QTest::newRow("server unreachable") << "unreachable" << "9991" << "Não foi possível conectar";
+        QTest::newRow("folder already installed") << "installed" << "9992" << "já contém uma instalação";
+        QTest::newRow("FTP password too long") << "longpass" << "9993" << "14 caracteres";
+        // Fails after the database was made: it must be dropped again.
+        QTest::newRow("folder cannot take Config") << "blocked" << "9994" << "não foi concluída";
+    }
+
+    void refusalsChangeNothing()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, associate);
+        QFETCH(QString, message);
+
+        QTemporaryDir parent;
+        const QString dir = parent.filePath("inst");
+        QString host = TestMariaDb::shared().hostPort();
+        QStringList extra;
+        if (situation == "database") {
+            auto c = TestMariaDb::shared().rootConnection();
+            c->run("CREATE DATABASE vexaqv9990");  // names compare without regard to case
+            c->run("CREATE TABLE vexaqv9990.marca (x INT)");
+            c->run("INSERT INTO vexaqv9990.marca VALUES (42)");
+        } else if (situation == "unreachable") {
+            host = "127.0.0.1:1";
+        } else if (situation == "installed") {
+            QDir().mkpath(dir + "/Config");
+            QFile f(dir + "/Config/Vexa001.Dat");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anterior\r\n");
+        } else if (situation == "longpass") {
+            extra << "--exchange-password" << "123456789012345";
+        } else if (situation == "blocked") {
+            QDir().mkpath(dir);
+            QFile f(dir + "/Config");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QStringList dbsBefore = databases();
+        const QStringList filesBefore = filesUnder(parent.path());
+
+        const Run r = setup(QStringList{"--host", host, "--associate", associate, "--dir", dir, "--admin-password", "x"} + extra);
+
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Nada foi alterado"), qPrintable(r.err));
+        QCOMPARE(databases(), dbsBefore);
+        QCOMPARE(filesUnder(parent.path()), filesBefore);
+        if (situation == "database")
+            QCOMPARE(single(*TestMariaDb::shared().rootConnection(), "SELECT x FROM vexaqv9990.marca"), QString("42"));
+        if (situation == "installed") {
+            QFile f(dir + "/Config/Vexa001.Dat");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("anterior\r\n"));
+        }
+    }
+
+    void centralAndAssociateOnOneServer()
+    {
+        // Holds the central's number so that parallel tests wait for it.
+        TestInstallation centralLock(0);
+        TestMariaDb::shared().rootConnection()->run("DROP DATABASE VexaQV0000");
+
+        QTemporaryDir centralDir, storeDir;
+        const QString host = TestMariaDb::shared().hostPort();
+        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(),
+                                   "--exchange-host", "ftp.grupo.example"});
+        QVERIFY2(central.exitCode == 0, qPrintable(central.err));
+        const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--name",
+                                 "Mercado Bom Preço", "--admin-password", "segredo", "--exchange-host",
+                                 "ftp.grupo.example", "--exchange-user", "loja", "--exchange-password",
+                                 "abcdefghijklmn", "--time-url", "http://hora.example/hora.html"});
+        QVERIFY2(store.exitCode == 0, qPrintable(store.err));
+
+        // Without --admin-password a random one is printed, and it logs in.
+        const QRegularExpressionMatch printed =
+            QRegularExpression("Senha do usuário VEXA: (\\S+)").match(central.out);
+        QVERIFY2(printed.hasMatch(), qPrintable(central.out));
+        QCOMPARE(printed.captured(1).size(), 10);
+
+        struct Expected {
+            QString dir, filial, nome, senha, user, pass, url;
+        };
+        const Expected cases[] = {
+            {centralDir.path(), "0000", "CENTRAL", printed.captured(1), "", "", ""},
+            {storeDir.path(), "9995", "MERCADO BOM PREÇO", "segredo", "loja", "abcdefghijklmn",
+             "http://hora.example/hora.html"},
+        };
+        for (const Expected &e : cases) {
+            TDMP dmp(LeitorConfiguracao::Principal, e.dir);
+            QString erro;
+            QVERIFY2(dmp.DataModuleCreate(&erro), qPrintable(erro));
+            QCOMPARE(dmp.Sessao.Filial, e.filial);
+            QCOMPARE(dmp.Sessao.HostMySQL, host);
+            QCOMPARE(dmp.Sessao.DirDadosMySQL, TestMariaDb::shared().dataDir());
+            QCOMPARE(dmp.Settings.hostTroca, QString("ftp.grupo.example"));
+            dmp.Conecta();
+            platform::Query &q = dmp.ZeosQuery1;
+            q.setSql("Select NOME, DTINCLUSAO From cadass Where CODIGO = :n");
+            q.param("n").setInteger(e.filial.toInt());
+            q.open();
+            QCOMPARE(q.field("NOME").asString(), e.nome);
+            QCOMPARE(q.field("DTINCLUSAO").asDate(), QDate::currentDate());
+            q.setSql("Select SENHA From usuarios Where NICK = 'VEXA'");
+            q.open();
+            QVERIFY(ConfereSenha(e.senha.toUpper(), q.value().asString(), dmp.Settings.chaves));
+            q.setSql("Select * From genpar");
+            q.open();
+            QCOMPARE(q.field("FTP").asString(), QString("ftp.grupo.example"));
+            QCOMPARE(q.field("USER").asString(), e.user);
+            QCOMPARE(CriptografaTexto("D", q.field("PASS").asString(), dmp.Settings.chaves.chaveTexto), e.pass);
+            QCOMPARE(q.field("URLHORA").asString(), e.url);
+        }
+        TestMariaDb::shared().rootConnection()->run("DROP DATABASE IF EXISTS VexaQV9995");
+    }
+};
+
+VEXA_TEST_MAIN(TstVexaSetup)
+#include "tst_vexasetup.moc"

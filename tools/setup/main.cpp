@@ -1,0 +1,87 @@
+// vexa-setup: creates an installation — the database "VexaQV" + number with
+// every table, the reserved user, and the folder's Config/ files.
+
+#include "Instalacao.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace {
+
+QString textoSaida(QString texto) { return texto.replace(u'\r', u'\n'); }
+
+int falha(const QString &texto)
+{
+    QTextStream(stderr) << "vexa-setup: " << textoSaida(texto) << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vexa-setup"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Cria uma instalação: o banco de dados \"VexaQV\" + número do "
+                                                    "associado com todas as tabelas e a pasta com Config/."));
+    parser.addHelpOption();
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Servidor MySQL (host ou host:porta)."), QStringLiteral("HOST"));
+    const QCommandLineOption associado(QStringLiteral("associate"), QStringLiteral("Número do associado, 0 (central) a 9999."), QStringLiteral("N"));
+    const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Pasta da instalação."), QStringLiteral("DIR"));
+    const QCommandLineOption senhaBanco(QStringLiteral("db-password"), QStringLiteral("Senha do usuário root do MySQL."), QStringLiteral("PW"));
+    const QCommandLineOption senhaAdmin(QStringLiteral("admin-password"), QStringLiteral("Senha do usuário VEXA (sem ela, uma senha aleatória é gerada e mostrada)."), QStringLiteral("PW"));
+    const QCommandLineOption dirDados(QStringLiteral("data-dir"), QStringLiteral("Pasta de dados do servidor MySQL vista desta estação (padrão: a do servidor)."), QStringLiteral("DIR"));
+    const QCommandLineOption hostTroca(QStringLiteral("exchange-host"), QStringLiteral("Servidor FTP da área de troca."), QStringLiteral("H"));
+    const QCommandLineOption usuarioTroca(QStringLiteral("exchange-user"), QStringLiteral("Usuário do FTP."), QStringLiteral("U"));
+    const QCommandLineOption senhaTroca(QStringLiteral("exchange-password"), QStringLiteral("Senha do FTP (no máximo 14 caracteres)."), QStringLiteral("P"));
+    const QCommandLineOption urlHora(QStringLiteral("time-url"), QStringLiteral("URL para confirmação de data/hora."), QStringLiteral("URL"));
+    const QCommandLineOption nome(QStringLiteral("name"), QStringLiteral("Nome do associado (padrão: CENTRAL ou ASSOCIADO NNNN)."), QStringLiteral("NAME"));
+    parser.addOptions({host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome});
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return falha(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return falha(QStringLiteral("Argumento não reconhecido: %1").arg(parser.positionalArguments().first()));
+    for (const QCommandLineOption *obrigatoria : {&host, &associado, &dir})
+        if (!parser.isSet(*obrigatoria))
+            return falha(QStringLiteral("Informe --%1.\rUso: vexa-setup --host HOST[:PORTA] --associate N --dir PASTA [opções]")
+                             .arg(obrigatoria->names().first()));
+
+    const QString numero = parser.value(associado).trimmed();
+    bool ok = QRegularExpression(QStringLiteral("^[0-9]{1,4}$")).match(numero).hasMatch();
+    const int n = ok ? numero.toInt(&ok) : -1;
+    if (!ok)
+        return falha(QStringLiteral("Número de associado inválido: \"%1\".\rInforme um número de 0 a 9999.\rNada foi alterado.").arg(numero));
+
+    OpcoesInstalacao op;
+    op.host = parser.value(host);
+    op.associado = n;
+    op.dir = parser.value(dir);
+    op.senhaBanco = parser.value(senhaBanco);
+    op.senhaAdmin = parser.value(senhaAdmin);
+    op.dirDados = parser.value(dirDados);
+    op.nome = parser.value(nome);
+    op.usuarioTroca = parser.value(usuarioTroca);
+    op.senhaTroca = parser.value(senhaTroca);
+    op.urlHora = parser.value(urlHora);
+    op.settings.hostTroca = parser.value(hostTroca);
+
+    const ResultadoInstalacao r = CriaInstalacao(op);
+    if (!r.ok)
+        return falha(r.erro);
+
+    QTextStream out(stdout);
+    out << "Instalação criada: banco de dados " << r.banco << " em " << op.host << ", pasta " << op.dir << "." << Qt::endl;
+    if (op.senhaAdmin.isEmpty())
+        out << "Senha do usuário VEXA: " << r.senhaAdmin << Qt::endl
+            << "Anote-a: ela não será mostrada de novo." << Qt::endl;
+    return 0;
+}
