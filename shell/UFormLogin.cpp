@@ -37,7 +37,7 @@ QLabel *novoLabel(QWidget *pai, const QString &nome, const QString &texto, int y
 {
     auto *label = new QLabel(texto, pai);
     label->setObjectName(nome);
-    label->setGeometry(8, y + 3, 100, 16);
+    label->setGeometry(6, y + 3, 112, 16);
     return label;
 }
 
@@ -55,14 +55,14 @@ TFormLogin::TFormLogin(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
     Label1 = novoLabel(this, QStringLiteral("Label1"), QStringLiteral("Associado:"), 12);
     EditAssociados = new QLineEdit(this);
     EditAssociados->setObjectName(QStringLiteral("EditAssociados"));
-    EditAssociados->setGeometry(112, 12, 177, 22);
+    EditAssociados->setGeometry(120, 12, 169, 22);
     EditAssociados->setValidator(maiusculas);
     EditAssociados->setEnabled(false);
 
     Label2 = novoLabel(this, QStringLiteral("Label2"), QStringLiteral("Nome de Usuário:"), 42);
     ComboUsuario = new QComboBox(this);
     ComboUsuario->setObjectName(QStringLiteral("ComboUsuario"));
-    ComboUsuario->setGeometry(112, 42, 177, 22);
+    ComboUsuario->setGeometry(120, 42, 169, 22);
     ComboUsuario->setEditable(true);
     ComboUsuario->setInsertPolicy(QComboBox::NoInsert);
     ComboUsuario->setValidator(maiusculas);
@@ -71,7 +71,7 @@ TFormLogin::TFormLogin(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
     Label3 = novoLabel(this, QStringLiteral("Label3"), QStringLiteral("Informe a Senha:"), 72);
     EditPassword = new QLineEdit(this);
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
-    EditPassword->setGeometry(112, 72, 177, 22);
+    EditPassword->setGeometry(120, 72, 169, 22);
     EditPassword->setEchoMode(QLineEdit::Password);
     EditPassword->setValidator(maiusculas);
     realce_->instala(EditPassword);
@@ -79,11 +79,11 @@ TFormLogin::TFormLogin(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
     // Enter anywhere in the form, the password field included, presses the default button.
     ButOK = new QPushButton(QStringLiteral("OK"), this);
     ButOK->setObjectName(QStringLiteral("ButOK"));
-    ButOK->setGeometry(112, 108, 84, 28);
+    ButOK->setGeometry(120, 108, 80, 28);
     ButOK->setDefault(true);
     ButCancelar = new QPushButton(QStringLiteral("Cancela"), this);
     ButCancelar->setObjectName(QStringLiteral("ButCancelar"));
-    ButCancelar->setGeometry(205, 108, 84, 28);
+    ButCancelar->setGeometry(209, 108, 80, 28);
     connect(ButOK, &QPushButton::clicked, this, &TFormLogin::ButOKClick);
     connect(ButCancelar, &QPushButton::clicked, this, &TFormLogin::ButCancelarClick);
 
