@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString TextoMensagem(const QString &texto)
 {
@@ -20,8 +21,8 @@ int show(QWidget *parent, QMessageBox::Icon icon, const QString &texto, const QS
                     buttons, parent);
     box.setDefaultButton(byDefault);
     if (buttons & QMessageBox::Yes) {
-        box.setButtonText(QMessageBox::Yes, QStringLiteral("&Sim"));
-        box.setButtonText(QMessageBox::No, QStringLiteral("&Não"));
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
     }
     return box.exec();
 }

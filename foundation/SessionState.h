@@ -42,6 +42,24 @@ struct SessionState {
     QString MemoCampo;
     QString MemoTitulo;
 
+    // The product picker lists only the products linked to this supplier;
+    // 0 lists every product.
+    int FiltroFornecedor = 0;
+
+    // The supplier-product link window: "Fornecedor" shows the suppliers of
+    // one product, "Produtos" the products of one supplier; the code of that
+    // product or supplier, and its name for the caption.
+    QString VinculoModo;
+    int VinculoCodigo = 0;
+    QString VinculoNome;
+
+    // The offer the list hands to the header, items, distribution and
+    // history windows; how the header window opens ("Insert" or "Edit");
+    // the list's period text when a distribution may send several offers.
+    int PedidoAtual = 0;
+    QString ModoPedido;
+    QString PeriodoEnvio;
+
     // The report being written and shown (one at a time).
     EstadoRelatorio Relatorio;
 

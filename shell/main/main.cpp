@@ -3,6 +3,7 @@
 #include "Mensagens.h"
 #include "QuorvaneApplication.h"
 #include "UDMPrincipal.h"
+#include "UFormAssociados.h"
 #include "UFormQuorvane.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     app.setDataModule(&dmp);
 
     TFormQuorvane form(dmp);
+    form.AbreAssociados = [&] { MostraAssociados(dmp, &form); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
     form.show();

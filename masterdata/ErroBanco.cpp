@@ -1,0 +1,15 @@
+#include "ErroBanco.h"
+
+#include "Mensagens.h"
+#include "db/DbError.h"
+
+bool ExecutaProtegido(QWidget *janela, const std::function<void()> &acao)
+{
+    try {
+        acao();
+        return true;
+    } catch (const platform::DbError &e) {
+        MensagemErro(janela, e.message());
+        return false;
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ConfigCadastro.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class QWidget;
+class TDMP;
+
+// TFormCadFTP: the installation's communication parameters, the one row of
+// genpar (exchange area, sequence, clean-up age, time page, e-mail).
+ConfigCadastro ConfigCadFTP(TDMP &dmp);
+void MostraCadFTP(TDMP &dmp, QWidget *parent);
+
+// The longest FTP and e-mail passwords whose cipher text fits PASS (30) and
+// EMAILPASS (80): the cipher takes 2 + 2 characters per byte of the text.
+constexpr int kMaxSenhaFTP = 14;
+constexpr int kMaxSenhaEmail = 39;
+
+// A password as genpar keeps it: enciphered with the text cipher. Nothing
+// when it is longer than `maximo` bytes, so it never reaches the column cut.
+std::optional<QString> CifraSenhaParametro(const QString &senha, int maximo, const QByteArray &chaveTexto);

@@ -1,0 +1,183 @@
+#include "UFormDetalhesMemoField.h"
+
+#include "Aparencia.h"
+#include "ErroBanco.h"
+#include "Mensagens.h"
+#include "RealceFoco.h"
+#include "RegistroTabela.h"
+#include "SqlTabela.h"
+#include "UDMPrincipal.h"
+#include "UFormCadastro.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormDetalhesMemoField::TFormDetalhesMemoField(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
+{
+    setObjectName(QStringLiteral("TFormDetalhesMemoField"));
+    setWindowTitle(QStringLiteral(">>> Detalhes sobre XXX"));
+    aparencia::moldura(this);
+    aparencia::pintaFundo(this, aparencia::corJanela());
+
+    PanelPrincipal = aparencia::barraBotoes(this, QStringLiteral("PanelPrincipal"));
+    ButEditar = aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButEditar"), QStringLiteral("Edita o registro"),
+                                       QStyle::SP_FileDialogContentsView);
+    PanelSecund = aparencia::barraBotoes(this, QStringLiteral("PanelSecund"));
+    ButGravar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButGravar"), QStringLiteral("Grava as alterações"),
+                                       QStyle::SP_DialogSaveButton);
+    ButCancelar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButCancelar"),
+                                         QStringLiteral("Cancela a alteração"), QStyle::SP_DialogCancelButton);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    aparencia::pintaBase(Memo1, aparencia::corGrade());
+    (new RealceFoco(dmp_.Sessao.CorFoco, this))->instala(Memo1);
+
+    auto *barras = new QHBoxLayout;
+    barras->addWidget(PanelPrincipal);
+    barras->addWidget(PanelSecund);
+    barras->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(barras);
+    layout->addWidget(Memo1, 1);
+
+    connect(ButEditar, &QToolButton::clicked, this, &TFormDetalhesMemoField::ButEditarClick);
+    connect(ButGravar, &QToolButton::clicked, this, &TFormDetalhesMemoField::ButGravarClick);
+    connect(ButCancelar, &QToolButton::clicked, this, &TFormDetalhesMemoField::ButCancelarClick);
+
+    Memo1->setEnabled(false);
+    PanelSecund->setEnabled(false);
+    resize(520, 320);
+    setFixedSize(size());
+}
+
+void TFormDetalhesMemoField::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (ativado_)
+        return;
+    ativado_ = true;
+    aparencia::centraliza(this);
+    // After the window is up, so that a box it shows stands over it.
+    QTimer::singleShot(0, this, &TFormDetalhesMemoField::FormActivate);
+}
+
+QString TFormDetalhesMemoField::onde() const
+{
+    const SessionState &s = dmp_.Sessao;
+    return QStringLiteral("%1 where %2=:cMemoVal").arg(Identificador(s.MemoTabela), Identificador(s.MemoCampoChave));
+}
+
+bool TFormDetalhesMemoField::le()
+{
+    const SessionState &s = dmp_.Sessao;
+    platform::Query &q = dmp_.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select %1 from %2").arg(Identificador(s.MemoCampo), onde()));
+    LigaChaveTexto(q.param(QStringLiteral("cMemoVal")), s.MemoValorChave);
+    q.open();
+    const bool achou = !q.isEmpty();
+    QString texto = achou ? q.value().asString() : QString();
+    q.close();
+    // Texts written on other systems break lines with CR LF.
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo1->setPlainText(texto);
+    return achou;
+}
+
+void TFormDetalhesMemoField::FormActivate()
+{
+    setWindowTitle(QStringLiteral(">>> Detalhes sobre ") + dmp_.Sessao.MemoTitulo.left(25) + QStringLiteral("..."));
+    bool achou = false;
+    if (!ExecutaProtegido(this, [&] { achou = le(); })) {
+        reject();
+        return;
+    }
+    if (!achou) {
+        MensagemAviso(this, QStringLiteral("Registro não encontrado"));
+        reject();
+    }
+}
+
+void TFormDetalhesMemoField::ButEditarClick()
+{
+    PanelPrincipal->setEnabled(false);
+    PanelSecund->setEnabled(true);
+    Memo1->setEnabled(true);
+    Memo1->setFocus();
+}
+
+void TFormDetalhesMemoField::navegacao()
+{
+    PanelPrincipal->setEnabled(true);
+    PanelSecund->setEnabled(false);
+    Memo1->setEnabled(false);
+}
+
+void TFormDetalhesMemoField::ButGravarClick()
+{
+    const SessionState &s = dmp_.Sessao;
+    bool existe = true;
+    const bool ok = ExecutaProtegido(this, [&] {
+        platform::Query &q = dmp_.ZeosQuery1;
+        q.close();
+        q.setSql(QStringLiteral("Update %1 Set %2=:NovoValor where %3=:cMemoVal")
+                     .arg(Identificador(s.MemoTabela), Identificador(s.MemoCampo), Identificador(s.MemoCampoChave)));
+        q.param(QStringLiteral("NovoValor")).setText(Memo1->toPlainText());
+        LigaChaveTexto(q.param(QStringLiteral("cMemoVal")), s.MemoValorChave);
+        q.execSql();
+        // No row changed: the text was already stored, or the row is gone.
+        if (q.rowsAffected() == 0) {
+            q.close();
+            q.setSql(QStringLiteral("Select 1 from ") + onde());
+            LigaChaveTexto(q.param(QStringLiteral("cMemoVal")), s.MemoValorChave);
+            q.open();
+            existe = !q.isEmpty();
+            q.close();
+        }
+    });
+    if (!ok)
+        return;
+    if (!existe) {
+        MensagemAviso(this, QStringLiteral("O registro não existe mais: outra estação o excluiu.\r"
+                                           "O texto não foi gravado."));
+        return;
+    }
+    navegacao();
+}
+
+void TFormDetalhesMemoField::ButCancelarClick()
+{
+    navegacao();
+    ExecutaProtegido(this, [this] { le(); });
+}
+
+void MostraDetalhesMemo(TDMP &dmp, QWidget *parent)
+{
+    TFormDetalhesMemoField dialogo(dmp, parent);
+    dialogo.exec();
+}
+
+Ligacao LigacaoObservacoes(const QString &nome, const QString &texto, const QString &dica, bool botao,
+                           const QString &colunaTitulo)
+{
+    Ligacao l;
+    l.nome = nome;
+    l.texto = texto;
+    l.dica = dica;
+    l.botao = botao;
+    l.precisaRegistro = true;
+    l.acao = [colunaTitulo](TFormCadastro &janela) {
+        RegistroTabela &r = janela.registro();
+        SessionState &s = janela.dmp().Sessao;
+        s.MemoTabela = r.tabela();
+        s.MemoCampoChave = r.chave().value(0);
+        s.MemoValorChave = r.texto(s.MemoCampoChave);
+        s.MemoCampo = QStringLiteral("OBSERV");
+        s.MemoTitulo = r.texto(colunaTitulo);
+        MostraDetalhesMemo(janela.dmp(), &janela);
+    };
+    return l;
+}

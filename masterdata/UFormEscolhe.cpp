@@ -1,0 +1,63 @@
+#include "UFormEscolhe.h"
+
+#include "Aparencia.h"
+#include "ErroBanco.h"
+#include "PainelPesquisa.h"
+#include "RealceFoco.h"
+#include "UDMPrincipal.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TFormEscolhe::TFormEscolhe(TDMP &dmp, ConfigEscolha config, QWidget *parent)
+    : QDialog(parent), dmp_(dmp), config_(std::move(config))
+{
+    setObjectName(config_.classe);
+    setWindowTitle(config_.titulo);
+    aparencia::moldura(this);
+    auto *layout = new QVBoxLayout(this);
+    PanelGrid = new PainelPesquisa(dmp_.ZeosConnection, config_.grade, false, this);
+    aparencia::pintaFundo(PanelGrid, aparencia::corJanela());
+    layout->addWidget(PanelGrid);
+    connect(PanelGrid, &PainelPesquisa::duploClique, this, &TFormEscolhe::DBGrid1DblClick);
+    (new RealceFoco(dmp_.Sessao.CorFoco, this))->instala(PanelGrid->EditPesquisa);
+    // The choice of an earlier picker never passes for this one's.
+    dmp_.Sessao.CodigoEscolhido.clear();
+    if (config_.aoCriar)
+        config_.aoCriar(*this);
+    adjustSize();
+    setFixedSize(std::max(width(), 520), std::max(height(), 360));
+}
+
+void TFormEscolhe::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFormEscolhe::FormActivate()
+{
+    if (PanelGrid->registro().ativo())
+        return;
+    aparencia::centraliza(this);
+    if (!ExecutaProtegido(this, [this] { PanelGrid->abre(); }))
+        return;
+    PanelGrid->registro().primeiro();
+    PanelGrid->EditPesquisa->setFocus();
+}
+
+void TFormEscolhe::DBGrid1DblClick()
+{
+    RegistroTabela &r = PanelGrid->registro();
+    if (r.linhaAtual() < 0)
+        return;
+    dmp_.Sessao.CodigoEscolhido = r.texto(config_.colunaRetorno);
+    accept();
+}
+
+QString Escolhe(TDMP &dmp, QWidget *parent, const ConfigEscolha &config)
+{
+    TFormEscolhe picker(dmp, config, parent);
+    picker.exec();
+    return dmp.Sessao.CodigoEscolhido;
+}

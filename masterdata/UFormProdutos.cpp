@@ -1,0 +1,263 @@
+#include "UFormProdutos.h"
+
+#include "ConsultaTrabalho.h"
+#include "Mensagens.h"
+#include "PainelPesquisa.h"
+#include "RegistroTabela.h"
+#include "UDMPrincipal.h"
+#include "UFormCadastro.h"
+#include "UFormDetalhesMemoField.h"
+#include "UFormEscolhe.h"
+#include "UFormFornecProd.h"
+#include "UFormTabelasCodigo.h"
+#include "UFuncoes1.h"
+#include "db/Query.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+const QString kCodBarras = QStringLiteral("Cód. Barras");
+const QString kMoeda = QStringLiteral("#,##0.00");
+
+QString campoBarras(int i) { return QStringLiteral("EditBarras%1").arg(i); }
+QString colunaBarras(int i) { return QStringLiteral("BARRAS%1").arg(i); }
+
+const QString kQualquerBarras =
+    QStringLiteral("BARRAS1=:Barras or BARRAS2=:Barras or BARRAS3=:Barras or BARRAS4=:Barras");
+
+// The products in one order; with a supplier, only those linked to it.
+QString sqlProdutos(const QStringList &ordem, bool doFornecedor)
+{
+    if (!doFornecedor)
+        return QStringLiteral("Select * from genpro order by ") + ordem.join(QStringLiteral(" Asc, ")) +
+               QStringLiteral(" Asc");
+    QStringList colunas;
+    for (const QString &c : ordem)
+        colunas << QStringLiteral("A.") + c + QStringLiteral(" Asc");
+    return QStringLiteral("Select A.* from genpro A, comprf B Where A.CODIGO=B.CODPRO and B.CODFOR=:nCodFor "
+                          "Order By ") +
+           colunas.join(QStringLiteral(", "));
+}
+
+// The rows, search and columns of the product window and picker. The picker
+// searches barcodes only with Enter (`localizaBarras`), not while typing.
+ConfigGrade gradeProdutos(bool doFornecedor, bool escolha)
+{
+    const QStringList porBarras = {colunaBarras(1), colunaBarras(2), colunaBarras(3), colunaBarras(4)};
+    ConfigGrade g;
+    g.tabela = QStringLiteral("genpro");
+    g.chave = {QStringLiteral("CODIGO")};
+    g.sql = sqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor);
+    g.pesquisa.itens = {
+        {QStringLiteral("Código"), sqlProdutos({QStringLiteral("CODIGO")}, doFornecedor), QStringLiteral("CODIGO")},
+        {QStringLiteral("Razão Social"), sqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor),
+         QStringLiteral("DESCRICAO")},
+        {kCodBarras, sqlProdutos(porBarras, doFornecedor), escolha ? QString() : colunaBarras(1)},
+    };
+    g.pesquisa.itemInicial = QStringLiteral("Razão Social");
+    g.colunas = {
+        {QStringLiteral("CODIGO"), QStringLiteral("Código"), 60, {}},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 250, {}},
+        {colunaBarras(1), QStringLiteral("1º Cód. Barras"), 110, {}},
+        {colunaBarras(2), QStringLiteral("2º Cód. Barras"), 110, {}},
+    };
+    if (escolha) {
+        g.colunas.push_back({colunaBarras(3), QStringLiteral("3º Cód. Barras"), 110, {}});
+        g.colunas.push_back({colunaBarras(4), QStringLiteral("4º Cód. Barras"), 110, {}});
+    }
+    g.colunas.push_back({QStringLiteral("CUSTO"), QStringLiteral("Custo"), 90, kMoeda});
+    g.colunas.push_back({QStringLiteral("VENDA"), QStringLiteral("Venda"), 90, kMoeda});
+    return g;
+}
+
+// EditPesquisaKeyPress: Enter with "Cód. Barras" finds the product that has
+// the typed barcode, exactly, in any of its four columns.
+void localizaBarras(PainelPesquisa &painel, TDMP &dmp, QWidget *janela, int fornecedor)
+{
+    QObject::connect(painel.EditPesquisa, &QLineEdit::returnPressed, janela, [&painel, &dmp, janela, fornecedor] {
+        const QString barras = painel.EditPesquisa->text();
+        if (barras.trimmed().isEmpty() || !painel.ComboBoxPesquisa || painel.ComboBoxPesquisa->currentText() != kCodBarras)
+            return;
+        ParametrosConsulta parametros = {{QStringLiteral("Barras"), barras}};
+        QString sql = QStringLiteral("Select * from genpro Where ") + kQualquerBarras;
+        if (fornecedor != 0) {
+            sql = QStringLiteral("Select A.* from genpro A, comprf B Where (A.CODIGO=B.CODPRO and B.CODFOR=:nCodFor) "
+                                 "AND (") + kQualquerBarras + u')';
+            parametros.append({QStringLiteral("nCodFor"), fornecedor});
+        }
+        std::optional<QString> achado;
+        if (!PrimeiroValor(janela, dmp, sql, parametros, colunaBarras(1), &achado))
+            return;
+        if (achado)
+            painel.registro().localiza(colunaBarras(1), *achado);
+        else
+            MensagemAviso(janela, QStringLiteral("Cód. Barras não Encontrado!"));
+    });
+}
+
+// The barcodes the record had when its edit started (none for a new one):
+// only a barcode that changed is checked against the catalogue.
+using Barras = std::array<QString, 4>;
+
+Validacao barras1Numerico()
+{
+    Validacao v;
+    v.valida = [](TFormCadastro &janela) {
+        const std::optional<QString> codigo = CodigoBarras13(janela.texto(campoBarras(1)));
+        if (codigo)
+            janela.defineTexto(campoBarras(1), *codigo);
+        return codigo.has_value();
+    };
+    v.mensagem = QStringLiteral("Preencha o campo 1º Cód. Barras!");
+    v.foco = campoBarras(1);
+    return v;
+}
+
+// The other barcodes: a whole number is kept with 13 digits, any other
+// text as typed.
+Validacao barrasOpcionaisFormatados()
+{
+    Validacao v;
+    v.valida = [](TFormCadastro &janela) {
+        for (int i = 2; i <= 4; ++i) {
+            if (const std::optional<QString> codigo = CodigoBarras13(janela.texto(campoBarras(i))))
+                janela.defineTexto(campoBarras(i), *codigo);
+        }
+        return true;
+    };
+    return v;
+}
+
+Validacao numero(const QString &campo, const QString &mensagem)
+{
+    Validacao v;
+    v.valida = [campo](TFormCadastro &janela) { return ValidaValor(janela.texto(campo), QStringLiteral("F")); };
+    v.mensagem = mensagem;
+    v.foco = campo;
+    return v;
+}
+
+// A barcode appears once in the whole catalogue, the product's own other
+// columns included.
+Validacao barrasUnico(int i, std::shared_ptr<Barras> lembrados)
+{
+    Validacao v;
+    v.valida = [i, lembrados](TFormCadastro &janela) {
+        const QString barras = janela.texto(campoBarras(i));
+        if (barras == (*lembrados)[static_cast<size_t>(i - 1)] || barras.trimmed().isEmpty())
+            return true;
+        std::optional<QString> produto;
+        if (!PrimeiroValor(&janela, janela.dmp(), QStringLiteral("Select * from genpro Where ") + kQualquerBarras,
+                           {{QStringLiteral("Barras"), barras}}, QStringLiteral("CODIGO"), &produto))
+            return false;
+        if (produto)
+            MensagemAviso(&janela, QStringLiteral("Cód. de Barras cadastrado para o Produto ") + *produto);
+        return !produto;
+    };
+    v.foco = campoBarras(i);
+    return v;
+}
+
+} // namespace
+
+std::optional<QString> CodigoBarras13(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 13)
+        return std::nullopt;
+    for (QChar ch : t) {
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+    }
+    return t.rightJustified(13, u'0');
+}
+
+ConfigCadastro ConfigProdutos(TDMP &)
+{
+    using T = TipoCampo;
+    const Letra M = Letra::Maiuscula;
+    ConfigCadastro c;
+    c.classe = QStringLiteral("TFormProdutos");
+    c.titulo = QStringLiteral(">>> Manutenção de Produtos");
+    c.grade = gradeProdutos(false, false);
+
+    c.campos = {
+        Campo(QStringLiteral("EditDescricao"), QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), T::Texto, M),
+    };
+    for (int i = 1; i <= 4; ++i)
+        c.campos.push_back(Campo(campoBarras(i), QStringLiteral("%1º Cód. Barras").arg(i), colunaBarras(i), T::Texto, M));
+    c.campos.push_back(CampoComEscolha(QStringLiteral("EditTributacao"), QStringLiteral("Tributação"),
+                                       QStringLiteral("TRIBUT"), T::Numero, QStringLiteral("ButCapTributacao"),
+                                       ConfigEscolheTributacao));
+    c.campos.push_back(CampoComEscolha(QStringLiteral("EditReducao"), QStringLiteral("Bas. Redução"),
+                                       QStringLiteral("BASRED"), T::Numero, QStringLiteral("ButCapReducao"),
+                                       ConfigEscolheReducao));
+    c.campos.push_back(Campo(QStringLiteral("EditCusto"), QStringLiteral("Custo"), QStringLiteral("CUSTO"), T::Numero));
+    c.campos.push_back(Campo(QStringLiteral("EditVenda"), QStringLiteral("Venda"), QStringLiteral("VENDA"), T::Numero));
+    c.colunasDados = 2;
+    ConfiguraComVinculos(c, c.grade.tabela, QStringLiteral("EditDescricao"), QStringLiteral("CODPRO"),
+                         QStringLiteral("Existem Fornecedores Cadastrados para este Produto!"));
+    c.chaveAposValidacoes = true;
+    c.valoresPadrao = [](RegistroTabela &r) {
+        for (const char *coluna : {"TRIBUT", "BASRED", "CUSTO", "VENDA"})
+            r.defineValor(QString::fromLatin1(coluna), 0.0);
+    };
+
+    auto lembrados = std::make_shared<Barras>();
+    c.aoIniciarEdicao = [lembrados](TFormCadastro &janela, bool novo) {
+        for (int i = 1; i <= 4; ++i)
+            (*lembrados)[static_cast<size_t>(i - 1)] = novo ? QString() : janela.registro().texto(colunaBarras(i));
+    };
+    c.validacoes = {
+        ValidaPreenchido(QStringLiteral("EditDescricao"), QStringLiteral("Preencha o campo Descrição!")),
+        barras1Numerico(),
+        barrasOpcionaisFormatados(),
+        numero(QStringLiteral("EditCusto"), QStringLiteral("Preencha o campo Custo com um Valor Válido!")),
+        numero(QStringLiteral("EditVenda"), QStringLiteral("Preencha o campo Venda com um Valor Válido!")),
+    };
+    for (int i = 1; i <= 4; ++i)
+        c.validacoes.push_back(barrasUnico(i, lembrados));
+
+    c.ligacoes = {
+        LigacaoVinculo(QStringLiteral("LabelFornecedor"), QStringLiteral("Fornecedor"), QStringLiteral("Fornecedor"),
+                       QStringLiteral("DESCRICAO")),
+        LigacaoJanela(QStringLiteral("LabelTributacao"), QStringLiteral("Tributação"), MostraTributacao),
+        LigacaoJanela(QStringLiteral("LabelReducao"), QStringLiteral("Redução"), MostraReducao),
+        LigacaoObservacoes(QStringLiteral("LabelObservacoes"), QStringLiteral("Observações"), {}, false,
+                           QStringLiteral("DESCRICAO")),
+    };
+    c.aoCriar = [](TFormCadastro &janela) { localizaBarras(*janela.PanelGrid, janela.dmp(), &janela, 0); };
+    return c;
+}
+
+void MostraProdutos(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, ConfigProdutos(dmp)); }
+
+ConfigEscolha EscolhaProduto(TDMP &dmp)
+{
+    const int fornecedor = dmp.Sessao.FiltroFornecedor;
+    ConfigEscolha c;
+    c.classe = QStringLiteral("TFormEscolheProduto");
+    c.titulo = QStringLiteral(">>> Escolha o Produto");
+    c.grade = gradeProdutos(fornecedor != 0, true);
+    c.grade.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
+    if (fornecedor != 0)
+        c.grade.parametros = {{QStringLiteral("nCodFor"), fornecedor}};
+    c.colunaRetorno = QStringLiteral("CODIGO");
+    c.aoCriar = [&dmp, fornecedor](TFormEscolhe &picker) {
+        localizaBarras(*picker.PanelGrid, dmp, &picker, fornecedor);
+        if (fornecedor == 0)
+            return;
+        std::optional<QString> nome;
+        PrimeiroValor(&picker, dmp, QStringLiteral("Select * from comfor Where CODIGO=:nCodFor"),
+                      {{QStringLiteral("nCodFor"), fornecedor}}, QStringLiteral("NOME"), &nome);
+        picker.setWindowTitle(QStringLiteral(">>> Escolha um Produto do Fornecedor: %1-")
+                                  .arg(fornecedor, 7, 10, QLatin1Char('0')) +
+                              nome.value_or(QString()));
+    };
+    return c;
+}

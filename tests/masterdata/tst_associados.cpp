@@ -1,0 +1,324 @@
+#include "BancoTeste.h"
+#include "JanelaTeste.h"
+#include "PainelPesquisa.h"
+#include "RegistroTabela.h"
+#include "TestMain.h"
+#include "UFormAssociados.h"
+#include "UFormCadastro.h"
+
+#include "DateText.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+BancoTeste *banco = nullptr;
+
+std::unique_ptr<TFormCadastro> abre(ConfigCadastro config = ConfigAssociados(*banco->dmp))
+{
+    auto janela = std::make_unique<TFormCadastro>(*banco->dmp, std::move(config));
+    janela->show();
+    return janela;
+}
+
+QString proprioCodigo() { return QString::number(banco->inst.associado()); }
+
+} // namespace
+
+class TstAssociados : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { banco = new BancoTeste; }
+    void cleanupTestCase() { delete banco; }
+    void init()
+    {
+        banco->run(QStringLiteral("Delete from cadass Where CODIGO<>") + proprioCodigo());
+    }
+
+    void tabelaVaziaRecusaEditarExcluirEObservacoes();
+    void incluiAlteraEExcluiAssociado();
+    void gravacaoRecusada_data();
+    void gravacaoRecusada();
+    void erroDoServidorEExclusaoPorOutraEstacaoMantemEdicao();
+    void pesquisaPorCodigoENome();
+    void observacoesAbremOEditorDoAssociado();
+    void naoExcluiOAssociadoDestaInstalacao();
+};
+
+void TstAssociados::tabelaVaziaRecusaEditarExcluirEObservacoes()
+{
+    banco->run(QStringLiteral("Delete from cadass"));
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    QCOMPARE(w.windowTitle(), QStringLiteral(">>> Manutenção de Associados"));
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditPesquisa")));
+    clica(&w, QStringLiteral("ButEditar"));
+    clica(&w, QStringLiteral("ButApagar"));
+    clica(&w, QStringLiteral("ButObserv"));
+    QCOMPARE(driver.messages(), QStringList({QStringLiteral("Insira um registro antes de Editar!"),
+                                             QStringLiteral("Insira um registro antes de Excluir!"),
+                                             QStringLiteral("Insira um registro antes de Continuar!")}));
+    QCOMPARE(filho<QAbstractButton>(&w, QStringLiteral("ButObserv"))->toolTip(), QStringLiteral("Observações..."));
+    banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME) Values (%1, 'CENTRAL')").arg(proprioCodigo()));
+}
+
+void TstAssociados::incluiAlteraEExcluiAssociado()
+{
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+
+    clica(&w, QStringLiteral("ButNovo"));
+    QVERIFY(habilitado(&w, QStringLiteral("EditCodigo")));
+    QVERIFY(!habilitado(&w, QStringLiteral("PanelOutros")));
+    QVERIFY(!habilitado(&w, QStringLiteral("PanelGrid")));
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditCodigo")));
+    const QString hoje = platform::formatDate(QDate::currentDate());
+    QCOMPARE(texto(&w, QStringLiteral("EditDtInclusao")), hoje);
+
+    digita(&w, QStringLiteral("EditCodigo"), QStringLiteral("15"));
+    digita(&w, QStringLiteral("EditNome"), QStringLiteral("mercado bom preço e cia ltda do interior paulista"));
+    digita(&w, QStringLiteral("EditAbrev"), QStringLiteral("bompreco"));
+    digita(&w, QStringLiteral("EditCGC"), QStringLiteral("12.345.678/0001-90"));
+    digita(&w, QStringLiteral("EditEmail"), QStringLiteral("Compras@BomPreco.COM.br"));
+    digita(&w, QStringLiteral("EditCEP"), QStringLiteral("13560000"));
+    digita(&w, QStringLiteral("EditDtExclusao"), QStringLiteral("290208"));
+    QCOMPARE(texto(&w, QStringLiteral("EditDtExclusao")), QStringLiteral("29/02/08"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(driver.messages(), QStringList());
+    QCOMPARE(w.ModoAtual(), QString());
+    QVERIFY(habilitado(&w, QStringLiteral("PanelOutros")));
+    QVERIFY(!habilitado(&w, QStringLiteral("EditCodigo")));
+
+    const QString onde = QStringLiteral(" from cadass Where CODIGO=15");
+    // Upper case and the column's 40 characters applied while typing.
+    QCOMPARE(banco->valor(QStringLiteral("Select NOME") + onde), QStringLiteral("MERCADO BOM PREÇO E CIA LTDA DO INTERIOR"));
+    QCOMPARE(banco->valor(QStringLiteral("Select ABREV") + onde), QStringLiteral("BOMPRE"));
+    QCOMPARE(banco->valor(QStringLiteral("Select CGC") + onde), QStringLiteral("12.345.678/0001-90"));
+    QCOMPARE(banco->valor(QStringLiteral("Select EMAIL") + onde), QStringLiteral("compras@bompreco.com.br"));
+    QCOMPARE(banco->valor(QStringLiteral("Select CEP") + onde), QStringLiteral("13560000"));
+    QCOMPARE(banco->valor(QStringLiteral("Select DTINCLUSAO") + onde), QDate::currentDate().toString(Qt::ISODate));
+    QCOMPARE(banco->valor(QStringLiteral("Select DTEXCLUSAO") + onde), QStringLiteral("2008-02-29"));
+    QCOMPARE(banco->valor(QStringLiteral("Select CIDADE") + onde), QStringLiteral("<NULL>"));
+    QCOMPARE(celulaAtual(&w), QStringLiteral("15"));
+
+    // The grid's double-click edits; the number never changes.
+    duploCliqueLinha(&w, QStringLiteral("15"));
+    QCOMPARE(w.ModoAtual(), QStringLiteral("E"));
+    QVERIFY(!habilitado(&w, QStringLiteral("EditCodigo")));
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditNome")));
+    digita(&w, QStringLiteral("EditCidade"), QStringLiteral("são carlos"));
+    digita(&w, QStringLiteral("EditDtExclusao"), QString());
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(banco->valor(QStringLiteral("Select CIDADE") + onde), QStringLiteral("SÃO CARLOS"));
+    QCOMPARE(banco->valor(QStringLiteral("Select DTEXCLUSAO") + onde), QStringLiteral("<NULL>"));
+
+    // Cancelling an edit brings the stored values back.
+    clica(&w, QStringLiteral("ButEditar"));
+    digita(&w, QStringLiteral("EditNome"), QStringLiteral("outro"));
+    clica(&w, QStringLiteral("ButCancelar"));
+    QCOMPARE(texto(&w, QStringLiteral("EditNome")), QStringLiteral("MERCADO BOM PREÇO E CIA LTDA DO INTERIOR"));
+
+    respondeExclusao(driver, false);
+    clica(&w, QStringLiteral("ButApagar"));
+    QCOMPARE(banco->valor(QStringLiteral("Select count(*)") + onde), QStringLiteral("1"));
+    respondeExclusao(driver, true);
+    clica(&w, QStringLiteral("ButApagar"));
+    QCOMPARE(banco->valor(QStringLiteral("Select count(*)") + onde), QStringLiteral("0"));
+    QVERIFY(!driver.pending());
+    QCOMPARE(driver.messages(), QStringList());
+}
+
+void TstAssociados::gravacaoRecusada_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("abrev");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("cep");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("foco");
+
+    QTest::newRow("número com letras") << "12a" << "A" << "B" << "" << ""
+                                       << "Digite um número válido para Código!" << "EditCodigo";
+    QTest::newRow("número vazio") << "" << "A" << "B" << "" << "" << "Digite um número válido para Código!"
+                                  << "EditCodigo";
+    QTest::newRow("número já usado") << "20" << "A" << "B" << "" << "" << "Código já existente!" << "EditCodigo";
+    QTest::newRow("nome em branco") << "21" << "   " << "B" << "" << "" << "Preencha o campo Nome!" << "EditNome";
+    QTest::newRow("abreviação vazia") << "21" << "A" << "" << "" << "" << "Preencha o campo Abrev.!" << "EditAbrev";
+    QTest::newRow("data que não existe") << "21" << "A" << "B" << "310207" << ""
+                                         << "Digite uma data válida (dd/mm/aa) para o campo Dt. Exclusão!"
+                                         << "EditDtExclusao";
+    QTest::newRow("data incompleta") << "21" << "A" << "B" << "3102" << ""
+                                     << "Digite uma data válida (dd/mm/aa) para o campo Dt. Exclusão!"
+                                     << "EditDtExclusao";
+    QTest::newRow("CEP com letras") << "21" << "A" << "B" << "" << "13a60"
+                                    << "Digite um número válido para o campo CEP!" << "EditCEP";
+}
+
+// Each refusal names the field, puts the focus there, keeps the record being
+// entered and writes nothing.
+void TstAssociados::gravacaoRecusada()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, nome);
+    QFETCH(QString, abrev);
+    QFETCH(QString, data);
+    QFETCH(QString, cep);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, foco);
+    banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (20, 'VINTE', 'V')"));
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    clica(&w, QStringLiteral("ButNovo"));
+    digita(&w, QStringLiteral("EditCodigo"), codigo);
+    digita(&w, QStringLiteral("EditNome"), nome);
+    digita(&w, QStringLiteral("EditAbrev"), abrev);
+    digita(&w, QStringLiteral("EditDtExclusao"), data);
+    digita(&w, QStringLiteral("EditCEP"), cep);
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(driver.messages(), QStringList{mensagem});
+    QCOMPARE(w.focusWidget(), filho(&w, foco));
+    QCOMPARE(w.ModoAtual(), QStringLiteral("I"));
+    QCOMPARE(texto(&w, QStringLiteral("EditCodigo")), codigo);
+    QCOMPARE(banco->valor(QStringLiteral("Select count(*) from cadass")), QStringLiteral("2"));
+}
+
+void TstAssociados::erroDoServidorEExclusaoPorOutraEstacaoMantemEdicao()
+{
+    // Another station saves the same number between the check and the save:
+    // here the check finds nothing, so the server's key is what refuses it.
+    ConfigCadastro config = ConfigAssociados(*banco->dmp);
+    config.sqlDuplicado = QStringLiteral("Select * from cadass where CODIGO=:nCodigo and 1=0");
+    banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (30, 'DA OUTRA', 'O')"));
+    ModalDriver driver;
+    auto janela = abre(config);
+    TFormCadastro &w = *janela;
+    clica(&w, QStringLiteral("ButNovo"));
+    digita(&w, QStringLiteral("EditCodigo"), QStringLiteral("30"));
+    digita(&w, QStringLiteral("EditNome"), QStringLiteral("minha"));
+    digita(&w, QStringLiteral("EditAbrev"), QStringLiteral("m"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(driver.messages().at(0).contains(QStringLiteral("Duplicate")), qPrintable(driver.messages().at(0)));
+    QCOMPARE(w.ModoAtual(), QStringLiteral("I"));
+    QCOMPARE(texto(&w, QStringLiteral("EditNome")), QStringLiteral("MINHA"));
+    QCOMPARE(banco->valor(QStringLiteral("Select NOME from cadass Where CODIGO=30")), QStringLiteral("DA OUTRA"));
+    // Corrected, it saves.
+    digita(&w, QStringLiteral("EditCodigo"), QStringLiteral("31"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(w.ModoAtual(), QString());
+    QCOMPARE(banco->valor(QStringLiteral("Select NOME from cadass Where CODIGO=31")), QStringLiteral("MINHA"));
+
+    // Edited here, deleted there: the save says so and stays in edit.
+    driver.clear();
+    clica(&w, QStringLiteral("ButEditar"));
+    banco->run(QStringLiteral("Delete from cadass Where CODIGO=31"));
+    digita(&w, QStringLiteral("EditNome"), QStringLiteral("mudada"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("O registro não existe mais")),
+             qPrintable(driver.messages().at(0)));
+    QCOMPARE(w.ModoAtual(), QStringLiteral("E"));
+    QCOMPARE(banco->valor(QStringLiteral("Select count(*) from cadass Where CODIGO=31")), QStringLiteral("0"));
+    clica(&w, QStringLiteral("ButCancelar"));
+    clica(&w, QStringLiteral("ButAtualizar"));
+    QCOMPARE(linhasGrade(&w), 2);
+}
+
+void TstAssociados::pesquisaPorCodigoENome()
+{
+    banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME) Values (3, 'CARLOS'), (1, 'BETO'), (2, 'ANA')"));
+    banco->run(QStringLiteral("Update cadass Set NOME='ZULU' Where CODIGO=") + proprioCodigo());
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    auto *combo = filho<QComboBox>(&w, QStringLiteral("ComboBoxPesquisa"));
+    QCOMPARE(combo->currentText(), QStringLiteral("Código"));
+    QCOMPARE(filho<QLabel>(&w, QStringLiteral("LabelLocalizarPor"))->text(), QStringLiteral("Localizar Por:"));
+    QCOMPARE(filho<QLabel>(&w, QStringLiteral("LabelDigite"))->text(), QStringLiteral("Digite aqui o que procura:"));
+    const auto ordem = [&] {
+        QStringList codigos;
+        auto *m = filho<QTableView>(&w, QStringLiteral("DBGrid1"))->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            codigos << m->index(i, 0).data().toString();
+        return codigos.join(u',');
+    };
+    // This installation's own row is there too, with a larger number.
+    const QString porCodigo = QStringLiteral("1,2,3,") + proprioCodigo();
+    QCOMPARE(ordem(), porCodigo);
+
+    digita(&w, QStringLiteral("EditPesquisa"), QStringLiteral("2"));
+    QCOMPARE(celulaAtual(&w), QStringLiteral("2"));
+
+    combo->setCurrentText(QStringLiteral("Nome"));
+    QCOMPARE(texto(&w, QStringLiteral("EditPesquisa")), QString());
+    QCOMPARE(ordem(), QStringLiteral("2,1,3,") + proprioCodigo());   // ANA, BETO, CARLOS, ZULU
+    digita(&w, QStringLiteral("EditPesquisa"), QStringLiteral("be"));   // typed in upper case
+    QCOMPARE(texto(&w, QStringLiteral("EditPesquisa")), QStringLiteral("BE"));
+    QCOMPARE(celulaAtual(&w), QStringLiteral("1"));
+    digita(&w, QStringLiteral("EditPesquisa"), QStringLiteral("X"));
+    QCOMPARE(celulaAtual(&w), QStringLiteral("1"));
+    digita(&w, QStringLiteral("EditPesquisa"), QStringLiteral("   "));
+    QCOMPARE(celulaAtual(&w), QStringLiteral("1"));
+
+    // A text that names no item changes nothing.
+    combo->setCurrentText(QStringLiteral("Nom"));
+    QCOMPARE(ordem(), QStringLiteral("2,1,3,") + proprioCodigo());
+    combo->setCurrentText(QStringLiteral("Código"));
+    QCOMPARE(ordem(), porCodigo);
+}
+
+void TstAssociados::observacoesAbremOEditorDoAssociado()
+{
+    banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, OBSERV) Values "
+                              "(7, 'SUPERMERCADO IRMAOS FERREIRA LTDA', 'entrega às terças')"));
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    digita(&w, QStringLiteral("EditPesquisa"), QStringLiteral("7"));
+    QString caption, conteudo;
+    driver.then([&](QWidget *d) {
+        QTimer::singleShot(100, d, [&, d] {
+            caption = d->windowTitle();
+            conteudo = filho<QPlainTextEdit>(d, QStringLiteral("Memo1"))->toPlainText();
+            d->close();
+        });
+    });
+    clica(&w, QStringLiteral("ButObserv"));
+    QCOMPARE(caption, QStringLiteral(">>> Detalhes sobre SUPERMERCADO IRMAOS FERRE..."));
+    QCOMPARE(conteudo, QStringLiteral("entrega às terças"));
+    const SessionState &s = banco->dmp->Sessao;
+    QCOMPARE(QStringList({s.MemoTabela, s.MemoCampoChave, s.MemoValorChave, s.MemoCampo}),
+             QStringList({"cadass", "CODIGO", "7", "OBSERV"}));
+}
+
+// Every login of an installation checks its own number in cadass.
+void TstAssociados::naoExcluiOAssociadoDestaInstalacao()
+{
+    QCOMPARE(banco->dmp->Sessao.Filial, banco->inst.filial());
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    digita(&w, QStringLiteral("EditPesquisa"), proprioCodigo());
+    QCOMPARE(celulaAtual(&w), proprioCodigo());
+    bool perguntou = false;
+    driver.then([&](QWidget *m) {
+        if (auto *box = qobject_cast<QMessageBox *>(m)) {
+            box->defaultButton()->click();
+        } else {
+            perguntou = true;
+            filho<QAbstractButton>(m, QStringLiteral("ButNao"))->click();
+        }
+    });
+    clica(&w, QStringLiteral("ButApagar"));
+    QVERIFY(!perguntou);
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(driver.messages().at(0).contains(QStringLiteral("própria instalação")), qPrintable(driver.messages().at(0)));
+    QCOMPARE(banco->valor(QStringLiteral("Select count(*) from cadass Where CODIGO=") + proprioCodigo()),
+             QStringLiteral("1"));
+}
+
+VEXA_TEST_MAIN(TstAssociados)
+#include "tst_associados.moc"
