@@ -112,6 +112,10 @@ public:
             if (!carrega(QStringLiteral("Show Tables Like \"%%1\"").arg(QLatin1String(t.tabela))))
                 aplica(t.comandos);
         criaIndices();
+        // The products window keeps observations like suppliers and
+        // associates do; older databases have no column for them.
+        if (!carrega(QStringLiteral("Show Fields from genpro Like \"%OBSERV\"")))
+            aplica({QStringLiteral("ALTER TABLE `genpro` ADD `OBSERV` TEXT")});
         // User passwords are now kept as crypt(3) hashes, longer than the
         // old enciphered text.
         ajustaTipo("usuarios", "SENHA", "255", QStringLiteral("ALTER TABLE `usuarios` CHANGE `SENHA` `SENHA` VARCHAR(255)"));

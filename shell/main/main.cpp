@@ -4,6 +4,8 @@
 #include "QuorvaneApplication.h"
 #include "UDMPrincipal.h"
 #include "UFormAssociados.h"
+#include "UFormFornecedores.h"
+#include "UFormProdutos.h"
 #include "UFormQuorvane.h"
 
 #include <QDir>
@@ -34,6 +36,8 @@ int main(int argc, char **argv)
 
     TFormQuorvane form(dmp);
     form.AbreAssociados = [&] { MostraAssociados(dmp, &form); };
+    form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
+    form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
     form.show();
