@@ -1,5 +1,7 @@
 #include "UFormAssociados.h"
 
+#include "CamposEndereco.h"
+
 #include "Mensagens.h"
 #include "RegistroTabela.h"
 #include "UDMPrincipal.h"
@@ -56,19 +58,13 @@ ConfigCadastro ConfigAssociados(TDMP &)
         Campo(QStringLiteral("EditAbrev"), QStringLiteral("Abrev."), QStringLiteral("ABREV"), T::Texto, M),
         Campo(QStringLiteral("EditCGC"), QStringLiteral("CGC"), QStringLiteral("CGC"), T::Texto),
         Campo(QStringLiteral("EditInscEst"), QStringLiteral("Insc. Estadual"), QStringLiteral("INSEST"), T::Texto),
-        Campo(QStringLiteral("EditEndereco"), QStringLiteral("Endereço"), QStringLiteral("ENDERECO"), T::Texto, M),
-        Campo(QStringLiteral("EditBairro"), QStringLiteral("Bairro"), QStringLiteral("BAIRRO"), T::Texto, M),
-        Campo(QStringLiteral("EditCidade"), QStringLiteral("Cidade"), QStringLiteral("CIDADE"), T::Texto, M),
-        Campo(QStringLiteral("EditUF"), QStringLiteral("UF"), QStringLiteral("UF"), T::Texto, M),
-        Campo(QStringLiteral("EditCEP"), QStringLiteral("CEP"), QStringLiteral("CEP"), T::Numero),
-        Campo(QStringLiteral("EditFones"), QStringLiteral("Fones"), QStringLiteral("TELEFONES"), T::Texto),
-        Campo(QStringLiteral("EditFax"), QStringLiteral("Fax"), QStringLiteral("FAX"), T::Texto),
-        Campo(QStringLiteral("EditContato1"), QStringLiteral("1º Contato"), QStringLiteral("CONTATO1"), T::Texto, M),
-        Campo(QStringLiteral("EditContato2"), QStringLiteral("2º Contato"), QStringLiteral("CONTATO2"), T::Texto, M),
-        Campo(QStringLiteral("EditEmail"), QStringLiteral("E-mail"), QStringLiteral("EMAIL"), T::Texto, Letra::Minuscula),
-        Campo(QStringLiteral("EditDtInclusao"), QStringLiteral("Dt. Inclusão"), QStringLiteral("DTINCLUSAO"), T::Data),
-        Campo(QStringLiteral("EditDtExclusao"), QStringLiteral("Dt. Exclusão"), QStringLiteral("DTEXCLUSAO"), T::Data),
     };
+    const std::vector<CampoCadastro> endereco = CamposEndereco();
+    c.campos.insert(c.campos.end(), endereco.begin(), endereco.end());
+    c.campos.push_back(
+        Campo(QStringLiteral("EditDtInclusao"), QStringLiteral("Dt. Inclusão"), QStringLiteral("DTINCLUSAO"), T::Data));
+    c.campos.push_back(
+        Campo(QStringLiteral("EditDtExclusao"), QStringLiteral("Dt. Exclusão"), QStringLiteral("DTEXCLUSAO"), T::Data));
     c.colunasDados = 2;
     c.chaveNova = ChaveNova::Digitada;
     c.campoChave = QStringLiteral("EditCodigo");
