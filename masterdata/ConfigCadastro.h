@@ -215,7 +215,10 @@ struct ConfigCadastro {
     std::function<void(TFormCadastro &)> acaoNovo;
     std::function<void(TFormCadastro &)> acaoEditar;
     std::function<void(TFormCadastro &)> acaoExcluir;
-    // After a save went through, before the window goes back to browsing.
+    // Right before the fields go to the record, once every check passed and
+    // a generated key was read; and after the save went through, before the
+    // window goes back to browsing.
+    std::function<void(TFormCadastro &, bool novo)> antesGravar;
     std::function<void(TFormCadastro &, bool novo)> aoGravar;
 };
 

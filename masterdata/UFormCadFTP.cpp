@@ -68,8 +68,6 @@ ConfigCadastro ConfigCadFTP(TDMP &)
     c.semRegistroEditar = QStringLiteral("Não há registros cadastrados!");
     c.chaveNova = ChaveNova::Nenhuma;
     c.focoEdicao = QStringLiteral("EditEndereco");
-    CampoCadastro mensagem = Campo(QStringLiteral("MemoMenssagem"), QStringLiteral("Menssagem Padrão"),
-                                   QStringLiteral("EMAILMENS"), T::Memo);
     c.campos = {
         Campo(QStringLiteral("EditEndereco"), QStringLiteral("Endereço"), QStringLiteral("FTP"), T::Texto),
         Campo(QStringLiteral("EditPasta"), QStringLiteral("Pasta"), QStringLiteral("PATH"), T::Texto),
@@ -87,7 +85,7 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         senha(QStringLiteral("EditEmailSenha"), QStringLiteral("Senha do Usuário"), QStringLiteral("EMAILPASS"),
               QStringLiteral("ButAlterarSenha2"), QStringLiteral("do E-mail"), kMaxSenhaEmail),
         Campo(QStringLiteral("EditAssunto"), QStringLiteral("Assunto Padrão"), QStringLiteral("EMAILASS"), T::Texto),
-        mensagem,
+        Campo(QStringLiteral("MemoMenssagem"), QStringLiteral("Menssagem Padrão"), QStringLiteral("EMAILMENS"), T::Memo),
     };
     c.validacoes = {
         ValidaValorCampo(QStringLiteral("EditSequencia"), QStringLiteral("N"),

@@ -379,6 +379,8 @@ void TFormCadastro::ButGravarClick()
     }
     if (gerada && config_.chaveAposValidacoes && !geraChave())
         return;
+    if (config_.antesGravar)
+        config_.antesGravar(*this, novo);
     QString mensagem;
     QWidget *foco = nullptr;
     if (!PanelDados->transfere(registro(), &mensagem, &foco)) {

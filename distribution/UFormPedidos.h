@@ -1,0 +1,88 @@
+#pragma once
+
+#include "UFormCadastro.h"
+
+#include "PeriodoPedidos.h"
+
+#include <QDate>
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class ModeloRegistro;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QTableView;
+class QToolButton;
+class RegistroTabela;
+class TDMP;
+
+// TFormPedidos: the central's offers, listed by period of the offer date and
+// by state (sent or not), in one of four orders. Sent offers are drawn in
+// blue, shown read-only by the header window and never deleted.
+class TFormPedidos : public TFormCadastro {
+    Q_OBJECT
+public:
+    explicit TFormPedidos(TDMP &dmp, QWidget *parent = nullptr);
+
+    // What Ctrl+F2 / LabelEnviar (the distribution) and ButConfPedido (the
+    // confirmation console) start; nothing while they are empty.
+    inline static std::function<void(TFormPedidos &)> AoEnviar;
+    inline static std::function<void(TFormPedidos &)> AoConfirmacoes;
+
+    // The workstation's date, which the periods count back from.
+    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+
+    // The current offer's NROPED; 0 for an empty list.
+    int pedidoAtual();
+
+    QComboBox *ComboBoxPeriodo = nullptr;
+    QRadioButton *RadioTodos = nullptr;
+    QRadioButton *RadioEnviados = nullptr;
+    QRadioButton *RadioNEnviados = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *LabelEnviar = nullptr;
+    QToolButton *ButVerAssociados = nullptr;
+
+public slots:
+    void ComboBoxPeriodoChange();
+    void RadioTodosClick();
+    void RadioEnviadosClick();
+    void RadioNEnviadosClick();
+    void LabelEnviarClick();
+    void ButVerAssociadosClick();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void criaFiltros();
+    void criaLegenda();
+    void reconstroi();
+    void montaSql(RegistroTabela &registro, const ItemPesquisa *item);
+    EstadoPedidos estado() const;
+};
+
+// TFormPedidosAssociados: to which associates the offer PedidoAtual was sent.
+class TFormPedidosAssociados : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormPedidosAssociados(TDMP &dmp, QWidget *parent = nullptr);
+    ~TFormPedidosAssociados() override;
+
+    QTableView *DBGrid1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormActivate();
+
+    TDMP &dmp_;
+    std::unique_ptr<RegistroTabela> ZQuery1;
+    std::unique_ptr<ModeloRegistro> modelo_;
+};
+
+// The main window's offers button.
+void MostraPedidos(TDMP &dmp, QWidget *parent);

@@ -1,0 +1,321 @@
+#include "UFormPedidosItens.h"
+
+#include "Aparencia.h"
+#include "ConsultaTrabalho.h"
+#include "CopiaCampos.h"
+#include "ErroBanco.h"
+#include "Mensagens.h"
+#include "PainelPesquisa.h"
+#include "PedidosBanco.h"
+#include "RealceFoco.h"
+#include "RegistroTabela.h"
+#include "UDMPrincipal.h"
+#include "UFormProdutos.h"
+#include "UFuncoes1.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kButCapProduto = QStringLiteral("ButCapProduto");
+const QString kComboEncarte = QStringLiteral("ComboEncarte");
+const QString kEditDtInicial = QStringLiteral("EditDtInicial");
+const QString kEditDtFinal = QStringLiteral("EditDtFinal");
+
+QString sqlItens(const QString &ordem)
+{
+    return QStringLiteral("Select * from pedite Where NROPED=:nNroPed Order By %1 Asc").arg(ordem);
+}
+
+// The leaflet dates are open only for an item in the leaflet; any other
+// item has none. Gives whether it is in the leaflet.
+bool regraEncarte(TFormCadastro &janela)
+{
+    const bool encarte = janela.texto(kComboEncarte) == u"S";
+    for (const QString &data : {kEditDtInicial, kEditDtFinal}) {
+        janela.campo(data)->setEnabled(encarte);
+        if (!encarte)
+            janela.defineTexto(data, QString());
+    }
+    return encarte;
+}
+
+// ButCapProdutoClick, once a product was chosen: the item starts from the
+// product's barcode, description, cost and sale price.
+void depoisDoProduto(TFormCadastro &janela)
+{
+    CopiaCampos(janela, QStringLiteral("Select * from genpro Where CODIGO=:Codigo"), QStringLiteral("EditProduto"),
+                {{QStringLiteral("LabelBarras1"), QStringLiteral("BARRAS1")},
+                 {QStringLiteral("LabelDescricao"), QStringLiteral("DESCRICAO")},
+                 {QStringLiteral("EditCusto"), QStringLiteral("CUSTO")},
+                 {QStringLiteral("EditSugVenda"), QStringLiteral("VENDA")}});
+    janela.campo(kComboEncarte)->setFocus();
+}
+
+// The product's barcode and description as copied into the item: shown, never typed.
+CampoCadastro dadoDoProduto(const QString &nome, const QString &coluna, int largura)
+{
+    CampoCadastro c = Campo(nome, {}, coluna, TipoCampo::Texto);
+    c.sempreDesabilitado = true;
+    c.aoLado = true;
+    c.largura = largura;
+    return c;
+}
+
+std::vector<CampoCadastro> campos(const std::shared_ptr<CabecalhoItens> &cabecalho)
+{
+    using T = TipoCampo;
+    // The picker offers only the products linked to the offer's supplier.
+    CampoCadastro produto = CampoComEscolha(
+        QStringLiteral("EditProduto"), QStringLiteral("Produto"), QStringLiteral("CODPRO"), T::Inteiro, kButCapProduto,
+        [cabecalho](TDMP &dmp) {
+            dmp.Sessao.FiltroFornecedor = cabecalho->fornecedor;
+            return EscolhaProduto(dmp);
+        },
+        depoisDoProduto);
+    produto.sempreDesabilitado = true;
+    CampoCadastro encarte = Campo(kComboEncarte, QStringLiteral("Encarte"), QStringLiteral("ENCARTE"), T::Lista, Letra::Maiuscula);
+    encarte.itens = {QStringLiteral("S"), QStringLiteral("N")};
+    CampoCadastro dtFinal = Campo(kEditDtFinal, QStringLiteral("Dt. Final"), QStringLiteral("DTFINAL"), T::Data);
+    dtFinal.aoLado = true;
+    return {
+        produto,
+        dadoDoProduto(QStringLiteral("LabelBarras1"), QStringLiteral("BARRAS1"), 130),
+        dadoDoProduto(QStringLiteral("LabelDescricao"), QStringLiteral("DESCRICAO"), 300),
+        Campo(QStringLiteral("EditCusto"), QStringLiteral("Custo"), QStringLiteral("CUSTO"), T::Numero),
+        Campo(QStringLiteral("EditSugVenda"), QStringLiteral("Sug. Venda"), QStringLiteral("VENDA"), T::Numero),
+        encarte,
+        Campo(kEditDtInicial, QStringLiteral("Dt. Inicial"), QStringLiteral("DTINICIAL"), T::Data),
+        dtFinal,
+    };
+}
+
+std::vector<Validacao> validacoes()
+{
+    Validacao produto = ValidaValorCampo(QStringLiteral("EditProduto"), QStringLiteral("N"),
+                                         QStringLiteral("Escolha um Produto!"), kButCapProduto);
+    produto.soNovo = true;
+
+    // Each product once per offer. A look-up the server refuses has shown
+    // its own box.
+    Validacao unico;
+    unico.valida = [](TFormCadastro &janela) {
+        const std::optional<bool> existe = ExisteLinha(
+            &janela, janela.dmp(), QStringLiteral("Select * from pedite Where NROPED=:nNroPed and CODPRO=:nCodPro"),
+            {{QStringLiteral("nNroPed"), janela.dmp().Sessao.PedidoAtual},
+             {QStringLiteral("nCodPro"), janela.texto(QStringLiteral("EditProduto")).trimmed().toLongLong()}});
+        if (existe && *existe)
+            MensagemAviso(&janela, QStringLiteral("Produto já cadastrado para este Pedido!"));
+        return existe && !*existe;
+    };
+    unico.foco = kButCapProduto;
+    unico.soNovo = true;
+
+    // The order of the two dates is the user's business.
+    Validacao datas;
+    datas.valida = [](TFormCadastro &janela) {
+        return janela.texto(kComboEncarte) != u"S" || (ValidaValor(janela.texto(kEditDtInicial), QStringLiteral("D")) &&
+                                                       ValidaValor(janela.texto(kEditDtFinal), QStringLiteral("D")));
+    };
+    datas.mensagem = QStringLiteral("Preencha os campos Dt. Inicial e Final com datas Válidas!");
+    datas.foco = kEditDtInicial;
+
+    return {
+        produto,
+        unico,
+        ValidaValorCampo(QStringLiteral("EditCusto"), QStringLiteral("F"),
+                         QStringLiteral("Preencha o campo Custo com um valor Válido!")),
+        ValidaValorCampo(QStringLiteral("EditSugVenda"), QStringLiteral("F"),
+                         QStringLiteral("Preencha o campo Sug. Venda com um valor Válido!")),
+        ValidaUmDe(kComboEncarte, {QStringLiteral("S"), QStringLiteral("N")}, QStringLiteral("Escolha S ou N para Encarte!")),
+        datas,
+    };
+}
+
+ConfigCadastro ConfigPedidosItens(TDMP &dmp, const std::shared_ptr<CabecalhoItens> &cabecalho)
+{
+    const int pedido = dmp.Sessao.PedidoAtual;
+    ConfigCadastro c;
+    c.classe = QStringLiteral("TFormPedidosItens");
+    c.titulo = QStringLiteral(">>> Itens do Pedido");
+    c.grade.tabela = QStringLiteral("pedite");
+    c.grade.chave = {QStringLiteral("NROPED"), QStringLiteral("CODPRO")};
+    c.grade.sql = sqlItens(QStringLiteral("DESCRICAO"));
+    c.grade.parametros = {{QStringLiteral("nNroPed"), pedido}};
+    c.grade.pesquisa.itens = {
+        {QStringLiteral("Sequência"), sqlItens(QStringLiteral("SEQUENCIA")), QStringLiteral("SEQUENCIA")},
+        {QStringLiteral("Código Interno"), sqlItens(QStringLiteral("CODPRO")), QStringLiteral("CODPRO")},
+        {QStringLiteral("Cód. Barras"), sqlItens(QStringLiteral("BARRAS1")), QStringLiteral("BARRAS1")},
+        {QStringLiteral("Descrição"), sqlItens(QStringLiteral("DESCRICAO")), QStringLiteral("DESCRICAO")},
+    };
+    c.grade.pesquisa.itemInicial = QStringLiteral("Descrição");
+    c.grade.colunas = {
+        {QStringLiteral("SEQUENCIA"), QStringLiteral("Seq."), 40, {}},
+        {QStringLiteral("CODPRO"), QStringLiteral("Produto"), 60, {}},
+        {QStringLiteral("BARRAS1"), QStringLiteral("Cód. Barras"), 110, {}},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 250, {}},
+        {QStringLiteral("CUSTO"), QStringLiteral("Custo"), 70, QStringLiteral("0.00")},
+        {QStringLiteral("VENDA"), QStringLiteral("Sug. Venda"), 70, QStringLiteral("0.00")},
+        {QStringLiteral("ENCARTE"), QStringLiteral("Encarte"), 50, {}},
+        {QStringLiteral("DTINICIAL"), QStringLiteral("Dt. Inicial"), 70, {}},
+        {QStringLiteral("DTFINAL"), QStringLiteral("Dt. Final"), 70, {}},
+    };
+    c.campos = campos(cabecalho);
+    c.chaveNova = ChaveNova::Nenhuma;
+    c.focoNovo = kButCapProduto;
+    c.focoEdicao = QStringLiteral("EditCusto");
+    c.duploCliqueEdita = true;
+    c.exclusao = Exclusao::Dialogo;
+    c.permiteAlterar = [cabecalho](TFormCadastro &janela) {
+        if (cabecalho->enviado)
+            MensagemInformacao(&janela, QStringLiteral("Não é Possível Alterar um Pedido já Enviado!"));
+        return !cabecalho->enviado;
+    };
+    c.valoresPadrao = [pedido](RegistroTabela &r) {
+        r.defineValor(QStringLiteral("NROPED"), pedido);
+        r.defineValor(QStringLiteral("CUSTO"), 0.0);
+        r.defineValor(QStringLiteral("VENDA"), 0.0);
+        r.defineValor(QStringLiteral("ENCARTE"), QStringLiteral("N"));
+    };
+    c.validacoes = validacoes();
+    c.aoIniciarEdicao = [pedido](TFormCadastro &janela, bool novo) {
+        auto *produto = qobject_cast<QAbstractButton *>(janela.campo(kButCapProduto));
+        produto->setEnabled(novo);
+        regraEncarte(janela);
+        if (!novo)
+            return;   // the product of an item never changes
+        int sequencia = 1;
+        ExecutaProtegido(&janela, [&] { sequencia = ProximaSequencia(janela.dmp(), pedido); });
+        janela.registro().defineValor(QStringLiteral("SEQUENCIA"), sequencia);
+        // The product picker comes at once over the new item.
+        produto->setFocus();
+        produto->click();
+    };
+    c.aoVoltarNavegacao = [](TFormCadastro &janela) {
+        for (const QString &nome : {kButCapProduto, kEditDtInicial, kEditDtFinal})
+            janela.campo(nome)->setEnabled(false);
+    };
+    return c;
+}
+
+QLineEdit *campoCabecalho(QWidget *painel, QHBoxLayout *linha, const QString &rotulo, const QString &nome, int largura)
+{
+    if (!rotulo.isEmpty())
+        linha->addWidget(new QLabel(rotulo, painel));
+    auto *e = new QLineEdit(painel);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFixedWidth(largura);
+    aparencia::pintaBase(e, aparencia::corJanela());
+    linha->addWidget(e);
+    return e;
+}
+
+} // namespace
+
+TFormPedidosItens::TFormPedidosItens(TDMP &dmp, QWidget *parent)
+    : TFormPedidosItens(dmp, std::make_shared<CabecalhoItens>(), parent)
+{
+}
+
+TFormPedidosItens::TFormPedidosItens(TDMP &dmp, std::shared_ptr<CabecalhoItens> cabecalho, QWidget *parent)
+    : TFormCadastro(dmp, ConfigPedidosItens(dmp, cabecalho), parent), cabecalho_(std::move(cabecalho)),
+      ZQuery2(dmp.ZeosConnection)
+{
+    criaCabecalho();
+    // The product's barcode and description read as data labels.
+    for (const char *nome : {"LabelBarras1", "LabelDescricao"}) {
+        auto *e = findChild<QLineEdit *>(QString::fromLatin1(nome));
+        QFont f(QStringLiteral("Courier New"));
+        f.setBold(true);
+        e->setFont(f);
+        e->setFrame(false);
+    }
+    auto *encarte = findChild<QComboBox *>(kComboEncarte);
+    connect(encarte, &QComboBox::activated, this, &TFormPedidosItens::ComboEncarteChange);
+    auto *realce = new RealceFoco(dmp.Sessao.CorFoco, this);
+    realce->instala(encarte);
+    realce->instala(PanelGrid->ComboBoxPesquisa);
+    campo(kButCapProduto)->setEnabled(false);
+    campo(kEditDtInicial)->setEnabled(false);
+    campo(kEditDtFinal)->setEnabled(false);
+    setFixedSize(sizeHint());
+}
+
+void TFormPedidosItens::criaCabecalho()
+{
+    PanelCabecalho = new QFrame(PanelJanela);
+    PanelCabecalho->setObjectName(QStringLiteral("PanelCabecalho"));
+    PanelCabecalho->setFrameShape(QFrame::StyledPanel);
+    auto *colunas = new QVBoxLayout(PanelCabecalho);
+    auto *linha1 = new QHBoxLayout;
+    auto *linha2 = new QHBoxLayout;
+    colunas->addLayout(linha1);
+    colunas->addLayout(linha2);
+    QWidget *p = PanelCabecalho;
+    EditCabPedido = campoCabecalho(p, linha1, QStringLiteral("Nº Pedido"), QStringLiteral("EditCabPedido"), 70);
+    EditCabData = campoCabecalho(p, linha1, QStringLiteral("Data"), QStringLiteral("EditCabData"), 70);
+    EditCabCodFornecedor = campoCabecalho(p, linha1, QStringLiteral("Fornecedor"), QStringLiteral("EditCabCodFornecedor"), 60);
+    EditCabNomeFornecedor = campoCabecalho(p, linha1, QStringLiteral("-"), QStringLiteral("EditCabNomeFornecedor"), 280);
+    linha1->addStretch();
+    EditCabCodPagto = campoCabecalho(p, linha2, QStringLiteral("Pagamento"), QStringLiteral("EditCabCodPagto"), 50);
+    EditCabDescPagto = campoCabecalho(p, linha2, QStringLiteral("-"), QStringLiteral("EditCabDescPagto"), 160);
+    EditCabPrazo = campoCabecalho(p, linha2, QStringLiteral("Prazo"), QStringLiteral("EditCabPrazo"), 40);
+    EditCabTipPagto = campoCabecalho(p, linha2, QStringLiteral("Tip. Pagto"), QStringLiteral("EditCabTipPagto"), 40);
+    EditCabRetFin = campoCabecalho(p, linha2, QStringLiteral("Ret.Financ."), QStringLiteral("EditCabRetFin"), 25);
+    EditCabPercent = campoCabecalho(p, linha2, QStringLiteral("Percent."), QStringLiteral("EditCabPercent"), 60);
+    linha2->addStretch();
+    PanelCabecalho->setEnabled(false);
+    static_cast<QVBoxLayout *>(PanelJanela->layout())->insertWidget(0, PanelCabecalho);
+}
+
+void TFormPedidosItens::leCabecalho()
+{
+    ZQuery2.close();
+    ZQuery2.setSql(QStringLiteral("Select A.NROPED, A.DATA, A.CODFOR, B.NOME, A.PAGTO, C.DESCRICAO, A.PRAZO, A.TPAGTO, "
+                                  "A.RETORNO, A.PERCENT, A.ENVIADO from pedcab A, comfor B, auxpgt C "
+                                  "Where ((A.CODFOR=B.CODIGO) and (A.PAGTO=C.CODIGO)) and A.NROPED=:nNroPed"));
+    ZQuery2.param(QStringLiteral("nNroPed")).setInteger(dmp().Sessao.PedidoAtual);
+    ZQuery2.open();
+    const bool achou = !ZQuery2.isEmpty();
+    const auto mostra = [&](QLineEdit *e, const char *coluna) {
+        e->setText(achou ? ZQuery2.field(QString::fromLatin1(coluna)).asString() : QString());
+    };
+    mostra(EditCabPedido, "NROPED");
+    mostra(EditCabData, "DATA");
+    mostra(EditCabCodFornecedor, "CODFOR");
+    mostra(EditCabNomeFornecedor, "NOME");
+    mostra(EditCabCodPagto, "PAGTO");
+    mostra(EditCabDescPagto, "DESCRICAO");
+    mostra(EditCabPrazo, "PRAZO");
+    mostra(EditCabTipPagto, "TPAGTO");
+    mostra(EditCabRetFin, "RETORNO");
+    mostra(EditCabPercent, "PERCENT");
+    cabecalho_->fornecedor = achou ? static_cast<int>(ZQuery2.field(QStringLiteral("CODFOR")).asInteger()) : 0;
+    cabecalho_->enviado = achou && ZQuery2.field(QStringLiteral("ENVIADO")).asString() == u"S";
+}
+
+void TFormPedidosItens::showEvent(QShowEvent *event)
+{
+    if (!registro().ativo())
+        ExecutaProtegido(this, [this] { leCabecalho(); });
+    TFormCadastro::showEvent(event);
+}
+
+void TFormPedidosItens::ComboEncarteChange()
+{
+    if (regraEncarte(*this))
+        campo(kEditDtInicial)->setFocus();
+}
+
+void MostraPedidosItens(TDMP &dmp, QWidget *parent)
+{
+    TFormPedidosItens janela(dmp, parent);
+    janela.exec();
+}

@@ -1,0 +1,176 @@
+#include "BancoTeste.h"
+#include "Cifras.h"
+#include "JanelaTeste.h"
+#include "TestMain.h"
+#include "UFormCadFTP.h"
+#include "UFormCadastro.h"
+
+namespace {
+
+BancoTeste *banco = nullptr;
+
+std::unique_ptr<TFormCadastro> abre()
+{
+    auto janela = std::make_unique<TFormCadastro>(*banco->dmp, ConfigCadFTP(*banco->dmp));
+    janela->show();
+    return janela;
+}
+
+// Answers the password prompt with `senha`.
+void respondeSenha(ModalDriver &driver, const QString &senha, QString *titulo = nullptr)
+{
+    driver.then([senha, titulo](QWidget *d) {
+        if (titulo)
+            *titulo = d->windowTitle();
+        auto *campo = d->findChild<QLineEdit *>();
+        // Key by key with its text, accented letters included.
+        for (QChar ch : senha) {
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(campo, &tecla);
+        }
+        QTest::keyClick(campo, Qt::Key_Return);
+    });
+}
+
+QString decifra(const QString &cifra)
+{
+    return CriptografaTexto(QStringLiteral("D"), cifra, banco->dmp->Settings.chaves.chaveTexto);
+}
+
+} // namespace
+
+class TstCadFTP : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { banco = new BancoTeste; }
+    void cleanupTestCase() { delete banco; }
+    void init()
+    {
+        banco->run(QStringLiteral("Update genpar Set PASS='', EMAILPASS='', SEQUENCIA=4, DIAS=30, EMAILPORT=25"));
+    }
+
+    void senhaGravadaCifrada_data();
+    void senhaGravadaCifrada();
+    void senhaCanceladaEPortaInvalida();
+    void semLinhaNaoEdita();
+};
+
+void TstCadFTP::senhaGravadaCifrada_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<QString>("recusa");
+
+    // As the box shows them: a line break where the text has "\r".
+    const QString ftp = QStringLiteral("A Senha do FTP pode ter no máximo 14 caracteres\n"
+                                       "(letras acentuadas contam como dois).\nA senha não foi alterada.");
+    const QString email = QStringLiteral("A Senha do E-mail pode ter no máximo 39 caracteres\n"
+                                         "(letras acentuadas contam como dois).\nA senha não foi alterada.");
+    QTest::newRow("FTP") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "Tr0ca@Central" << "";
+    QTest::newRow("FTP de 14 caracteres") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "abcdefghij1234" << "";
+    QTest::newRow("FTP de 15 caracteres") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "abcdefghij12345" << ftp;
+    QTest::newRow("FTP acentuada longa") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "ação-ação-ação" << ftp;
+    QTest::newRow("e-mail de 39 caracteres") << "ButAlterarSenha2" << "EditEmailSenha" << "EMAILPASS"
+                                             << QString(39, u'x') << "";
+    QTest::newRow("e-mail de 40 caracteres") << "ButAlterarSenha2" << "EditEmailSenha" << "EMAILPASS"
+                                             << QString(40, u'x') << email;
+}
+
+// A new password reaches the row only enciphered, deciphers back, and is
+// never shown; one too long for its column is refused, not cut.
+void TstCadFTP::senhaGravadaCifrada()
+{
+    QFETCH(QString, botao);
+    QFETCH(QString, campo);
+    QFETCH(QString, coluna);
+    QFETCH(QString, senha);
+    QFETCH(QString, recusa);
+    banco->run(QStringLiteral("Update genpar Set %1='%2'")
+                   .arg(coluna, CriptografaTexto(QStringLiteral("C"), QStringLiteral("antiga"),
+                                                 banco->dmp->Settings.chaves.chaveTexto)));
+    const QString antiga = banco->valor(QStringLiteral("Select %1 from genpar").arg(coluna));
+
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    QCOMPARE(w.windowTitle(), QStringLiteral(">>> Cadastro de Parâmetros"));
+    auto *edit = filho<QLineEdit>(&w, campo);
+    QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(edit->text(), antiga);
+    QVERIFY(!filho(&w, botao)->isEnabled());   // only while editing
+
+    clica(&w, QStringLiteral("ButEditar"));
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditEndereco")));
+    QVERIFY(!edit->isEnabled());
+    QString titulo;
+    respondeSenha(driver, senha, &titulo);
+    clica(&w, botao);
+    QCOMPARE(titulo, QStringLiteral(">>> Confirmando a Senha"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(w.ModoAtual(), QString());
+
+    const QString gravada = banco->valor(QStringLiteral("Select %1 from genpar").arg(coluna));
+    QVERIFY(!edit->text().contains(senha));
+    for (const QString &m : driver.messages())
+        QVERIFY(!m.contains(senha));
+    if (!recusa.isEmpty()) {
+        QCOMPARE(driver.messages(), QStringList{recusa});
+        QCOMPARE(gravada, antiga);
+        return;
+    }
+    QCOMPARE(driver.messages(), QStringList());
+    QVERIFY(gravada != senha);
+    QCOMPARE(gravada.size(), 2 + 2 * senha.toUtf8().size());
+    QCOMPARE(decifra(gravada), senha);
+    QCOMPARE(edit->text(), gravada);
+}
+
+void TstCadFTP::senhaCanceladaEPortaInvalida()
+{
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    // Changed, then cancelled: the old (empty) password stays.
+    clica(&w, QStringLiteral("ButEditar"));
+    respondeSenha(driver, QStringLiteral("nova"));
+    clica(&w, QStringLiteral("ButAlterarSenha1"));
+    QVERIFY(!texto(&w, QStringLiteral("EditSenha")).isEmpty());
+    clica(&w, QStringLiteral("ButCancelar"));
+    QCOMPARE(texto(&w, QStringLiteral("EditSenha")), QString());
+    // An empty answer keeps the password.
+    clica(&w, QStringLiteral("ButEditar"));
+    respondeSenha(driver, QString());
+    clica(&w, QStringLiteral("ButAlterarSenha1"));
+    QCOMPARE(texto(&w, QStringLiteral("EditSenha")), QString());
+
+    digita(&w, QStringLiteral("EditPorta"), QStringLiteral("25a"));
+    digita(&w, QStringLiteral("EditSequencia"), QStringLiteral("12"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(driver.messages(), QStringList{QStringLiteral("Preencha o campo Porta com um Número Válido!")});
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditPorta")));
+    QCOMPARE(w.ModoAtual(), QStringLiteral("E"));
+    QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', EMAILPORT, SEQUENCIA, PASS) from genpar")),
+             QStringLiteral("25|4|"));
+    digita(&w, QStringLiteral("EditPorta"), QStringLiteral("587"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', EMAILPORT, SEQUENCIA) from genpar")),
+             QStringLiteral("587|12"));
+}
+
+void TstCadFTP::semLinhaNaoEdita()
+{
+    banco->run(QStringLiteral("Create Temporary Table genpar_copia Select * from genpar"));
+    banco->run(QStringLiteral("Delete from genpar"));
+    ModalDriver driver;
+    {
+        auto janela = abre();
+        clica(janela.get(), QStringLiteral("ButEditar"));
+    }
+    banco->run(QStringLiteral("Insert into genpar Select * from genpar_copia"));
+    QCOMPARE(driver.messages(), QStringList{QStringLiteral("Não há registros cadastrados!")});
+}
+
+VEXA_TEST_MAIN(TstCadFTP)
+#include "tst_cadftp.moc"
