@@ -5,6 +5,7 @@
 #include "UDMPrincipal.h"
 #include "UFormAssociados.h"
 #include "UFormFornecedores.h"
+#include "UFormPedidos.h"
 #include "UFormProdutos.h"
 #include "UFormQuorvane.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     form.AbreAssociados = [&] { MostraAssociados(dmp, &form); };
     form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
+    form.AbrePedidos = [&] { MostraPedidos(dmp, &form); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
     form.show();
