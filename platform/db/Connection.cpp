@@ -1,9 +1,11 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 
+#include <cctype>
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <poll.h>
 
 namespace platform {
 
@@ -36,9 +38,14 @@ void Connection::connect()
 {
     close();
     open();
+    dropped_ = false;
 }
 
-void Connection::disconnect() { close(); }
+void Connection::disconnect()
+{
+    close();
+    dropped_ = false;
+}
 
 void Connection::close()
 {
@@ -84,25 +91,118 @@ void Connection::open()
     mysql_ = m;
 }
 
-void Connection::fail(const QByteArray &sql) const
+void Connection::fail(const QByteArray &sql)
 {
+    // A deadlock victim's whole unit of work is gone on the server.
+    if (transactionDepth_ > 0 && mysql_errno(mysql_) == ER_LOCK_DEADLOCK)
+        transactionBroken_ = true;
     throw DbError(QString::fromUtf8(mysql_error(mysql_)), mysql_errno(mysql_), QString::fromUtf8(sql));
 }
 
-bool Connection::sendWithRetry(const QByteArray &sql)
+bool isReadOnlyStatement(const QByteArray &sql)
 {
-    if (!mysql_)
+    // Skip leading blanks, comments and an opening parenthesis.
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    for (;;) {
+        while (i < n && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '('))
+            ++i;
+        if (sql.mid(i, 2) == "/*") {
+            const qsizetype end = sql.indexOf("*/", i + 2);
+            if (end < 0)
+                return false;
+            i = end + 2;
+        } else if (sql.mid(i, 2) == "--" || sql.mid(i, 1) == "#") {
+            const qsizetype end = sql.indexOf('\n', i);
+            if (end < 0)
+                return false;
+            i = end + 1;
+        } else {
+            break;
+        }
+    }
+    qsizetype j = i;
+    while (j < n && std::isalpha(static_cast<unsigned char>(sql[j])))
+        ++j;
+    const QByteArray verb = sql.mid(i, j - i).toUpper();
+    if (verb == "SHOW" || verb == "DESCRIBE" || verb == "DESC" || verb == "EXPLAIN")
+        return true;
+    if (verb != "SELECT")
+        return false;
+    // INTO writes a file or variables; FOR UPDATE / LOCK IN SHARE MODE and
+    // GET_LOCK hold something that a new session would not hold.
+    const QByteArray upper = sql.toUpper();
+    for (const char *word : {"INTO", "FOR UPDATE", "SHARE MODE", "GET_LOCK", "RELEASE_LOCK", "SLEEP", "@"})
+        if (upper.contains(word))
+            return false;
+    return true;
+}
+
+bool Connection::foundDead() const
+{
+    // Between statements the server sends nothing; a readable socket means it
+    // closed the connection (idle timeout, KILL, restart) or sent its last
+    // error. Either way nothing of ours reached it yet.
+    const my_socket fd = mysql_get_socket(mysql_);
+    if (fd < 0)
+        return true;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
+}
+
+void Connection::reopen()
+{
+    close();
+    open();
+    dropped_ = false;
+    ++reconnects_;
+}
+
+void Connection::ensureOpen(const QByteArray &sql)
+{
+    if (transactionDepth_ > 0 && transactionBroken_)
+        throw DbError(QStringLiteral("A operação em andamento já foi desfeita; nada dela foi gravado."), 0,
+                      QString::fromUtf8(sql));
+    if (!mysql_ && !dropped_)
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."), 0, QString::fromUtf8(sql));
+    if (mysql_ && !foundDead())
+        return;
+    if (transactionDepth_ > 0) {
+        transactionBroken_ = true;
+        close();
+        dropped_ = true;
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que foi "
+                                     "desfeita por inteiro."),
+                      CR_SERVER_LOST, QString::fromUtf8(sql));
+    }
+    reopen();
+}
+
+bool Connection::send(const QByteArray &sql)
+{
+    ensureOpen(sql);
     if (mysql_real_query(mysql_, sql.constData(), static_cast<unsigned long>(sql.size())) == 0)
         return true;
     const unsigned code = mysql_errno(mysql_);
     if (code != CR_SERVER_GONE_ERROR && code != CR_SERVER_LOST && code != ER_CONNECTION_KILLED)
         return false;
-    // The server closed a connection left idle (wait_timeout) or restarted:
-    // reconnect once and send the statement again.
+    // The connection dropped while the statement was on its way or running.
+    const QString text = QString::fromUtf8(mysql_error(mysql_));
     close();
-    open();
-    ++reconnects_;
+    dropped_ = true;
+    if (transactionDepth_ > 0) {
+        transactionBroken_ = true;
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que foi "
+                                     "desfeita por inteiro:\r%1").arg(text),
+                      code, QString::fromUtf8(sql));
+    }
+    if (!isReadOnlyStatement(sql))
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida enquanto o comando era executado; "
+                                     "ele pode ter sido concluído ou não. Confira os dados antes de repetir a "
+                                     "operação:\r%1").arg(text),
+                      code, QString::fromUtf8(sql))
+            .setMayHaveRun();
+    reopen();
     return mysql_real_query(mysql_, sql.constData(), static_cast<unsigned long>(sql.size())) == 0;
 }
 
@@ -173,7 +273,7 @@ std::vector<std::optional<QByteArray>> rowOf(MYSQL_RES *res, MYSQL_ROW row)
 
 StatementResult Connection::run(const QByteArray &sql)
 {
-    if (!sendWithRetry(sql))
+    if (!send(sql))
         fail(sql);
     StatementResult out;
     MYSQL_RES *res = mysql_store_result(mysql_);
@@ -196,7 +296,7 @@ StatementResult Connection::run(const QByteArray &sql)
 void Connection::stream(const QByteArray &sql,
                         const std::function<bool(const std::vector<std::optional<QByteArray>> &)> &row)
 {
-    if (!sendWithRetry(sql))
+    if (!send(sql))
         fail(sql);
     MYSQL_RES *res = mysql_use_result(mysql_);
     if (!res) {
@@ -216,10 +316,12 @@ void Connection::stream(const QByteArray &sql,
         fail(sql);
 }
 
-QByteArray Connection::escape(const QByteArray &text) const
+QByteArray Connection::escape(const QByteArray &text)
 {
+    // Escaping needs a live handle for its character set; after a drop the
+    // statement being bound has not been sent yet.
     if (!mysql_)
-        throw DbError(QStringLiteral("Não há conexão com o banco de dados."));
+        ensureOpen({});
     QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
     const unsigned long len =
         mysql_real_escape_string(mysql_, out.data(), text.constData(), static_cast<unsigned long>(text.size()));

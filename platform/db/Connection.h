@@ -52,9 +52,13 @@ public:
     void disconnect();
     bool isConnected() const { return mysql_ != nullptr; }
 
-    // Runs one statement. When the server has dropped an idle connection the
-    // statement is sent once more on a fresh connection; any other failure,
-    // or a second one, throws DbError.
+    // Runs one statement. A statement that may have reached the server is
+    // never sent twice: a connection found dead before sending (the server
+    // dropped it while idle, or restarted) is opened again first, and only a
+    // read-only statement is sent once more after a drop during its run. A
+    // write interrupted so throws DbError with `mayHaveRun()`; the next
+    // statement reconnects. Inside a unit of work nothing reconnects: the
+    // unit has failed as a whole.
     StatementResult run(const QByteArray &sql);
 
     // Streams a SELECT row by row without holding the whole result; the
@@ -62,16 +66,24 @@ public:
     void stream(const QByteArray &sql,
                 const std::function<bool(const std::vector<std::optional<QByteArray>> &)> &row);
 
-    QByteArray escape(const QByteArray &text) const;
+    QByteArray escape(const QByteArray &text);
 
-    // How many times the connection was re-established after a drop.
+    // How many times the connection was re-established after a drop. Session
+    // state (temporary tables, named locks, variables) does not survive one.
     int reconnectCount() const { return reconnects_; }
 
+    // Depth of the units of work open on this connection (see Transaction).
+    int transactionDepth() const { return transactionDepth_; }
+
 private:
+    friend class Transaction;
     void open();
     void close();
-    [[noreturn]] void fail(const QByteArray &sql) const;
-    bool sendWithRetry(const QByteArray &sql);
+    [[noreturn]] void fail(const QByteArray &sql);
+    bool send(const QByteArray &sql);
+    bool foundDead() const;
+    void ensureOpen(const QByteArray &sql);
+    void reopen();
 
     MYSQL *mysql_ = nullptr;
     QString host_;
@@ -80,7 +92,14 @@ private:
     QString user_ = QStringLiteral("root");
     std::optional<QString> password_;
     int reconnects_ = 0;
+    int transactionDepth_ = 0;
+    bool transactionBroken_ = false;
+    bool dropped_ = false;   // lost by the server, not closed by us
 };
+
+// True when the statement only reads (SELECT without INTO or a lock, SHOW,
+// DESCRIBE, EXPLAIN): sending it twice changes nothing.
+bool isReadOnlyStatement(const QByteArray &sql);
 
 // Splits "host:port"; a bare host gets `defaultPort`.
 std::pair<QString, unsigned> splitHostPort(const QString &hostAndPort, unsigned defaultPort);

@@ -16,10 +16,20 @@ public:
     unsigned code() const { return code_; }
     QString statement() const { return statement_; }
 
+    // The connection dropped while the statement ran: the server may or may
+    // not have carried it out, so it must not simply be sent again.
+    bool mayHaveRun() const { return mayHaveRun_; }
+    DbError &setMayHaveRun(bool value = true)
+    {
+        mayHaveRun_ = value;
+        return *this;
+    }
+
 private:
     QString message_;
     unsigned code_;
     QString statement_;
+    bool mayHaveRun_ = false;
 };
 
 } // namespace platform
