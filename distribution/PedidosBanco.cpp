@@ -1,8 +1,9 @@
 #include "PedidosBanco.h"
 
 #include "UDMPrincipal.h"
+#include "db/Transaction.h"
 
-#include <QDate>
+const QString kPedidoJaEnviado = QStringLiteral("Não é Possível Alterar um Pedido já Enviado!");
 
 int ProximaSequencia(TDMP &dmp, int nroPed)
 {
@@ -17,60 +18,57 @@ int ProximaSequencia(TDMP &dmp, int nroPed)
     return sequencia;
 }
 
-QList<int> ProdutosDoFornecedor(TDMP &dmp, int codFor)
+int ContaProdutosDoFornecedor(TDMP &dmp, int codFor)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
-    q.setSql(QStringLiteral("Select * from comprf Where CODFOR=:CodFor Order By CODPRO"));
+    q.setSql(QStringLiteral("Select COUNT(*) from comprf Where CODFOR=:CodFor"));
     q.param(QStringLiteral("CodFor")).setInteger(codFor);
     q.open();
-    QList<int> produtos;
-    for (; !q.eof(); q.next())
-        produtos << static_cast<int>(q.field(QStringLiteral("CODPRO")).asInteger());
+    const int n = static_cast<int>(q.value().asInteger());
     q.close();
-    return produtos;
+    return n;
 }
 
-void IncluiItensDosProdutos(TDMP &dmp, int nroPed, const QList<int> &produtos)
+int IncluiItensDoFornecedor(TDMP &dmp, int nroPed, int codFor)
 {
-    platform::Query &produto = dmp.ZeosQuery2;
-    platform::Query &inclui = dmp.ZeosQuery3;
-    int sequencia = 0;
-    for (const int codPro : produtos) {
-        produto.close();
-        produto.setSql(QStringLiteral("Select * from genpro Where CODIGO=:Codigo"));
-        produto.param(QStringLiteral("Codigo")).setInteger(codPro);
-        produto.open();
-        const bool achou = !produto.isEmpty();
-        const auto texto = [&](const char *coluna) {
-            return achou ? produto.field(QString::fromLatin1(coluna)).asString() : QString();
-        };
-        const auto numero = [&](const char *coluna) {
-            return achou ? produto.field(QString::fromLatin1(coluna)).asFloat() : 0.0;
-        };
-        inclui.close();
-        inclui.setSql(QStringLiteral("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, "
-                                     "ENCARTE, DTINICIAL, DTFINAL) VALUES (:NROPED, :SEQUENCIA, :CODPRO, :BARRAS1, "
-                                     ":DESCRICAO, :CUSTO, :VENDA, :ENCARTE, :DTINICIAL, :DTFINAL)"));
-        inclui.param(QStringLiteral("NROPED")).setInteger(nroPed);
-        inclui.param(QStringLiteral("SEQUENCIA")).setInteger(++sequencia);
-        inclui.param(QStringLiteral("CODPRO")).setInteger(codPro);
-        inclui.param(QStringLiteral("BARRAS1")).setText(texto("BARRAS1"));
-        inclui.param(QStringLiteral("DESCRICAO")).setText(texto("DESCRICAO"));
-        inclui.param(QStringLiteral("CUSTO")).setFloat(numero("CUSTO"));
-        inclui.param(QStringLiteral("VENDA")).setFloat(numero("VENDA"));
-        inclui.param(QStringLiteral("ENCARTE")).setText(QStringLiteral("N"));
-        // Empty leaflet dates are stored as NULL.
-        inclui.param(QStringLiteral("DTINICIAL")).setDate(QDate());
-        inclui.param(QStringLiteral("DTFINAL")).setDate(QDate());
-        inclui.execSql();
-    }
-    produto.close();
-    inclui.close();
+    platform::Transaction unidade(dmp.ZeosConnection);
+    platform::Query &q = dmp.ZeosQuery3;
+    q.close();
+    // A link to a product deleted since still becomes an item, as the
+    // supplier's list shows it, without the product's data.
+    q.setSql(QStringLiteral(
+        "Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE, DTINICIAL, DTFINAL) "
+        "Select :NROPED, ROW_NUMBER() OVER (Order By L.CODPRO), L.CODPRO, P.BARRAS1, P.DESCRICAO, "
+        "COALESCE(P.CUSTO, 0), COALESCE(P.VENDA, 0), 'N', NULL, NULL "
+        "from comprf L Left Join genpro P On P.CODIGO=L.CODPRO Where L.CODFOR=:CODFOR"));
+    q.param(QStringLiteral("NROPED")).setInteger(nroPed);
+    q.param(QStringLiteral("CODFOR")).setInteger(codFor);
+    q.execSql();
+    const int incluidos = static_cast<int>(q.rowsAffected());
+    q.close();
+    unidade.commit();
+    return incluidos;
 }
 
-void ExcluiPedido(TDMP &dmp, int nroPed)
+bool PedidoEnviado(TDMP &dmp, int nroPed, bool bloqueia)
 {
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(bloqueia ? QStringLiteral("Select ENVIADO from pedcab Where NROPED=:nNroPed For Update")
+                      : QStringLiteral("Select ENVIADO from pedcab Where NROPED=:nNroPed"));
+    q.param(QStringLiteral("nNroPed")).setInteger(nroPed);
+    q.open();
+    const bool enviado = !q.isEmpty() && q.value().asString() == u"S";
+    q.close();
+    return enviado;
+}
+
+bool ExcluiPedido(TDMP &dmp, int nroPed)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    if (PedidoEnviado(dmp, nroPed, true))
+        return false;
     platform::Query &q = dmp.ZeosQuery1;
     for (const char *sql : {"Delete from pedite Where NROPED=:NroPed", "Delete from pedcab Where NROPED=:NroPed"}) {
         q.close();
@@ -79,4 +77,6 @@ void ExcluiPedido(TDMP &dmp, int nroPed)
         q.execSql();
     }
     q.close();
+    unidade.commit();
+    return true;
 }

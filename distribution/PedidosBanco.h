@@ -11,13 +11,25 @@ class TDMP;
 // an offer without items. Deleted items leave their gaps.
 int ProximaSequencia(TDMP &dmp, int nroPed);
 
-// The products a supplier is linked to in comprf, in product code order.
-QList<int> ProdutosDoFornecedor(TDMP &dmp, int codFor);
+// How many products a supplier is linked to in comprf.
+int ContaProdutosDoFornecedor(TDMP &dmp, int codFor);
 
-// Adds each product as an item of the offer, numbered from 1 in the given
-// order, with the product's barcode, description, cost and sale price, not
-// in the leaflet and without leaflet dates.
-void IncluiItensDosProdutos(TDMP &dmp, int nroPed, const QList<int> &produtos);
+// Adds every product linked to the supplier as an item of the offer,
+// numbered from 1 in product code order, with the product's barcode,
+// description, cost and sale price, not in the leaflet and without leaflet
+// dates. One statement in one unit of work: all of them or none. Gives how
+// many were added.
+int IncluiItensDoFornecedor(TDMP &dmp, int nroPed, int codFor);
 
-// Deletes an offer: its items first, then its header.
-void ExcluiPedido(TDMP &dmp, int nroPed);
+// The refusal every change to a distributed offer gets.
+extern const QString kPedidoJaEnviado;
+
+// Whether the offer was distributed, read now (not when a window opened).
+// Inside a unit of work the header row stays locked until it ends, so a
+// distribution from another station waits for the change to finish.
+bool PedidoEnviado(TDMP &dmp, int nroPed, bool bloqueia);
+
+// Deletes an offer that was not distributed: its items, then its header, in
+// one unit of work. Gives false, deleting nothing, when it was distributed
+// meanwhile.
+bool ExcluiPedido(TDMP &dmp, int nroPed);

@@ -101,7 +101,11 @@ ConfigCadastro ConfigPedidos()
         focaPesquisa(janela);
         return false;
     };
-    c.acaoExcluir = [](TFormCadastro &janela) { ExcluiPedido(janela.dmp(), numeroDaLinha(janela)); };
+    c.acaoExcluir = [](TFormCadastro &janela) {
+        // Distributed from another station since the list was read.
+        if (!ExcluiPedido(janela.dmp(), numeroDaLinha(janela)))
+            MensagemAviso(&janela, QStringLiteral("Não é Possível Excluir um Pedido já Enviado!"));
+    };
 
     Ligacao itens{QStringLiteral("ButProdutos"), {}, QStringLiteral("Itens do Pedido..."), true, true,
                   [](TFormCadastro &janela) {

@@ -182,10 +182,10 @@ void depoisDeGravar(TFormCadastro &janela, bool novo)
     const int numero = janela.registro().valor(QStringLiteral("NROPED")).toInt();
     dmp.Sessao.PedidoAtual = numero;
     const int fornecedor = janela.registro().valor(QStringLiteral("CODFOR")).toInt();
-    QList<int> produtos;
-    if (ExecutaProtegido(&janela, [&] { produtos = ProdutosDoFornecedor(dmp, fornecedor); }) && !produtos.isEmpty() &&
+    int produtos = 0;
+    if (ExecutaProtegido(&janela, [&] { produtos = ContaProdutosDoFornecedor(dmp, fornecedor); }) && produtos > 0 &&
         PerguntaSimNao(&janela, QStringLiteral("Deseja Incluir todos os Produtos deste Fornecedor?")))
-        ExecutaProtegido(&janela, [&] { IncluiItensDosProdutos(dmp, numero, produtos); });
+        ExecutaProtegido(&janela, [&] { IncluiItensDoFornecedor(dmp, numero, fornecedor); });
     MostraPedidosItens(dmp, &janela);
 }
 
@@ -237,6 +237,12 @@ ConfigCadastro ConfigPedidosCab(TDMP &dmp)
             janela.registro().param(QStringLiteral("nNroPed")).setInteger(janela.texto(QStringLiteral("EditNroPed")).toInt());
     };
     c.aoGravar = depoisDeGravar;
+    c.recusaNaGravacao = [](TFormCadastro &janela) {
+        if (janela.registro().estado() == RegistroTabela::Estado::Inserindo)
+            return QString();
+        const int numero = janela.registro().valor(QStringLiteral("NROPED")).toInt();
+        return PedidoEnviado(janela.dmp(), numero, true) ? kPedidoJaEnviado : QString();
+    };
     // One header per showing: a save or a cancel ends it.
     c.aoVoltarNavegacao = [](TFormCadastro &janela) { janela.accept(); };
     return c;

@@ -172,11 +172,18 @@ ConfigCadastro ConfigPedidosItens(TDMP &dmp, const std::shared_ptr<CabecalhoIten
     c.focoEdicao = QStringLiteral("EditCusto");
     c.duploCliqueEdita = true;
     c.exclusao = Exclusao::Dialogo;
-    c.permiteAlterar = [cabecalho](TFormCadastro &janela) {
+    // Sent is read afresh: another station may have distributed the offer
+    // since this window opened, and the stores would then hold another one.
+    c.permiteAlterar = [cabecalho, pedido](TFormCadastro &janela) {
+        ExecutaProtegido(&janela, [&] { cabecalho->enviado = PedidoEnviado(janela.dmp(), pedido, false); });
         if (cabecalho->enviado)
-            MensagemInformacao(&janela, QStringLiteral("Não é Possível Alterar um Pedido já Enviado!"));
+            MensagemInformacao(&janela, kPedidoJaEnviado);
         return !cabecalho->enviado;
     };
+    c.recusaNaGravacao = [pedido](TFormCadastro &janela) {
+        return PedidoEnviado(janela.dmp(), pedido, true) ? kPedidoJaEnviado : QString();
+    };
+    c.recusaNaExclusao = c.recusaNaGravacao;
     c.valoresPadrao = [pedido](RegistroTabela &r) {
         r.defineValor(QStringLiteral("NROPED"), pedido);
         r.defineValor(QStringLiteral("CUSTO"), 0.0);
@@ -278,9 +285,12 @@ void TFormPedidosItens::criaCabecalho()
 void TFormPedidosItens::leCabecalho()
 {
     ZQuery2.close();
+    // The offer's own row decides its supplier and state: a supplier or
+    // condition deleted since only leaves its name blank.
     ZQuery2.setSql(QStringLiteral("Select A.NROPED, A.DATA, A.CODFOR, B.NOME, A.PAGTO, C.DESCRICAO, A.PRAZO, A.TPAGTO, "
-                                  "A.RETORNO, A.PERCENT, A.ENVIADO from pedcab A, comfor B, auxpgt C "
-                                  "Where ((A.CODFOR=B.CODIGO) and (A.PAGTO=C.CODIGO)) and A.NROPED=:nNroPed"));
+                                  "A.RETORNO, A.PERCENT, A.ENVIADO from pedcab A "
+                                  "Left Join comfor B On A.CODFOR=B.CODIGO Left Join auxpgt C On A.PAGTO=C.CODIGO "
+                                  "Where A.NROPED=:nNroPed"));
     ZQuery2.param(QStringLiteral("nNroPed")).setInteger(dmp().Sessao.PedidoAtual);
     ZQuery2.open();
     const bool achou = !ZQuery2.isEmpty();

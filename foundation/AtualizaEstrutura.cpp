@@ -1,5 +1,6 @@
 #include "AtualizaEstrutura.h"
 #include "UDMPrincipal.h"
+#include "db/Identifier.h"
 
 namespace {
 
@@ -67,22 +68,26 @@ const std::vector<TabelaNova> &tabelasNovas()
     static const std::vector<TabelaNova> lista = {
         {"auxree",
          {QStringLiteral("CREATE TABLE auxree (CODIGO int(3) NOT NULL default \"0\", DESCRICAO varchar(50) default "
-                         "NULL, PRIMARY KEY  (CODIGO)) ENGINE=MyISAM COMMENT=\"Formas de Reembolso\""),
+                         "NULL, PRIMARY KEY  (CODIGO)) ENGINE=InnoDB COMMENT=\"Formas de Reembolso\""),
           QStringLiteral("INSERT INTO auxree VALUES(\"1\", \"BONIFICAÇÃO\")"),
           QStringLiteral("INSERT INTO auxree VALUES(\"2\", \"DESCONTO EM NOTA FISCAL\")"),
           QStringLiteral("INSERT INTO auxree VALUES(\"3\", \"DESCONTO EM DUPLICATA\")")}},
         {"cadmail",
          {QStringLiteral("CREATE TABLE cadmail (CODIGO int(7) NOT NULL default \"0\", PARA varchar(255) default NULL, "
                          "ASSUNTO varchar(100) default NULL, ANEXO text, MENSSAGEM text, PRIMARY KEY  (CODIGO)) "
-                         "ENGINE=MyISAM COMMENT=\"Cadastro de E-mails enviados\"")}},
+                         "ENGINE=InnoDB COMMENT=\"Cadastro de E-mails enviados\"")}},
         {"pedftp",
          {QStringLiteral("CREATE TABLE pedftp (NROPED int(7) default NULL, CODASS int(7) default NULL, DATA date "
                          "default NULL, HORA time default NULL, KEY NROPED (NROPED), KEY CODASS (CODASS)) "
-                         "ENGINE=MyISAM COMMENT=\"Associação entre Pedidos e FTP enviados\"")}},
+                         "ENGINE=InnoDB COMMENT=\"Associação entre Pedidos e FTP enviados\"")}},
+        // What the upgrade could not do and "VEXA" must hear of once.
+        {"auxavi",
+         {QStringLiteral("CREATE TABLE auxavi (CHAVE varchar(50) NOT NULL, MENSAGEM text, MOSTRADO char(1) NOT NULL "
+                         "default 'N', PRIMARY KEY (CHAVE)) ENGINE=InnoDB COMMENT=\"Avisos da atualização da estrutura\"")}},
         {"pedmail",
          {QStringLiteral("CREATE TABLE pedmail (NROPED int(7) default NULL, CODASS int(7) default NULL, CODIGO "
                          "int(7) default NULL, DATA date default NULL, HORA time default NULL, \n"
-                         "KEY NROPED (NROPED), KEY CODIGO (CODIGO), KEY CODASS (CODASS)) ENGINE=MyISAM "
+                         "KEY NROPED (NROPED), KEY CODIGO (CODIGO), KEY CODASS (CODASS)) ENGINE=InnoDB "
                          "COMMENT=\"Associação Pedido/Emails Enviados\"")}},
     };
     return lista;
@@ -121,6 +126,18 @@ public:
         ajustaTipo("usuarios", "SENHA", "255", QStringLiteral("ALTER TABLE `usuarios` CHANGE `SENHA` `SENHA` VARCHAR(255)"));
         voltaParametro(QStringLiteral("FTP"), dmp_.Settings.hostTroca);
         voltaParametro(QStringLiteral("PATH"), dmp_.Settings.pastaTroca);
+        // The logs commit and roll back with the data they describe.
+        converteParaInnoDB();
+        // Two stations must never share an offer number, nor an offer a product twice.
+        chaveUnica(QStringLiteral("pedcab"), QStringLiteral("NROPED_UNICO"), {QStringLiteral("NROPED")},
+                   QStringLiteral("Existem Pedidos com o mesmo número: %1.\r"
+                                  "Corrija-os para que cada Pedido tenha um número próprio."));
+        chaveUnica(QStringLiteral("pedite"), QStringLiteral("NROPED_CODPRO"),
+                   {QStringLiteral("NROPED"), QStringLiteral("CODPRO")},
+                   QStringLiteral("Existem Pedidos com o mesmo Produto mais de uma vez: %1.\r"
+                                  "Exclua os itens repetidos destes Pedidos."));
+        // Every listed name is looked up in the fetch log, which only grows.
+        indice(QStringLiteral("auxdow"), QStringLiteral("ARQUIVO"));
     }
 
 private:
@@ -169,6 +186,74 @@ private:
         }
     }
 
+    void converteParaInnoDB()
+    {
+        teste_.close();
+        teste_.setSql(QStringLiteral("Select TABLE_NAME from information_schema.TABLES "
+                                     "Where TABLE_SCHEMA=DATABASE() and TABLE_TYPE='BASE TABLE' and ENGINE<>'InnoDB'"));
+        teste_.open();
+        QStringList tabelas;
+        for (; !teste_.eof(); teste_.next())
+            tabelas << teste_.value().asString();
+        teste_.close();
+        for (const QString &tabela : tabelas)
+            aplica({QStringLiteral("ALTER TABLE %1 ENGINE=InnoDB").arg(platform::quoteIdentifier(tabela))});
+    }
+
+    bool temIndice(const QString &tabela, const QString &nome)
+    {
+        carrega(QStringLiteral("Show Keys from %1").arg(platform::quoteIdentifier(tabela)));
+        for (teste_.first(); !teste_.eof(); teste_.next())
+            if (teste_.field(QStringLiteral("Key_name")).asString().compare(nome, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    void indice(const QString &tabela, const QString &coluna)
+    {
+        if (!temIndice(tabela, coluna))
+            aplica({QStringLiteral("ALTER TABLE %1 ADD INDEX %2 (%2)")
+                        .arg(platform::quoteIdentifier(tabela), platform::quoteIdentifier(coluna))});
+    }
+
+    // A unique key that an existing database may already break: then the
+    // start goes on without it and the "VEXA" user is told once, naming the
+    // offers concerned, until the rows are mended and a later start adds it.
+    void chaveUnica(const QString &tabela, const QString &nome, const QStringList &colunas, const QString &aviso)
+    {
+        if (temIndice(tabela, nome))
+            return;
+        QStringList citadas;
+        for (const QString &c : colunas)
+            citadas << platform::quoteIdentifier(c);
+        const QString lista = citadas.join(u',');
+        teste_.close();
+        teste_.setSql(QStringLiteral("Select DISTINCT NROPED from (Select NROPED from %1 Group By %2 Having COUNT(*)>1) D "
+                                     "Order By NROPED")
+                          .arg(platform::quoteIdentifier(tabela), lista));
+        teste_.open();
+        QStringList repetidos;
+        for (; !teste_.eof(); teste_.next())
+            repetidos << teste_.value().asString();
+        teste_.close();
+        const QString chave = tabela + u'.' + nome;
+        if (repetidos.isEmpty()) {
+            aplica({QStringLiteral("ALTER TABLE %1 ADD UNIQUE KEY %2 (%3)")
+                        .arg(platform::quoteIdentifier(tabela), platform::quoteIdentifier(nome), lista)});
+            altera_.close();
+            altera_.setSql(QStringLiteral("Delete from auxavi Where CHAVE=:Chave"));
+            altera_.param(QStringLiteral("Chave")).setText(chave);
+            altera_.execSql();
+            return;
+        }
+        // Kept as first found: the user is told once, not at every start.
+        altera_.close();
+        altera_.setSql(QStringLiteral("Insert Ignore into auxavi (CHAVE, MENSAGEM, MOSTRADO) Values (:Chave, :Mensagem, 'N')"));
+        altera_.param(QStringLiteral("Chave")).setText(chave);
+        altera_.param(QStringLiteral("Mensagem")).setText(aviso.arg(repetidos.join(QStringLiteral(", "))));
+        altera_.execSql();
+    }
+
     // The exchange area's host and folder are fixed per deployment: every
     // start brings genpar back to them. An empty setting leaves the column
     // as it is rather than blanking the exchange area.
@@ -190,6 +275,23 @@ private:
 } // namespace
 
 void AtualizaEstrutura(TDMP &dmp) { Atualizacao(dmp).executa(); }
+
+QStringList AvisosEstruturaPendentes(TDMP &dmp)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select MENSAGEM from auxavi Where MOSTRADO<>'S' Order By CHAVE"));
+    q.open();
+    QStringList avisos;
+    for (; !q.eof(); q.next())
+        avisos << q.value().asString();
+    q.close();
+    if (!avisos.isEmpty()) {
+        q.setSql(QStringLiteral("Update auxavi Set MOSTRADO='S'"));
+        q.execSql();
+    }
+    return avisos;
+}
 
 QStringList TabelasCriadasPelaAtualizacao()
 {

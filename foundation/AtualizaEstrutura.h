@@ -14,3 +14,7 @@ void AtualizaEstrutura(TDMP &dmp);
 
 // The tables this upgrade creates when they are missing.
 QStringList TabelasCriadasPelaAtualizacao();
+
+// What the upgrade could not do and the "VEXA" user must hear of once
+// (offers that break a unique key): the texts not shown yet, marked shown.
+QStringList AvisosEstruturaPendentes(TDMP &dmp);

@@ -74,7 +74,8 @@ QString CriptografaTexto(const QString &modo, const QString &texto, const QByteA
 
 bool TextoCifradoValido(const QString &texto)
 {
-    if (texto.size() < 2 || texto.size() % 2 != 0)
+    // An odd last digit is ignored by the cipher, and so by the reader.
+    if (texto.size() < 2)
         return false;
     for (const QChar c : texto)
         if (hexValue(c) < 0)

@@ -10,7 +10,8 @@
 // text, gives an empty text. Texts travel as UTF-8 bytes.
 QString CriptografaTexto(const QString &modo, const QString &texto, const QByteArray &chaveTexto);
 
-// True when `texto` is a run of hexadecimal digit pairs, as mode "C" writes.
+// True when `texto` is hexadecimal digits, at least one pair, as mode "C"
+// writes (a last odd digit is ignored, as the cipher does).
 bool TextoCifradoValido(const QString &texto);
 
 // The legacy cipher of user passwords: each byte maps to one byte.

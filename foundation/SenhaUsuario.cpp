@@ -18,6 +18,32 @@ QString HashSenha(const QString &senha)
     return QString::fromLatin1(hash);
 }
 
+QByteArray BytesLatin1Servidor(const QString &texto)
+{
+    // The server's latin1 is Windows-1252: 0x80 to 0x9F hold these letters
+    // (the five it leaves undefined map to the same code point).
+    static const char16_t alto[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    QByteArray bytes;
+    bytes.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        char byte = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            byte = static_cast<char>(u);
+        } else {
+            for (int i = 0; i < 32; ++i)
+                if (alto[i] == u)
+                    byte = static_cast<char>(0x80 + i);
+        }
+        bytes.append(byte);
+    }
+    return bytes;
+}
+
 bool SenhaEhHash(const QString &armazenada) { return armazenada.startsWith(u'$'); }
 
 bool ConfereSenha(const QString &digitada, const QString &armazenada, const CipherKeys &chaves)
@@ -40,6 +66,6 @@ bool ConfereSenha(const QString &digitada, const QString &armazenada, const Ciph
         return diff == 0;
     }
     // Legacy rows: the cipher works on single bytes, as the old program stored them.
-    const QByteArray plain = DecifraSenha(armazenada.toLatin1(), chaves);
+    const QByteArray plain = DecifraSenha(BytesLatin1Servidor(armazenada), chaves);
     return !digitada.isEmpty() && plain == digitada.toLatin1();
 }

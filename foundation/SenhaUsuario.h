@@ -15,3 +15,7 @@ bool SenhaEhHash(const QString &armazenada);
 
 // Compares a typed password with the stored value, hash or legacy cipher.
 bool ConfereSenha(const QString &digitada, const QString &armazenada, const CipherKeys &chaves);
+
+// A text read from a column the old server kept in latin1 (Windows-1252),
+// back as the bytes the old program wrote: every letter to its one byte.
+QByteArray BytesLatin1Servidor(const QString &texto);

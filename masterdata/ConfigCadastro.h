@@ -220,6 +220,12 @@ struct ConfigCadastro {
     // window goes back to browsing.
     std::function<void(TFormCadastro &, bool novo)> antesGravar;
     std::function<void(TFormCadastro &, bool novo)> aoGravar;
+    // Inside the unit of work of a save, or of a deletion, before anything is
+    // written: reads what another station may have changed meanwhile (locking
+    // it until the unit ends) and gives the refusal to show, or an empty text
+    // to go on. A refusal writes nothing.
+    std::function<QString(TFormCadastro &)> recusaNaGravacao;
+    std::function<QString(TFormCadastro &)> recusaNaExclusao;
 };
 
 struct ConfigEscolha {

@@ -11,5 +11,9 @@ bool ExecutaProtegido(QWidget *janela, const std::function<void()> &acao)
     } catch (const platform::DbError &e) {
         MensagemErro(janela, e.message());
         return false;
+    } catch (const std::exception &e) {
+        // Nothing may leave a Qt slot: whatever else failed is shown too.
+        MensagemErro(janela, QString::fromUtf8(e.what()));
+        return false;
     }
 }

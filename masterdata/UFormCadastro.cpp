@@ -11,6 +11,8 @@
 #include "UFormEscolhe.h"
 #include "UFormExclusao.h"
 #include "UFuncoes1.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -249,14 +251,25 @@ void TFormCadastro::apaga()
                          : ConfirmaExclusao(this);
     if (!sim)
         return;
-    ExecutaProtegido(this, [this] {
+    QString recusa;
+    ExecutaProtegido(this, [&] {
         if (config_.acaoExcluir) {
             config_.acaoExcluir(*this);
             registro().refresca();
-        } else {
+            return;
+        }
+        {
+            platform::Transaction unidade(dmp_.ZeosConnection);
+            if (config_.recusaNaExclusao)
+                recusa = config_.recusaNaExclusao(*this);
+            if (!recusa.isEmpty())
+                return;
             registro().apaga();
+            unidade.commit();
         }
     });
+    if (!recusa.isEmpty())
+        MensagemInformacao(this, recusa);
     if (!config_.tabelaCodigo)
         PanelGrid->EditPesquisa->setFocus();
 }
@@ -338,6 +351,10 @@ bool TFormCadastro::validaChaveNova()
     return true;
 }
 
+namespace {
+const int kTentativasChave = 5;
+}
+
 bool TFormCadastro::geraChave()
 {
     // Read just before the save, so a refused save keeps the number for the
@@ -377,21 +394,48 @@ void TFormCadastro::ButGravarClick()
             return;
         }
     }
-    if (gerada && config_.chaveAposValidacoes && !geraChave())
-        return;
-    if (config_.antesGravar)
-        config_.antesGravar(*this, novo);
-    QString mensagem;
-    QWidget *foco = nullptr;
-    if (!PanelDados->transfere(registro(), &mensagem, &foco)) {
-        MensagemAviso(this, mensagem);
-        if (foco)
-            foco->setFocus();
+    RegistroTabela::Gravacao resultado = RegistroTabela::Gravacao::Gravado;
+    QString recusaGravacao;
+    // A generated code read at the same moment by another station is
+    // refused by the table's unique key: read the new highest and try again.
+    for (int tentativa = 1;; ++tentativa) {
+        if (gerada && (config_.chaveAposValidacoes || tentativa > 1) && !geraChave())
+            return;
+        if (config_.antesGravar)
+            config_.antesGravar(*this, novo);
+        QString mensagem;
+        QWidget *foco = nullptr;
+        if (!PanelDados->transfere(registro(), &mensagem, &foco)) {
+            MensagemAviso(this, mensagem);
+            if (foco)
+                foco->setFocus();
+            return;
+        }
+        bool repete = false;
+        const bool ok = ExecutaProtegido(this, [&] {
+            try {
+                platform::Transaction unidade(dmp_.ZeosConnection);
+                if (config_.recusaNaGravacao)
+                    recusaGravacao = config_.recusaNaGravacao(*this);
+                if (!recusaGravacao.isEmpty())
+                    return;
+                resultado = registro().grava();
+                unidade.commit();
+            } catch (const platform::DbError &e) {
+                repete = gerada && e.isDuplicateKey() && tentativa < kTentativasChave;
+                if (!repete)
+                    throw;
+            }
+        });
+        if (!ok)
+            return;
+        if (!repete)
+            break;
+    }
+    if (!recusaGravacao.isEmpty()) {
+        MensagemInformacao(this, recusaGravacao);
         return;
     }
-    RegistroTabela::Gravacao resultado = RegistroTabela::Gravacao::Gravado;
-    if (!ExecutaProtegido(this, [&] { resultado = registro().grava(); }))
-        return;
     if (resultado == RegistroTabela::Gravacao::NaoExisteMais) {
         MensagemAviso(this, QStringLiteral("O registro não existe mais: outra estação o excluiu.\r"
                                            "Cancele a alteração para continuar."));

@@ -1,4 +1,5 @@
 #include "UFormFornecedores.h"
+#include "Referencias.h"
 
 #include "CamposEndereco.h"
 #include "ConsultaTrabalho.h"
@@ -223,6 +224,7 @@ ConfigCadastro ConfigFornecedores(TDMP &)
     c.colunasDados = 2;
     ConfiguraComVinculos(c, c.grade.tabela, QStringLiteral("EditNome"), QStringLiteral("CODFOR"),
                          QStringLiteral("Existem Produtos Cadastrados para este Fornecedor!"));
+    RecusaExclusaoEmUso(c, QStringLiteral("CODIGO"));
     c.valoresPadrao = [](RegistroTabela &r) {
         const QString n = QStringLiteral("N");
         for (const char *coluna : {"ENTREGA", "PAGTO", "PRAZO", "TPAGTO", "REEMBOLSO"})

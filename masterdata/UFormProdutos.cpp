@@ -1,4 +1,5 @@
 #include "UFormProdutos.h"
+#include "Referencias.h"
 
 #include "ConsultaTrabalho.h"
 #include "Mensagens.h"
@@ -202,6 +203,7 @@ ConfigCadastro ConfigProdutos(TDMP &)
     c.colunasDados = 2;
     ConfiguraComVinculos(c, c.grade.tabela, QStringLiteral("EditDescricao"), QStringLiteral("CODPRO"),
                          QStringLiteral("Existem Fornecedores Cadastrados para este Produto!"));
+    RecusaExclusaoEmUso(c, QStringLiteral("CODIGO"));
     c.chaveAposValidacoes = true;
     c.valoresPadrao = [](RegistroTabela &r) {
         for (const char *coluna : {"TRIBUT", "BASRED", "CUSTO", "VENDA"})

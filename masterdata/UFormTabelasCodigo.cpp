@@ -1,4 +1,5 @@
 #include "UFormTabelasCodigo.h"
+#include "Referencias.h"
 
 #include "UFormCadastro.h"
 
@@ -131,6 +132,7 @@ ConfigCadastro ConfigTabelaCodigo(TabelaCodigo t)
     c.focoNovo = d.campoCodigo;
     c.focoEdicao = d.campos.front().nome;
     c.exclusao = Exclusao::Pergunta;
+    RecusaExclusaoEmUso(c, d.codigo);
     if (t == TabelaCodigo::Pagto)
         c.validacoes = {ValidaUmDe(QStringLiteral("ComboPrazo"), {QStringLiteral("S"), QStringLiteral("N")},
                                    QStringLiteral("Preencha o campo Prazo com S ou N!"), Caixa::Informacao)};

@@ -48,6 +48,20 @@ QStringList ListaTabelas(platform::Query &q)
     return nomes;
 }
 
+QStringList ListaTabelasSemRecuperacao(platform::Query &q)
+{
+    q.close();
+    // Views (no engine) stay: checking one costs nothing and finds a broken one.
+    q.setSql(QStringLiteral("Select TABLE_NAME from information_schema.TABLES Where TABLE_SCHEMA=DATABASE() "
+                            "and (ENGINE IS NULL or ENGINE<>'InnoDB') Order By TABLE_NAME"));
+    q.open();
+    QStringList nomes;
+    for (q.first(); !q.eof(); q.next())
+        nomes << q.value().asString();
+    q.close();
+    return nomes;
+}
+
 RespostaTabela InterpretaResposta(const platform::Query &q)
 {
     const int colTipo = q.indexOf(QStringLiteral("Msg_type"));
@@ -97,7 +111,7 @@ ResultadoReparo ReparaTabelasDanificadas(platform::Query &lista, platform::Query
                                          const std::function<void(int)> &progresso)
 {
     ResultadoReparo resultado;
-    const QStringList tabelas = ListaTabelas(lista);
+    const QStringList tabelas = ListaTabelasSemRecuperacao(lista);
     resultado.tabelas = static_cast<int>(tabelas.size());
     for (qsizetype i = 0; i < tabelas.size(); ++i) {
         if (progresso)

@@ -28,6 +28,12 @@ QString CitaIdentificador(const QString &nome);
 // The table names of the connected database ("SHOW TABLES"), in the order the server gives.
 QStringList ListaTabelas(platform::Query &q);
 
+// The tables whose engine does not recover by itself after a crash (all but
+// InnoDB): the only ones the check after login needs to look at. On InnoDB
+// CHECK TABLE reads every index whatever its options, which would make each
+// login as slow as the data is large.
+QStringList ListaTabelasSemRecuperacao(platform::Query &q);
+
 // Reads the answer of CHECK TABLE or REPAIR TABLE loaded in `q` (one or more
 // rows of Table, Op, Msg_type, Msg_text). The verdict is the status row; when
 // the server gives none, its last error row; an answer that is only notes (an
@@ -51,7 +57,7 @@ struct ResultadoReparo {
     QList<ProblemaTabela> problemas;  // still damaged, or a statement failed
 };
 
-// The repair after login: lists the tables through `lista`, checks each one
+// The repair after login: lists the tables without crash recovery through `lista`, checks each one
 // quickly through `trabalho` and repairs only those whose check is not OK.
 // `progresso` receives the integer part of i * 100 / N after each table's
 // turn starts (i counting from 1).

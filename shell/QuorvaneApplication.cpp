@@ -10,6 +10,21 @@ QString TextoErroAplicacao(const QString &mensagem, const QString &contatoSuport
     return mensagem + QStringLiteral("\r\rEntre em contato com a Vexa Solution!\r") + contatoSuporte;
 }
 
+bool ExecutaComAviso(QWidget *janela, const QString &contatoSuporte, const std::function<void()> &acao)
+{
+    QString erro;
+    try {
+        acao();
+        return true;
+    } catch (const platform::DbError &e) {
+        erro = e.message();
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    MensagemErro(janela, TextoErroAplicacao(erro, contatoSuporte));
+    return false;
+}
+
 QuorvaneApplication::QuorvaneApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool QuorvaneApplication::notify(QObject *receiver, QEvent *event)

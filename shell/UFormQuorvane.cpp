@@ -146,18 +146,17 @@ void TFormQuorvane::FormActivate()
                          dmp_.Sessao.Filial);
 
     // Without its database the program can do nothing: it says why and ends.
-    try {
+    const bool conectado = ExecutaComAviso(this, dmp_.Settings.contatoSuporte, [this] {
         dmp_.Conecta();
         AtualizaEstrutura(dmp_);
-    } catch (const platform::DbError &e) {
-        MensagemErro(this, TextoErroAplicacao(e.message(), dmp_.Settings.contatoSuporte));
+        RegistraEstacao(dmp_, NomeEstacao(), IPLocal());
+        FechaSessaoPendente(dmp_);
+        RemoveTabelasTemporarias(dmp_);
+    });
+    if (!conectado) {
         encerra(1);
         return;
     }
-
-    RegistraEstacao(dmp_, NomeEstacao(), IPLocal());
-    FechaSessaoPendente(dmp_);
-    RemoveTabelasTemporarias(dmp_);
 
     TimerDataHoraTimer();
 
@@ -203,6 +202,12 @@ void TFormQuorvane::aposLogin()
 {
     if (encerrando_ || !dmp_.Sessao.LoginOK)
         return;
+    if (dmp_.Sessao.NickUsuario == u"VEXA") {
+        QStringList avisos;
+        ExecutaComAviso(this, dmp_.Settings.contatoSuporte, [&] { avisos = AvisosEstruturaPendentes(dmp_); });
+        if (!avisos.isEmpty())
+            MensagemAviso(this, avisos.join(QStringLiteral("\r\r")));
+    }
     if (!dmp_.Sessao.ehCentral()) {
         // An associate's session lives in its confirmation window; when that
         // window closes (or when there is none to show) the session and the
@@ -249,7 +254,7 @@ void TFormQuorvane::encerra(int code)
 void TFormQuorvane::chama(const std::function<void()> &janela)
 {
     if (janela)
-        janela();
+        ExecutaComAviso(this, dmp_.Settings.contatoSuporte, janela);
 }
 
 void TFormQuorvane::TimerDataHoraTimer()

@@ -86,7 +86,7 @@ private:
     // Closes the session on the way out of the program.
     void fechaSessao();
     void encerra(int code);
-    static void chama(const std::function<void()> &janela);
+    void chama(const std::function<void()> &janela);
 
     TDMP &dmp_;
     bool iniciado_ = false;   // the start sequence is queued

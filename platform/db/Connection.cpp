@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/Log.h"
 
 #include <cctype>
 #include <errmsg.h>
@@ -8,6 +9,8 @@
 #include <poll.h>
 
 namespace platform {
+
+Q_LOGGING_CATEGORY(lcDb, "vexa.db", QtWarningMsg)
 
 std::pair<QString, unsigned> splitHostPort(const QString &hostAndPort, unsigned defaultPort)
 {
@@ -93,6 +96,7 @@ void Connection::open()
 
 void Connection::fail(const QByteArray &sql)
 {
+    qCDebug(lcDb) << "statement failed, server error" << mysql_errno(mysql_);
     // A deadlock victim's whole unit of work is gone on the server.
     if (transactionDepth_ > 0 && mysql_errno(mysql_) == ER_LOCK_DEADLOCK)
         transactionBroken_ = true;
@@ -132,7 +136,7 @@ bool isReadOnlyStatement(const QByteArray &sql)
     // INTO writes a file or variables; FOR UPDATE / LOCK IN SHARE MODE and
     // GET_LOCK hold something that a new session would not hold.
     const QByteArray upper = sql.toUpper();
-    for (const char *word : {"INTO", "FOR UPDATE", "SHARE MODE", "GET_LOCK", "RELEASE_LOCK", "SLEEP", "@"})
+    for (const char *word : {"INTO", "FOR UPDATE", "SHARE MODE", "GET_LOCK", "RELEASE_LOCK", "@"})
         if (upper.contains(word))
             return false;
     return true;
@@ -152,6 +156,7 @@ bool Connection::foundDead() const
 
 void Connection::reopen()
 {
+    qCDebug(lcDb) << "reconnecting after the server dropped the connection";
     close();
     open();
     dropped_ = false;

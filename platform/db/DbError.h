@@ -15,6 +15,8 @@ public:
     QString message() const { return message_; }
     unsigned code() const { return code_; }
     QString statement() const { return statement_; }
+    // The server refused a row whose unique key another row holds.
+    bool isDuplicateKey() const { return code_ == 1062; }
 
     // The connection dropped while the statement ran: the server may or may
     // not have carried it out, so it must not simply be sent again.

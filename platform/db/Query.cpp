@@ -1,6 +1,7 @@
 #include "db/Query.h"
 #include "db/DbError.h"
 #include "DateText.h"
+#include "db/Log.h"
 
 #include <QLocale>
 
@@ -145,9 +146,18 @@ QByteArray Query::boundSql() const
     return out;
 }
 
+namespace {
+void registra(const Query &q)
+{
+    if (lcDb().isDebugEnabled())
+        qCDebug(lcDb).noquote() << q.sql().simplified() << "| parâmetros:" << q.paramNames().join(QStringLiteral(", "));
+}
+} // namespace
+
 void Query::open()
 {
     close();
+    registra(*this);
     StatementResult r = connection_.run(boundSql());
     if (!r.rows)
         r.rows = ResultSet{};
@@ -163,6 +173,7 @@ void Query::open()
 void Query::execSql()
 {
     close();
+    registra(*this);
     affected_ = connection_.run(boundSql()).affected;
 }
 

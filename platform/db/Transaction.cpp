@@ -1,5 +1,6 @@
 #include "db/Transaction.h"
 #include "db/DbError.h"
+#include "db/Log.h"
 
 
 namespace platform {
@@ -8,6 +9,7 @@ Transaction::Transaction(Connection &connection)
     : connection_(connection), outermost_(connection.transactionDepth_ == 0)
 {
     if (outermost_) {
+        qCDebug(lcDb) << "unit of work begins";
         connection_.transactionBroken_ = false;
         connection_.run("START TRANSACTION");
     } else if (connection_.transactionBroken_) {
@@ -39,9 +41,8 @@ void Transaction::commit()
     if (done_)
         return;
     if (connection_.transactionBroken_) {
-        finish();
-        if (outermost_)
-            connection_.transactionBroken_ = false;
+        done_ = false;
+        rollback();
         throw DbError(QStringLiteral("A operação foi desfeita e nada foi gravado."));
     }
     if (!outermost_) {
@@ -49,6 +50,7 @@ void Transaction::commit()
         return;
     }
     finish();
+    qCDebug(lcDb) << "unit of work commits";
     connection_.run("COMMIT");
 }
 
@@ -61,6 +63,7 @@ void Transaction::rollback()
     if (!outermost_)
         return;
     connection_.transactionBroken_ = false;
+    qCDebug(lcDb) << "unit of work rolls back";
     // After a lost connection the server has rolled back already.
     if (connection_.isConnected())
         connection_.run("ROLLBACK");

@@ -6,6 +6,8 @@
 #include "UFormPedidos.h"
 
 #include <QPlainTextEdit>
+#include <QSemaphore>
+#include <QThread>
 #include <QRadioButton>
 
 namespace {
@@ -36,6 +38,28 @@ QString valores(const QString &sql) { return Valores(*banco, sql); }
 // the windows it opens run in the window's own loop.
 void depois(QWidget *janela, std::function<void()> acao) { QTimer::singleShot(0, janela, std::move(acao)); }
 
+// Another station saving offer `numero` at the same moment: its row is in,
+// not yet committed, when `pronto` is released, and commits `espera` ms later.
+class OutraEstacao : public QThread {
+public:
+    OutraEstacao(std::unique_ptr<platform::Connection> c, int numero) : c_(std::move(c)), numero_(numero) {}
+    QSemaphore pronto;
+    void run() override
+    {
+        c_->run("START TRANSACTION");
+        c_->run(QStringLiteral("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, ENVIADO) Values (%1, CURDATE(), 10, 2, 'N')")
+                    .arg(numero_)
+                    .toUtf8());
+        pronto.release();
+        QThread::msleep(1500);
+        c_->run("COMMIT");
+    }
+
+private:
+    std::unique_ptr<platform::Connection> c_;
+    int numero_;
+};
+
 } // namespace
 
 class TstPedidos : public QObject {
@@ -50,6 +74,8 @@ private slots:
     void filtrosDePeriodoEEstado_data();
     void filtrosDePeriodoEEstado();
     void pedidoEnviadoNaoMudaNemEExcluido();
+    void doisPostosNaoDividemUmNumero();
+    void enviadoEnquantoAJanelaEstavaAberta();
 };
 
 void TstPedidos::novoPedidoComOsProdutosDoFornecedor()
@@ -333,6 +359,87 @@ void TstPedidos::pedidoEnviadoNaoMudaNemEExcluido()
              QStringLiteral("0,0"));
     QCOMPARE(colunaGrade(&w), QStringLiteral("1"));
     QCOMPARE(driver.messages(), QStringList());
+}
+
+// Both read 4 as the highest: the one that saves second is refused by the
+// offer number's key and takes the next number, so no two offers share one.
+void TstPedidos::doisPostosNaoDividemUmNumero()
+{
+    InserePedido(*banco, 4, QStringLiteral("2026-01-01"), QStringLiteral("N"));
+    OutraEstacao outra(banco->inst.connection(), 5);
+    ModalDriver driver;
+    auto lista = abreLista();
+    driver.then([](QWidget *p) { duploCliqueLinha(p, QStringLiteral("20")); });
+    driver.then([&](QWidget *cab) {
+        depois(cab, [&, cab] {
+            outra.start();
+            outra.pronto.acquire();
+            clica(cab, QStringLiteral("ButGravar"));
+        });
+    });
+    driver.answer(QMessageBox::No);
+    driver.then([](QWidget *itens) { itens->close(); });
+    clica(lista.get(), QStringLiteral("ButNovo"));
+    outra.wait();
+    QVERIFY(!driver.pending());
+    QCOMPARE(valores(QStringLiteral("Select concat(NROPED, ':', CODFOR) from pedcab Order By NROPED")),
+             QStringLiteral("4:10,5:10,6:20"));
+    QCOMPARE(banco->dmp->Sessao.PedidoAtual, 6);
+}
+
+// Distributed from another station after the windows opened: no change of
+// the header or the items goes through, nor its deletion.
+void TstPedidos::enviadoEnquantoAJanelaEstavaAberta()
+{
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    InserePedido(*banco, 1, hoje, QStringLiteral("N"), {101, 102});
+    ModalDriver driver;
+    auto lista = abreLista();
+
+    // The header, open for editing when the offer is sent.
+    driver.then([&](QWidget *cab) {
+        banco->run(QStringLiteral("Update pedcab Set ENVIADO='S' Where NROPED=1"));
+        digita(cab, QStringLiteral("EditPrazo"), QStringLiteral("45"));
+        depois(cab, [cab] {
+            clica(cab, QStringLiteral("ButGravar"));
+            clica(cab, QStringLiteral("ButCancelar"));
+        });
+    });
+    duploCliqueLinha(lista.get(), QStringLiteral("1"));
+    QCOMPARE(driver.messages(), QStringList{QStringLiteral("Não é Possível Alterar um Pedido já Enviado!")});
+    QCOMPARE(banco->valor(QStringLiteral("Select PRAZO from pedcab Where NROPED=1")), QStringLiteral("30"));
+
+    // An item in edit when the offer is sent.
+    banco->run(QStringLiteral("Update pedcab Set ENVIADO='N' Where NROPED=1"));
+    driver.clear();
+    driver.then([&](QWidget *itens) {
+        depois(itens, [&, itens] {
+            clica(itens, QStringLiteral("ButEditar"));
+            banco->run(QStringLiteral("Update pedcab Set ENVIADO='S' Where NROPED=1"));
+            digita(itens, QStringLiteral("EditCusto"), QStringLiteral("99"));
+            clica(itens, QStringLiteral("ButGravar"));
+            clica(itens, QStringLiteral("ButCancelar"));
+            // Now sent: not even editing starts.
+            clica(itens, QStringLiteral("ButNovo"));
+            itens->close();
+        });
+    });
+    clica(lista.get(), QStringLiteral("ButProdutos"));
+    QCOMPARE(driver.messages(), QStringList(2, QStringLiteral("Não é Possível Alterar um Pedido já Enviado!")));
+    QCOMPARE(valores(QStringLiteral("Select CUSTO from pedite Where NROPED=1 Order By SEQUENCIA")),
+             QStringLiteral("15.25,7"));
+
+    // Listed as not sent, deleted after it was sent: refused, nothing deleted.
+    banco->run(QStringLiteral("Update pedcab Set ENVIADO='N' Where NROPED=1"));
+    clica(lista.get(), QStringLiteral("ButAtualizar"));
+    banco->run(QStringLiteral("Update pedcab Set ENVIADO='S' Where NROPED=1"));
+    driver.clear();
+    respondeExclusao(driver, true);
+    clica(lista.get(), QStringLiteral("ButApagar"));
+    QCOMPARE(driver.messages().last(), QStringLiteral("Não é Possível Excluir um Pedido já Enviado!"));
+    QCOMPARE(valores(QStringLiteral("Select count(*) from pedite Where NROPED=1 Union All "
+                                    "Select count(*) from pedcab Where NROPED=1")),
+             QStringLiteral("2,1"));
 }
 
 VEXA_TEST_MAIN(TstPedidos)

@@ -185,6 +185,45 @@ private slots:
         QCOMPARE(rowsOf(*c, "SELECT PATH FROM genpar", 0), QStringList({pathAfter}));
     }
 
+    // An old database: MyISAM tables, and two offers sharing a number. The
+    // tables become InnoDB, the item key is added, the offer key is left off
+    // and "VEXA" hears of offers 5 and 8 once; once mended, the key comes.
+    void oldEnginesAndBrokenOfferKeys()
+    {
+        auto c = inst_->connection();
+        runAll(*c, {
+            "ALTER TABLE pedftp ENGINE=MyISAM",
+            "ALTER TABLE auxdow ENGINE=MyISAM, DROP INDEX ARQUIVO",
+            "ALTER TABLE pedcab ENGINE=MyISAM, DROP INDEX NROPED_UNICO",
+            "ALTER TABLE pedite DROP INDEX NROPED_CODPRO",
+            "DROP TABLE auxavi",
+            "INSERT INTO pedcab (NROPED, CODFOR, ENVIADO) VALUES (8, 1, 'N'), (5, 1, 'N'), (8, 2, 'N'), (5, 2, 'N'), "
+            "(6, 1, 'N')",
+            "INSERT INTO pedite (NROPED, SEQUENCIA, CODPRO) VALUES (6, 1, 10), (6, 2, 11)",
+        });
+        auto dmp = inst_->dataModule();
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(rowsOf(*c, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+                            "AND ENGINE<>'InnoDB'", 0),
+                 QStringList());
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedcab WHERE Key_name='NROPED_UNICO'", 2), QStringList());
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedite WHERE Key_name='NROPED_CODPRO' AND Non_unique=0", 4),
+                 QStringList({"NROPED", "CODPRO"}));
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM auxdow WHERE Key_name='ARQUIVO'", 4), QStringList({"ARQUIVO"}));
+
+        const QStringList avisos = AvisosEstruturaPendentes(*dmp);
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains(QStringLiteral(": 5, 8.")), qPrintable(avisos.first()));
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(AvisosEstruturaPendentes(*dmp), QStringList());
+
+        runAll(*c, {"DELETE FROM pedcab WHERE CODFOR=2"});
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedcab WHERE Key_name='NROPED_UNICO' AND Non_unique=0", 4),
+                 QStringList({"NROPED"}));
+        QCOMPARE(rowsOf(*c, "SELECT COUNT(*) FROM auxavi", 0), QStringList({"0"}));
+    }
+
     void failingStatementStopsTheRun()
     {
         auto c = inst_->connection();

@@ -153,6 +153,14 @@ private slots:
         QVERIFY(r.erro.startsWith(MensagemArquivoViolado()));
         QVERIFY(r.erro.contains("linha 4"));
 
+        // A stray last digit, as a hand copy may leave it, is ignored by the
+        // cipher and so by the reader.
+        writeFile(path, {cifra("0000"), "", cifra("localhost") + "7", cifra(dir.path()), cifra(dir.path()),
+                         cifra(dir.path())});
+        r = LeConfiguracao(path, LeitorConfiguracao::Principal, keys);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.valores.HostMySQL, QStringLiteral("localhost"));
+
         // A required line of blanks counts as empty.
         writeFile(path, {cifra("0000"), "", "   ", cifra(dir.path()), cifra(dir.path()), cifra(dir.path())});
         QVERIFY(!LeConfiguracao(path, LeitorConfiguracao::Principal, keys).ok);

@@ -42,7 +42,7 @@ private slots:
         const platform::StatementResult shown = c->run("SHOW TABLES");
         for (const auto &row : shown.rows->rows)
             tables << QString::fromUtf8(*row[0]);
-        const QStringList expected = {"auxdow", "auxent", "auxpgt", "auxree", "auxtpg", "cadass", "cadmail", "comfor",
+        const QStringList expected = {"auxavi", "auxdow", "auxent", "auxpgt", "auxree", "auxtpg", "cadass", "cadmail", "comfor",
                                       "comprf", "estacoes", "genpar", "genpro", "genred", "gentri", "logon", "pedcab",
                                       "pedconf", "pedftp", "pedite", "pedmail", "pedobs", "usuarios"};
         tables.sort();

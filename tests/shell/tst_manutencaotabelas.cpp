@@ -237,7 +237,9 @@ void TstManutencaoTabelas::automaticaReparaSoAsDanificadasEFecha()
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
 
-    const int n = static_cast<int>(banco.motores().size());
+    // Only the tables that do not recover by themselves are looked at.
+    const int n = static_cast<int>(banco.motores().values().size() - banco.motores().values().count(QStringLiteral("InnoDB")));
+    QCOMPARE(n, 2);
     QCOMPARE(form.resultado().tabelas, n);
     QCOMPARE(form.resultado().reparadas, QStringList{"itens"});
     QVERIFY(form.resultado().problemas.isEmpty());

@@ -154,6 +154,34 @@ private slots:
         QVERIFY(!stored.contains("ANTIGA"));
         QCOMPARE(ConfereLogin(*dmp, "VELHO", "ANTIGA").resultado, TentativaLogin::Resultado::Ok);
     }
+
+    // A legacy row carried over from a latin1 column: the server converted
+    // bytes 0x80 to 0x9F as Windows-1252 letters (0x80 is "€"), and the
+    // password typed right must still log in, and become a hash.
+    void legacyPasswordFromLatin1Column()
+    {
+        TestInstallation inst;
+        auto dmp = inst.dataModule();
+        QByteArray cifra;
+        QString senha;
+        for (int i = 0; i < 1000 && senha.isEmpty(); ++i) {
+            const QString candidata = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
+            const QByteArray c = CifraSenha(candidata.toLatin1(), dmp->Settings.chaves);
+            for (const char b : c)
+                if (static_cast<unsigned char>(b) >= 0x80 && static_cast<unsigned char>(b) <= 0x9F) {
+                    senha = candidata;
+                    cifra = c;
+                }
+        }
+        QVERIFY(!senha.isEmpty());
+        addUser(*dmp, 2, "VELHO", QStringLiteral("x"));
+        auto c = inst.connection();
+        c->run("UPDATE usuarios SET SENHA = CONVERT(UNHEX('" + cifra.toHex() + "') USING latin1) WHERE CODIGO=2");
+
+        QCOMPARE(ConfereLogin(*dmp, "VELHO", senha).resultado, TentativaLogin::Resultado::Ok);
+        QVERIFY(SenhaEhHash(QString::fromUtf8(*c->run("SELECT SENHA FROM usuarios WHERE CODIGO=2").rows->rows[0][0])));
+        QCOMPARE(ConfereLogin(*dmp, "VELHO", senha).resultado, TentativaLogin::Resultado::Ok);
+    }
 };
 
 VEXA_TEST_MAIN(TstSessaoUsuario)

@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <optional>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 QString textoSaida(QString texto) { return texto.replace(u'\r', u'\n'); }
@@ -16,6 +20,42 @@ int falha(const QString &texto)
 {
     QTextStream(stderr) << "vexa-setup: " << textoSaida(texto) << Qt::endl;
     return 1;
+}
+
+// Typed at the terminal without echo, so it shows neither on screen nor in
+// the process list.
+std::optional<QString> perguntaSenha(const QString &pergunta)
+{
+    QTextStream(stderr) << pergunta << ": " << Qt::flush;
+    termios antes{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &antes) == 0;
+    if (terminal) {
+        termios sem = antes;
+        sem.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &sem);
+    }
+    QTextStream entrada(stdin);
+    const QString linha = entrada.readLine();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+        QTextStream erro(stderr);
+        erro << Qt::endl;
+    }
+    if (linha.isNull())
+        return std::nullopt;
+    return linha;
+}
+
+// A password from its option; "-" asks for it; without the option, from the
+// environment variable when set (both keep it out of the process list).
+std::optional<QString> senha(const QCommandLineParser &parser, const QCommandLineOption &opcao, const char *ambiente,
+                             const QString &pergunta)
+{
+    if (parser.isSet(opcao)) {
+        const QString valor = parser.value(opcao);
+        return valor == u"-" ? perguntaSenha(pergunta) : std::optional<QString>(valor);
+    }
+    return qEnvironmentVariable(ambiente);
 }
 
 } // namespace
@@ -27,7 +67,10 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Cria uma instalação: o banco de dados \"VexaQV\" + número do "
-                                                    "associado com todas as tabelas e a pasta com Config/."));
+                                                    "associado com todas as tabelas e a pasta com Config/.\n"
+                                                    "Senhas: \"-\" no lugar da senha pede-a no terminal, sem eco; sem a "
+                                                    "opção, valem as variáveis VEXA_DB_PASSWORD, VEXA_ADMIN_PASSWORD e "
+                                                    "VEXA_EXCHANGE_PASSWORD. Assim a senha não aparece na lista de processos."));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Servidor MySQL (host ou host:porta)."), QStringLiteral("HOST"));
     const QCommandLineOption associado(QStringLiteral("associate"), QStringLiteral("Número do associado, 0 (central) a 9999."), QStringLiteral("N"));
@@ -65,12 +108,17 @@ int main(int argc, char **argv)
     op.host = parser.value(host);
     op.associado = n;
     op.dir = parser.value(dir);
-    op.senhaBanco = parser.value(senhaBanco);
-    op.senhaAdmin = parser.value(senhaAdmin);
+    const auto banco = senha(parser, senhaBanco, "VEXA_DB_PASSWORD", QStringLiteral("Senha do usuário root do MySQL"));
+    const auto admin = senha(parser, senhaAdmin, "VEXA_ADMIN_PASSWORD", QStringLiteral("Senha do usuário VEXA"));
+    const auto troca = senha(parser, senhaTroca, "VEXA_EXCHANGE_PASSWORD", QStringLiteral("Senha do FTP"));
+    if (!banco || !admin || !troca)
+        return falha(QStringLiteral("Senha não informada.\rNada foi alterado."));
+    op.senhaBanco = *banco;
+    op.senhaAdmin = *admin;
     op.dirDados = parser.value(dirDados);
     op.nome = parser.value(nome);
     op.usuarioTroca = parser.value(usuarioTroca);
-    op.senhaTroca = parser.value(senhaTroca);
+    op.senhaTroca = *troca;
     op.urlHora = parser.value(urlHora);
     op.settings.hostTroca = parser.value(hostTroca);
 
