@@ -60,6 +60,10 @@ struct SessionState {
     QString ModoPedido;
     QString PeriodoEnvio;
 
+    // The quantity and exchange handed to the quantity dialog and back.
+    double QuantidadeItem = 0;
+    double TrocaItem = 0;
+
     // The report being written and shown (one at a time).
     EstadoRelatorio Relatorio;
 

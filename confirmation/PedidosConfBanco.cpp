@@ -1,0 +1,158 @@
+#include "PedidosConfBanco.h"
+
+#include "UDMPrincipal.h"
+#include "UFuncoes1.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+const char *const kColunasCabecalho =
+    "Select Distinct(NROPED), DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, "
+    "COD_REEMBOLSO, DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, SITUACAO, CODASS from pedconf ";
+
+QString ordemSql(OrdemConf o)
+{
+    switch (o) {
+    case OrdemConf::Pedido:
+        return QStringLiteral("NROPED");
+    case OrdemConf::Data:
+        return QStringLiteral("DATA, NOME, NROPED");
+    case OrdemConf::Fornecedor:
+        return QStringLiteral("CODFOR, DATA, NROPED");
+    case OrdemConf::Nome:
+        break;
+    }
+    return QStringLiteral("NOME, DATA, NROPED");
+}
+
+} // namespace
+
+ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, OrdemConf ordem, int filial,
+                               const QDate &hoje)
+{
+    QString filtro;
+    if (exibicao == ExibicaoConf::NaoEnviados)
+        filtro = QStringLiteral("0");
+    else if (exibicao == ExibicaoConf::Enviados)
+        filtro = QString::number(filial);
+    const QString s = ordemSql(ordem);
+    ConsultaConf c;
+    c.sql = QString::fromLatin1(kColunasCabecalho) + u'\n';
+    const QString porAssociado = filtro.isEmpty() ? QString() : QStringLiteral(" and (CODASS=%1)").arg(filtro);
+    switch (periodo) {
+    case PeriodoConf::Hoje:
+        c.data = hoje;
+        c.sql += QStringLiteral("Where (DTENVIO=:Data)%1 and SITUACAO=0 Order By %2").arg(porAssociado, s);
+        break;
+    case PeriodoConf::Ultimos7:
+    case PeriodoConf::Ultimos30:
+        c.data = hoje.addDays(periodo == PeriodoConf::Ultimos7 ? -7 : -30);
+        c.sql += QStringLiteral("Where (DTENVIO>=:Data)%1 and SITUACAO=0 Order By %2").arg(porAssociado, s);
+        break;
+    case PeriodoConf::Todo:
+        c.sql += filtro.isEmpty() ? QStringLiteral("Where SITUACAO=0 Order By %1").arg(s)
+                                  : QStringLiteral("Where CODASS=%1 and SITUACAO=0 Order By %2").arg(filtro, s);
+        break;
+    }
+    return c;
+}
+
+QString MontaConsultaItens(FiltroItens filtro, OrdemItens ordem)
+{
+    QString sql = QStringLiteral("Select NROPED, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, QUANTIDADE, TROCA, ENCARTE, "
+                                 "DTINICIAL, DTFINAL, CODASS from pedconf Where NROPED=:NroPed");
+    if (filtro == FiltroItens::Confirmados)
+        sql += QStringLiteral(" and QUANTIDADE>0");
+    else if (filtro == FiltroItens::NaoConfirmados)
+        sql += QStringLiteral(" and QUANTIDADE=0");
+    sql += QStringLiteral(" Order By ");
+    switch (ordem) {
+    case OrdemItens::Produto:
+        return sql + QStringLiteral("NROPED, CODPRO");
+    case OrdemItens::Ean:
+        return sql + QStringLiteral("NROPED, BARRAS1");
+    case OrdemItens::Descricao:
+        break;
+    }
+    return sql + QStringLiteral("NROPED, DESCRICAO");
+}
+
+QString ConsultaPendentes(std::optional<OrdemConf> ordem)
+{
+    QString sql = QStringLiteral(
+        "Select Distinct(NROPED), DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, "
+        "COD_REEMBOLSO, DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, CODASS from pedconf ");
+    if (!ordem)
+        return sql + QStringLiteral("\nWhere CODASS=0 and SITUACAO=0 Order By DATA, NOME, NROPED");
+    return sql + QStringLiteral("Where CODASS=0 and SITUACAO=0 Order By ") + ordemSql(*ordem);
+}
+
+int ContaPendentes(TDMP &dmp)
+{
+    // The count of the distinct offers, as the list of pending offers shows them.
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select COUNT(Distinct NROPED) from pedconf Where CODASS=0 and SITUACAO=0"));
+    q.open();
+    const int n = static_cast<int>(q.value().asInteger());
+    q.close();
+    return n;
+}
+
+int EncerraVencidos(TDMP &dmp, const QDate &data, const QTime &hora)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Update pedconf Set SITUACAO=1 Where ((:Data>DTVALID) OR ((:Data=DTVALID) and "
+                            "(:Hora>HRVALID))) and (SITUACAO=0) and (CODASS=0)"));
+    q.param(QStringLiteral("Data")).setDate(data);
+    q.param(QStringLiteral("Hora")).setText(hora.toString(QStringLiteral("HH:mm:ss")));
+    q.execSql();
+    return static_cast<int>(q.rowsAffected());
+}
+
+bool GravaQuantidade(TDMP &dmp, int nroPed, int codPro, std::optional<int> codass, double quantidade, double troca)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    // At a store the row must still be unsent: another station may have sent
+    // the offer since the grid was read, and the central holds what it sent.
+    q.setSql(codass ? QStringLiteral("Update pedconf Set QUANTIDADE=:Quantidade, TROCA=:Troca Where NROPED=:NroPed "
+                                     "and CODPRO=:CodPro and CODASS=:CodAss")
+                    : QStringLiteral("Update pedconf Set QUANTIDADE=:Quantidade, TROCA=:Troca Where NROPED=:NroPed "
+                                     "and CODPRO=:CodPro and CODASS=0 and SITUACAO=0"));
+    q.param(QStringLiteral("Quantidade")).setFloat(quantidade);
+    q.param(QStringLiteral("Troca")).setFloat(troca);
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.param(QStringLiteral("CodPro")).setInteger(codPro);
+    if (codass)
+        q.param(QStringLiteral("CodAss")).setInteger(*codass);
+    q.execSql();
+    q.close();
+    if (codass)
+        return true;
+    // Nothing changed: the same values, or the offer is no longer open.
+    q.setSql(QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODPRO=:CodPro and CODASS=0 and "
+                            "SITUACAO=0"));
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.param(QStringLiteral("CodPro")).setInteger(codPro);
+    q.open();
+    const bool aberta = q.value().asInteger() > 0;
+    q.close();
+    return aberta;
+}
+
+std::optional<double> LeQuantidade(const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        return 0.0;
+    if (!ValidaValor(texto, QStringLiteral("F")))
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale().toDouble(texto.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}

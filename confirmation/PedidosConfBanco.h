@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+class TDMP;
+
+// The associate's offers in pedconf, without any window: the statements of
+// the confirmation window and the writes its dialogs make.
+
+enum class PeriodoConf { Hoje, Ultimos7, Ultimos30, Todo };
+enum class ExibicaoConf { NaoEnviados, Enviados, Todos };
+enum class OrdemConf { Pedido, Data, Fornecedor, Nome };
+enum class FiltroItens { Todos, Confirmados, NaoConfirmados };
+enum class OrdemItens { Produto, Ean, Descricao };
+
+// One row per offer: the header columns repeat on every product row.
+struct ConsultaConf {
+    QString sql;
+    std::optional<QDate> data;   // to bind as `Data`
+};
+
+// The header list for the period (counted back from `hoje`, the
+// workstation's date), the state shown and the order. `filial` is the
+// installation's number; the filter and the order are constants of the
+// program or that number, never typed text.
+ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, OrdemConf ordem, int filial,
+                               const QDate &hoje);
+
+// The products of one offer (parameter `NroPed`), filtered and ordered.
+QString MontaConsultaItens(FiltroItens filtro, OrdemItens ordem);
+
+// The pending offers (in force and not sent), in the order of the list of
+// pending offers: `ordem` empty gives the first loading's order.
+QString ConsultaPendentes(std::optional<OrdemConf> ordem);
+
+// How many offers are still to be sent.
+int ContaPendentes(TDMP &dmp);
+
+// Closes the unsent offers whose deadline passed at `data` `hora` (the time
+// page's moment): an offer stays in force during its deadline's second.
+// Gives how many product rows were closed.
+int EncerraVencidos(TDMP &dmp, const QDate &data, const QTime &hora);
+
+// The quantity and exchange of one product of an offer. At a store only an
+// unsent offer's row changes (`codass` empty): false when the offer was sent
+// meanwhile from another station. At the central `codass` names the
+// associate whose line changes.
+bool GravaQuantidade(TDMP &dmp, int nroPed, int codPro, std::optional<int> codass, double quantidade, double troca);
+
+// A quantity or exchange as typed: blanks are 0; anything that is not a
+// finite number the column can hold is refused.
+std::optional<double> LeQuantidade(const QString &texto);

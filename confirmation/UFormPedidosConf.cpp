@@ -1,0 +1,677 @@
+#include "UFormPedidosConf.h"
+
+#include "Aparencia.h"
+#include "ColunasPedidosConf.h"
+#include "ErroBanco.h"
+#include "Mensagens.h"
+#include "PainelPesquisa.h"
+#include "PedidosConfBanco.h"
+#include "UDMPrincipal.h"
+#include "UFormCadFTP.h"
+#include "UFormConfSaida.h"
+#include "UFormManutencaoMySQL.h"
+#include "UFormPedidosConfObs.h"
+#include "UFormPedidosConfQuant.h"
+#include "UFormPedidosConfShowRest.h"
+#include "UFuncoes1.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kObservacoes = QStringLiteral(">> Observações <<");
+const QColor kMarrom(128, 0, 0);
+const int kLarguraLetreiro = 1320;
+const int kLarguraFaixa = 489;
+
+const QStringList kPeriodos = {QStringLiteral("Hoje"), QStringLiteral("Últimos 7 dias"), QStringLiteral("Últimos 30 dias"),
+                               QStringLiteral("Todo Período")};
+const QStringList kExibicoes = {QStringLiteral("Não Enviados"), QStringLiteral("Enviados"),
+                                QStringLiteral("Todos os Pedidos")};
+
+ConfigGrade gradeCabecalho()
+{
+    ConfigGrade g;
+    g.tabela = QStringLiteral("pedconf");
+    g.chave = {QStringLiteral("NROPED")};
+    // The statement comes from the period, the display and the order.
+    g.pesquisa.itens = {
+        {QStringLiteral("Nº Pedido"), {}, QStringLiteral("NROPED")},
+        {QStringLiteral("Data"), {}, QStringLiteral("DATA")},
+        {QStringLiteral("Fornecedor"), {}, QStringLiteral("CODFOR")},
+        {QStringLiteral("Nome"), {}, QStringLiteral("NOME")},
+    };
+    g.pesquisa.itemInicial = QStringLiteral("Nome");
+    g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
+    g.colunas = ColunasCabecalhoConf(QStringLiteral("Forma de Reembolso"));
+    return g;
+}
+
+ConfigGrade gradeItens()
+{
+    ConfigGrade g;
+    g.tabela = QStringLiteral("pedconf");
+    g.chave = {QStringLiteral("NROPED"), QStringLiteral("CODPRO")};
+    g.pesquisa.itens = {
+        {QStringLiteral("Produto"), {}, QStringLiteral("CODPRO")},
+        {QStringLiteral("Cód. EAN"), {}, QStringLiteral("BARRAS1")},
+        {QStringLiteral("Descrição"), {}, QStringLiteral("DESCRICAO")},
+    };
+    g.pesquisa.itemInicial = QStringLiteral("Descrição");
+    g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
+    g.colunas = ColunasItensConf();
+    return g;
+}
+
+OrdemConf ordemCabecalho(const QString &texto)
+{
+    if (texto == u"Nº Pedido")
+        return OrdemConf::Pedido;
+    if (texto == u"Data")
+        return OrdemConf::Data;
+    if (texto == u"Fornecedor")
+        return OrdemConf::Fornecedor;
+    return OrdemConf::Nome;
+}
+
+OrdemItens ordemItens(const QString &texto)
+{
+    if (texto == u"Produto")
+        return OrdemItens::Produto;
+    if (texto == u"Cód. EAN")
+        return OrdemItens::Ean;
+    return OrdemItens::Descricao;
+}
+
+QComboBox *lista(QWidget *pai, const QString &nome, const QStringList &itens)
+{
+    auto *c = new QComboBox(pai);
+    c->setObjectName(nome);
+    c->addItems(itens);
+    return c;
+}
+
+// A square of the legend's colour with its text.
+void legenda(QHBoxLayout *linha, QWidget *pai, const QColor &cor, const QString &texto)
+{
+    auto *quadrado = new QFrame(pai);
+    quadrado->setFixedSize(12, 12);
+    aparencia::pintaFundo(quadrado, cor);
+    linha->addWidget(quadrado);
+    linha->addWidget(new QLabel(texto, pai));
+}
+
+QToolButton *botao(QWidget *pai, const QString &nome, const QString &texto, const QString &dica)
+{
+    auto *b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setToolTip(dica);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+// The search row's widgets under the names this window gives them.
+void renomeia(PainelPesquisa *painel, const QString &sufixo)
+{
+    QComboBox *combo = painel->ComboBoxPesquisa;
+    {
+        const QSignalBlocker bloqueio(combo);
+        combo->setEditable(false);
+    }
+    combo->setObjectName(QStringLiteral("ComboBoxPesquisa") + sufixo);
+    painel->EditPesquisa->setObjectName(QStringLiteral("EditPesquisa") + sufixo);
+    painel->setObjectName(QStringLiteral("PanelGrid") + sufixo);
+}
+
+} // namespace
+
+TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidget *parent)
+    : QDialog(parent), dmp_(dmp), ganchos_(std::move(ganchos))
+{
+    setObjectName(QStringLiteral("TFormPedidosConf"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    aparencia::pintaFundo(this, aparencia::corJanela());
+    auto *layout = new QVBoxLayout(this);
+    criaTopo();
+
+    auto *divisor = new QSplitter(Qt::Vertical, this);
+    divisor->setObjectName(QStringLiteral("Splitter1"));
+    auto *cima = new QWidget(divisor);
+    auto *baixo = new QWidget(divisor);
+    criaCabecalho(cima);
+    criaItens(baixo);
+    divisor->addWidget(cima);
+    divisor->addWidget(baixo);
+    layout->addWidget(divisor, 1);
+
+    LabelAssociado = new QLabel(QStringLiteral("Associado:"), this);
+    LabelAssociado->setObjectName(QStringLiteral("LabelAssociado"));
+    QFont fixa(QStringLiteral("Courier New"));
+    fixa.setStyleHint(QFont::Monospace);
+    fixa.setBold(true);
+    LabelAssociado->setFont(fixa);
+    layout->addWidget(LabelAssociado);
+
+    TimerLetreiro = new QTimer(this);
+    TimerLetreiro->setInterval(150);
+    connect(TimerLetreiro, &QTimer::timeout, this, [this] {
+        int x = LabelLetreiro->x() - 8;
+        if (x < -(kLarguraLetreiro - 4))
+            x = kLarguraFaixa - 6;
+        LabelLetreiro->move(x, LabelLetreiro->y());
+    });
+    TimerObs = new QTimer(this);
+    TimerObs->setInterval(500);
+    connect(TimerObs, &QTimer::timeout, this, [this] {
+        if (PanelOBS->isVisible())
+            LabelOBS->setText(LabelOBS->text() == kObservacoes ? QString(17, u' ') : kObservacoes);
+    });
+    resize(782, 533);
+}
+
+void TFormPedidosConf::criaTopo()
+{
+    auto *topo = new QFrame(this);
+    topo->setObjectName(QStringLiteral("PanelTopo"));
+    auto *linha = new QHBoxLayout(topo);
+    auto *link = new RotuloLink(QStringLiteral("www.vexasolution.com.br"), topo);
+    link->setObjectName(QStringLiteral("LabelLink"));
+    connect(link, &RotuloLink::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(QStringLiteral("http://www.vexasolution.com.br"))); });
+    linha->addWidget(link);
+    auto *faixa = new QFrame(topo);
+    faixa->setObjectName(QStringLiteral("PanelLetreiro"));
+    faixa->setFrameShape(QFrame::Panel);
+    faixa->setFrameShadow(QFrame::Sunken);
+    faixa->setFixedSize(kLarguraFaixa, 24);
+    LabelLetreiro = new QLabel(faixa);
+    LabelLetreiro->setObjectName(QStringLiteral("LabelLetreiro"));
+    LabelLetreiro->setText(QStringLiteral("Confirme os seus pedidos antes do prazo de validade de cada um.   "
+                                          "Dúvidas? Fale com a central de compras."));
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setBold(true);
+    LabelLetreiro->setFont(f);
+    QPalette p = LabelLetreiro->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    LabelLetreiro->setPalette(p);
+    LabelLetreiro->setGeometry(kLarguraFaixa - 6, 2, kLarguraLetreiro, 20);
+    linha->addStretch();
+    linha->addWidget(faixa);
+    static_cast<QVBoxLayout *>(layout())->addWidget(topo);
+
+    auto *barra = new QFrame(this);
+    barra->setObjectName(QStringLiteral("PanelBotoes"));
+    auto *b = new QHBoxLayout(barra);
+    ButUsuarios = botao(barra, QStringLiteral("ButUsuarios"), QStringLiteral("Usuários"), QStringLiteral("Usuários"));
+    ButManutencao = botao(barra, QStringLiteral("ButManutencao"), QStringLiteral("Manutenção"),
+                          QStringLiteral("Manutenção das Tabelas"));
+    b->addWidget(ButUsuarios);
+    b->addWidget(ButManutencao);
+    b->addSpacing(16);
+    b->addWidget(new QLabel(QStringLiteral("Período:"), barra));
+    ComboBoxPeriodo = lista(barra, QStringLiteral("ComboBoxPeriodo"), kPeriodos);
+    b->addWidget(ComboBoxPeriodo);
+    b->addWidget(new QLabel(QStringLiteral("Modo de Exibição:"), barra));
+    ComboBoxExibicao = lista(barra, QStringLiteral("ComboBoxExibicao"), kExibicoes);
+    b->addWidget(ComboBoxExibicao);
+    b->addStretch();
+    static_cast<QVBoxLayout *>(layout())->addWidget(barra);
+
+    connect(ButUsuarios, &QToolButton::clicked, this, [this] {
+        if (ganchos_.usuarios)
+            ganchos_.usuarios(*this);
+        else
+            naoDisponivel();
+    });
+    connect(ButManutencao, &QToolButton::clicked, this, [this] {
+        TFormManutencaoMySQL janela(dmp_, this);
+        janela.exec();
+    });
+    connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, &TFormPedidosConf::CarregaPedidos);
+    connect(ComboBoxExibicao, &QComboBox::currentIndexChanged, this, &TFormPedidosConf::CarregaPedidos);
+}
+
+void TFormPedidosConf::criaCabecalho(QWidget *pai)
+{
+    auto *layout = new QVBoxLayout(pai);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *titulo = new QHBoxLayout;
+    titulo->addWidget(new QLabel(QStringLiteral("Pedidos:"), pai));
+    titulo->addStretch();
+    auto *restantes = new RotuloLink(QStringLiteral("Há 0000 Pedidos a serem Enviados."), pai);
+    LabelPedidosRestantes = restantes;
+    LabelPedidosRestantes->setObjectName(QStringLiteral("LabelPedidosRestantes"));
+    connect(restantes, &RotuloLink::clicked, this, &TFormPedidosConf::LabelPedidosRestantesClick);
+    titulo->addWidget(LabelPedidosRestantes);
+    layout->addLayout(titulo);
+
+    PanelCab = new PainelPesquisa(dmp_.ZeosConnection, gradeCabecalho(), false, pai);
+    renomeia(PanelCab, QStringLiteral("Cab"));
+    PanelCab->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
+        const ConsultaConf c = MontaConsultaConf(static_cast<PeriodoConf>(ComboBoxPeriodo->currentIndex()),
+                                                 static_cast<ExibicaoConf>(ComboBoxExibicao->currentIndex()),
+                                                 ordemCabecalho(item ? item->rotulo : QString()),
+                                                 dmp_.Sessao.Filial.trimmed().toInt(), Hoje());
+        r.setSql(c.sql);
+        if (c.data)
+            r.param(QStringLiteral("Data")).setDate(*c.data);
+    };
+    // The offers of a store carry their state: sent in blue, waiting in red.
+    PanelCab->modelo().corTexto = [this](int linha) -> QColor {
+        const RegistroTabela &r = PanelCab->registro();
+        return r.valorEm(linha, r.indiceColuna(QStringLiteral("CODASS"))).toLongLong() != 0 ? QColor(Qt::blue)
+                                                                                            : QColor(Qt::red);
+    };
+    layout->addWidget(PanelCab, 1);
+    connect(PanelCab->ComboBoxPesquisa, &QComboBox::currentIndexChanged, this, [this] { CarregaPedidos(); });
+    connect(PanelCab, &PainelPesquisa::linhaMudou, this, [this] {
+        if (PanelCab->registro().ativo())
+            ExecutaProtegido(this, [this] { CarregaProdutos(); });
+        mostraObservacao();
+    });
+
+    auto *botoes = new QHBoxLayout;
+    ButEnviar = botao(pai, QStringLiteral("ButEnviar"), QStringLiteral("Enviar"), QStringLiteral("Enviar Pedidos para Central..."));
+    ButReceber = botao(pai, QStringLiteral("ButReceber"), QStringLiteral("Receber"),
+                       QStringLiteral("Receber Novos Pedidos para Confirmação..."));
+    ButCadastroFTP = botao(pai, QStringLiteral("ButCadastroFTP"), QStringLiteral("Parâmetros"),
+                           QStringLiteral("Grava as alterações"));
+    ButAtualizar = botao(pai, QStringLiteral("ButAtualizar"), QStringLiteral("Atualizar"), QStringLiteral("Atualiza os Registros..."));
+    ButListagem = botao(pai, QStringLiteral("ButListagem"), QStringLiteral("Listagem"), QStringLiteral("Listagens..."));
+    for (QToolButton *b : {ButEnviar, ButReceber, ButCadastroFTP, ButAtualizar, ButListagem})
+        botoes->addWidget(b);
+    botoes->addSpacing(16);
+    PanelOBS = new QFrame(pai);
+    PanelOBS->setObjectName(QStringLiteral("PanelOBS"));
+    auto *obs = new QHBoxLayout(PanelOBS);
+    auto *rotuloObs = new RotuloLink(kObservacoes, PanelOBS);
+    LabelOBS = rotuloObs;
+    LabelOBS->setObjectName(QStringLiteral("LabelOBS"));
+    QFont f = LabelOBS->font();
+    f.setUnderline(false);
+    LabelOBS->setFont(f);
+    QPalette p = LabelOBS->palette();
+    p.setColor(QPalette::WindowText, kMarrom);
+    LabelOBS->setPalette(p);
+    LabelOBS->setMinimumWidth(LabelOBS->sizeHint().width());
+    obs->addWidget(LabelOBS);
+    PanelOBS->hide();
+    botoes->addWidget(PanelOBS);
+    botoes->addStretch();
+    auto *enviados = new QFrame(pai);
+    enviados->setObjectName(QStringLiteral("PanelEnviados"));
+    auto *l = new QHBoxLayout(enviados);
+    legenda(l, enviados, Qt::blue, QStringLiteral("Enviados"));
+    legenda(l, enviados, Qt::red, QStringLiteral("N Enviados"));
+    botoes->addWidget(enviados);
+    layout->addLayout(botoes);
+
+    connect(rotuloObs, &RotuloLink::clicked, this, &TFormPedidosConf::LabelOBSClick);
+    connect(ButEnviar, &QToolButton::clicked, this, &TFormPedidosConf::ButEnviarClick);
+    connect(ButReceber, &QToolButton::clicked, this, &TFormPedidosConf::ButReceberClick);
+    connect(ButAtualizar, &QToolButton::clicked, this, &TFormPedidosConf::ButAtualizarClick);
+    connect(ButListagem, &QToolButton::clicked, this, &TFormPedidosConf::ButListagemClick);
+    connect(ButCadastroFTP, &QToolButton::clicked, this, [this] { MostraCadFTP(dmp_, this); });
+}
+
+void TFormPedidosConf::criaItens(QWidget *pai)
+{
+    auto *layout = new QVBoxLayout(pai);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Produtos:"), pai));
+    PanelIte = new PainelPesquisa(dmp_.ZeosConnection, gradeItens(), false, pai);
+    renomeia(PanelIte, QStringLiteral("Ite"));
+    PanelIte->DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
+    PanelIte->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
+        const FiltroItens filtro = RadioConfirmados->isChecked()    ? FiltroItens::Confirmados
+                                   : RadioNConfirmados->isChecked() ? FiltroItens::NaoConfirmados
+                                                                    : FiltroItens::Todos;
+        r.setSql(MontaConsultaItens(filtro, ordemItens(item ? item->rotulo : QString())));
+        r.param(QStringLiteral("NroPed")).setInteger(pedidoAtual());
+    };
+    // Confirmed products, and every product of a sent offer, in blue.
+    PanelIte->modelo().corTexto = [this](int linha) -> QColor {
+        const RegistroTabela &r = PanelIte->registro();
+        const double quantidade = r.valorEm(linha, r.indiceColuna(QStringLiteral("QUANTIDADE"))).toDouble();
+        const bool enviado = r.valorEm(linha, r.indiceColuna(QStringLiteral("CODASS"))).toLongLong() != 0;
+        if (qRound64(quantidade) > 0 || (qRound64(quantidade) == 0 && enviado))
+            return Qt::blue;
+        if (qRound64(quantidade) == 0)
+            return Qt::black;
+        return {};
+    };
+    layout->addWidget(PanelIte, 1);
+    PanelIte->DBGrid1->installEventFilter(this);
+    connect(PanelIte, &PainelPesquisa::duploClique, this, &TFormPedidosConf::DBGrid2DblClick);
+
+    auto *rodape = new QHBoxLayout;
+    RadioTodos = new QRadioButton(QStringLiteral("Todos os Registros"), pai);
+    RadioConfirmados = new QRadioButton(QStringLiteral("Confirmados"), pai);
+    RadioNConfirmados = new QRadioButton(QStringLiteral("Não Confirmados"), pai);
+    RadioTodos->setObjectName(QStringLiteral("RadioTodos"));
+    RadioConfirmados->setObjectName(QStringLiteral("RadioConfirmados"));
+    RadioNConfirmados->setObjectName(QStringLiteral("RadioNConfirmados"));
+    RadioTodos->setChecked(true);
+    for (QRadioButton *r : {RadioTodos, RadioConfirmados, RadioNConfirmados}) {
+        rodape->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this] {
+            ExecutaProtegido(this, [this] { CarregaProdutos(); });
+            PanelIte->EditPesquisa->clear();
+            if (PanelIte->EditPesquisa->isEnabled())
+                PanelIte->EditPesquisa->setFocus();
+        });
+    }
+    rodape->addStretch();
+    auto *confirmados = new QFrame(pai);
+    confirmados->setObjectName(QStringLiteral("PanelConfirmados"));
+    auto *l = new QHBoxLayout(confirmados);
+    legenda(l, confirmados, Qt::blue, QStringLiteral("Confirmados"));
+    legenda(l, confirmados, Qt::black, QStringLiteral("Não Confirmados"));
+    rodape->addWidget(confirmados);
+    layout->addLayout(rodape);
+}
+
+int TFormPedidosConf::pedidoAtual() const
+{
+    const RegistroTabela &r = PanelCab->registro();
+    return r.ativo() && !r.vazio() ? static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong()) : 0;
+}
+
+void TFormPedidosConf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (iniciado_)
+        return;
+    iniciado_ = true;
+    // After the window is on screen, so that the receive dialog comes up over it.
+    QMetaObject::invokeMethod(this, &TFormPedidosConf::FormActivate, Qt::QueuedConnection);
+}
+
+void TFormPedidosConf::FormActivate()
+{
+    aparencia::centraliza(this);
+    ExecutaProtegido(this, [this] {
+        platform::Query &q = dmp_.ZeosQuery1;
+        q.close();
+        q.setSql(QStringLiteral("Select * from cadass Where CODIGO=:Codigo"));
+        q.param(QStringLiteral("Codigo")).setInteger(dmp_.Sessao.Filial.trimmed().toInt());
+        q.open();
+        const bool achou = !q.isEmpty();
+        const QString codigo = achou ? q.field(QStringLiteral("CODIGO")).asString() : dmp_.Sessao.Filial;
+        // "0000007-" + name cut or filled to 40 + " " + short name to 6.
+        LabelAssociado->setText(QStringLiteral("Associado: ") + codigo.rightJustified(7, u'0') + u'-' +
+                                FormataTexto(achou ? q.field(QStringLiteral("NOME")).asString() : QString(), 0, 40) + u' ' +
+                                FormataTexto(achou ? q.field(QStringLiteral("ABREV")).asString() : QString(), 0, 6));
+        q.close();
+    });
+    setWindowTitle(QStringLiteral(">>> Confirmação dos Pedidos     - ") + dmp_.Sessao.LegendaConfirmacao);
+    {
+        const QSignalBlocker b1(ComboBoxPeriodo), b2(ComboBoxExibicao), b3(PanelCab->ComboBoxPesquisa),
+            b4(PanelIte->ComboBoxPesquisa);
+        ComboBoxPeriodo->setCurrentText(QStringLiteral("Últimos 7 dias"));
+        ComboBoxExibicao->setCurrentText(QStringLiteral("Não Enviados"));
+        PanelCab->ComboBoxPesquisa->setCurrentText(QStringLiteral("Nome"));
+        PanelIte->ComboBoxPesquisa->setCurrentText(QStringLiteral("Descrição"));
+    }
+    TimerLetreiro->start();
+    TimerObs->start();
+    ButReceberClick();
+    if (!isVisible())
+        return;
+    ContaPendentes();
+    CarregaPedidos();
+}
+
+void TFormPedidosConf::ContaPendentes()
+{
+    int n = 0;
+    if (!ExecutaProtegido(this, [&] { n = ::ContaPendentes(dmp_); }))
+        return;
+    LabelPedidosRestantes->setText(QStringLiteral("Há %1 Pedidos a serem Enviados.").arg(n, 4, 10, QLatin1Char('0')));
+    LabelPedidosRestantes->setVisible(n > 0);
+}
+
+void TFormPedidosConf::EncerraVencidos()
+{
+    // Without the time page nothing closes: the clock of a workstation is
+    // not what decides a deadline.
+    if (!ganchos_.horaServidor)
+        return;
+    const std::optional<QDateTime> agora = ganchos_.horaServidor();
+    if (!agora)
+        return;
+    ::EncerraVencidos(dmp_, agora->date(), agora->time());
+}
+
+void TFormPedidosConf::CarregaPedidos()
+{
+    const bool ok = ExecutaProtegido(this, [this] {
+        EncerraVencidos();
+        PanelCab->abre();
+    });
+    if (!ok)
+        return;
+    const bool temLinhas = !PanelCab->registro().vazio();
+    habilitaPesquisas(temLinhas);
+    if (temLinhas) {
+        PanelCab->EditPesquisa->clear();
+        PanelCab->EditPesquisa->setFocus();
+    }
+    ExecutaProtegido(this, [this] { CarregaProdutos(); });
+    mostraObservacao();
+}
+
+void TFormPedidosConf::habilitaPesquisas(bool habilita)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{PanelCab->ComboBoxPesquisa, PanelCab->EditPesquisa,
+                                                       PanelIte->ComboBoxPesquisa, PanelIte->EditPesquisa,
+                                                       PanelIte->DBGrid1})
+        w->setEnabled(habilita);
+}
+
+void TFormPedidosConf::CarregaProdutos()
+{
+    if (!PanelCab->registro().ativo() || PanelCab->registro().vazio()) {
+        PanelIte->registro().fecha();
+        PanelIte->modelo().recarrega();
+        return;
+    }
+    PanelIte->abre();
+    PanelIte->DBGrid1->setEnabled(!PanelIte->registro().vazio());
+}
+
+void TFormPedidosConf::mostraObservacao()
+{
+    const int pedido = pedidoAtual();
+    bool tem = false;
+    if (pedido != 0)
+        ExecutaProtegido(this, [&] {
+            platform::Query &q = dmp_.ZeosQuery1;
+            q.close();
+            q.setSql(QStringLiteral("Select NROPED from pedobs Where NROPED=:NroPed Limit 1"));
+            q.param(QStringLiteral("NroPed")).setInteger(pedido);
+            q.open();
+            tem = !q.isEmpty();
+            q.close();
+        });
+    PanelOBS->setVisible(tem);
+}
+
+void TFormPedidosConf::naoDisponivel()
+{
+    MensagemInformacao(this, QStringLiteral("Esta função não está disponível nesta versão do programa."));
+}
+
+void TFormPedidosConf::ButEnviarClick()
+{
+    const RegistroTabela &r = PanelCab->registro();
+    if (!r.ativo() || r.vazio() || r.valor(QStringLiteral("CODASS")).toLongLong() != 0)
+        return;
+    const int pedido = pedidoAtual();
+    bool algum = false;
+    if (!ExecutaProtegido(this, [&] {
+            platform::Query &q = dmp_.ZeosQuery1;
+            q.close();
+            q.setSql(QStringLiteral("Select NROPED from pedconf Where NROPED=:NroPed and (QUANTIDADE<>0 or TROCA<>0) Limit 1"));
+            q.param(QStringLiteral("NroPed")).setInteger(pedido);
+            q.open();
+            algum = !q.isEmpty();
+            q.close();
+        }))
+        return;
+    if (!algum) {
+        MensagemAviso(this, QStringLiteral("Preencha a Quantidade e/ou Troca de algum Produto!"));
+        return;
+    }
+    if (!ganchos_.enviar) {
+        naoDisponivel();
+        return;
+    }
+    dmp_.Sessao.PedidoAtual = pedido;
+    ganchos_.enviar(*this);
+    ButAtualizarClick();
+}
+
+void TFormPedidosConf::ButReceberClick()
+{
+    if (!ganchos_.receber)
+        return;   // nothing to receive from until the exchange is there
+    ganchos_.receber(*this);
+    if (dmp_.Sessao.StatusConexao != u"VexaUpdate") {
+        ButAtualizarClick();
+        return;
+    }
+    if (ganchos_.atualizacao)
+        ganchos_.atualizacao(*this);
+}
+
+void TFormPedidosConf::ButAtualizarClick()
+{
+    ContaPendentes();
+    CarregaPedidos();
+    if (PanelCab->EditPesquisa->isEnabled())
+        PanelCab->EditPesquisa->setFocus();
+}
+
+void TFormPedidosConf::ButListagemClick()
+{
+    if (pedidoAtual() == 0)
+        return;
+    if (!ganchos_.listagem) {
+        naoDisponivel();
+        return;
+    }
+    dmp_.Sessao.PedidoAtual = pedidoAtual();
+    ganchos_.listagem(*this);
+}
+
+bool TFormPedidosConf::localizaPedido(const QString &numero)
+{
+    return PanelCab->registro().localizaChave({numero.toLongLong()});
+}
+
+void TFormPedidosConf::LabelPedidosRestantesClick()
+{
+    ContaPendentes();
+    if (LabelPedidosRestantes->isHidden())
+        return;
+    TFormPedidosConfShowRest lista(dmp_, this);
+    lista.exec();
+    const QString escolhido = dmp_.Sessao.CodigoEscolhido;
+    if (escolhido.isEmpty())
+        return;
+    if (localizaPedido(escolhido))
+        return;
+    // Hidden by the period or the display: show everything and try again.
+    habilitaPesquisas(true);
+    {
+        const QSignalBlocker b1(ComboBoxPeriodo), b2(ComboBoxExibicao);
+        ComboBoxPeriodo->setCurrentText(QStringLiteral("Todo Período"));
+        ComboBoxExibicao->setCurrentText(QStringLiteral("Todos os Pedidos"));
+    }
+    CarregaPedidos();
+    localizaPedido(escolhido);
+}
+
+void TFormPedidosConf::LabelOBSClick()
+{
+    if (pedidoAtual() == 0)
+        return;
+    dmp_.Sessao.PedidoAtual = pedidoAtual();
+    TFormPedidosConfObs obs(dmp_, this);
+    obs.exec();
+}
+
+void TFormPedidosConf::DBGrid2DblClick()
+{
+    RegistroTabela &r = PanelIte->registro();
+    if (!r.ativo() || r.vazio() || r.valor(QStringLiteral("CODASS")).toLongLong() != 0)
+        return;
+    const int pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
+    const int produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
+    if (!PedeQuantidade(dmp_, this, r.valor(QStringLiteral("QUANTIDADE")).toDouble(), r.valor(QStringLiteral("TROCA")).toDouble()))
+        return;
+    bool gravado = false;
+    if (!ExecutaProtegido(this, [&] {
+            gravado = GravaQuantidade(dmp_, pedido, produto, std::nullopt, dmp_.Sessao.QuantidadeItem, dmp_.Sessao.TrocaItem);
+            r.refresca();
+            r.localizaChave({pedido, produto});
+        }))
+        return;
+    if (!gravado) {
+        MensagemAviso(this, QStringLiteral("Este Pedido já foi enviado ou encerrado: a quantidade não foi alterada."));
+        ButAtualizarClick();
+    }
+}
+
+bool TFormPedidosConf::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == PanelIte->DBGrid1 && evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            DBGrid2DblClick();
+            return true;
+        }
+        // Rows are never deleted from the grid.
+        if (tecla->key() == Qt::Key_Delete && tecla->modifiers() & Qt::ControlModifier)
+            return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TFormPedidosConf::reject()
+{
+    // FormClose: the exit dialog decides; left without a choice, the window stays.
+    SessionState &s = dmp_.Sessao;
+    s.OpcaoSaida = QStringLiteral("Voltar");
+    s.ParametroForm = s.Filial;
+    TFormConfSaida saida(dmp_, this);
+    saida.exec();
+    if (s.OpcaoSaida == u"Voltar")
+        return;
+    TimerLetreiro->stop();
+    TimerObs->stop();
+    QDialog::reject();
+}
+
+void MostraPedidosConf(TDMP &dmp, QWidget *parent, const GanchosPedidosConf &ganchos)
+{
+    TFormPedidosConf janela(dmp, ganchos, parent);
+    janela.exec();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class PainelPesquisa;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QTimer;
+class QToolButton;
+class TDMP;
+class TFormPedidosConf;
+
+// What the confirmation window starts but does not build itself: given by
+// its caller, each one empty until its window exists.
+struct GanchosPedidosConf {
+    std::function<void(TFormPedidosConf &)> receber;    // TFormPedidosConfReceber
+    std::function<void(TFormPedidosConf &)> enviar;     // TFormPedidosConfEnviar for PedidoAtual
+    std::function<void(TFormPedidosConf &)> listagem;   // the offer listing of PedidoAtual
+    std::function<void(TFormPedidosConf &)> usuarios;   // TFormUsuarios
+    // After a receive that fetched an update archive: end the session and
+    // start the updater.
+    std::function<void(TFormPedidosConf &)> atualizacao;
+    // The time page's date and time; nothing when it cannot be read.
+    std::function<std::optional<QDateTime>()> horaServidor;
+};
+
+// TFormPedidosConf: the associate's working window. Offers received from the
+// central in the upper grid, the chosen offer's products below; quantities
+// are entered on the products, and a confirmation is sent per offer.
+class TFormPedidosConf : public QDialog {
+    Q_OBJECT
+public:
+    TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidget *parent = nullptr);
+
+    TDMP &dmp() { return dmp_; }
+    // The selected offer's number, 0 without one.
+    int pedidoAtual() const;
+
+    // The workstation's date, which the periods count back from.
+    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+
+    QLabel *LabelLetreiro = nullptr;
+    QLabel *LabelAssociado = nullptr;
+    QLabel *LabelPedidosRestantes = nullptr;
+    QLabel *LabelOBS = nullptr;
+    QWidget *PanelOBS = nullptr;
+    QComboBox *ComboBoxPeriodo = nullptr;
+    QComboBox *ComboBoxExibicao = nullptr;
+    PainelPesquisa *PanelCab = nullptr;
+    PainelPesquisa *PanelIte = nullptr;
+    QRadioButton *RadioTodos = nullptr;
+    QRadioButton *RadioConfirmados = nullptr;
+    QRadioButton *RadioNConfirmados = nullptr;
+    QToolButton *ButEnviar = nullptr;
+    QToolButton *ButReceber = nullptr;
+    QToolButton *ButCadastroFTP = nullptr;
+    QToolButton *ButAtualizar = nullptr;
+    QToolButton *ButListagem = nullptr;
+    QToolButton *ButUsuarios = nullptr;
+    QToolButton *ButManutencao = nullptr;
+    QTimer *TimerLetreiro = nullptr;
+    QTimer *TimerObs = nullptr;
+
+public slots:
+    void CarregaPedidos();
+    void CarregaProdutos();
+    void ContaPendentes();
+    void EncerraVencidos();
+    void ButEnviarClick();
+    void ButReceberClick();
+    void ButAtualizarClick();
+    void ButListagemClick();
+    void LabelPedidosRestantesClick();
+    void LabelOBSClick();
+    void DBGrid2DblClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void FormActivate();
+    void criaTopo();
+    void criaCabecalho(QWidget *pai);
+    void criaItens(QWidget *pai);
+    void mostraObservacao();
+    void habilitaPesquisas(bool habilita);
+    void naoDisponivel();
+    bool localizaPedido(const QString &numero);
+
+    TDMP &dmp_;
+    GanchosPedidosConf ganchos_;
+    bool iniciado_ = false;
+};
+
+// The main window's step after an associate's login.
+void MostraPedidosConf(TDMP &dmp, QWidget *parent, const GanchosPedidosConf &ganchos);

@@ -1,0 +1,41 @@
+#include "UFormPedidosConfObs.h"
+
+#include "Aparencia.h"
+#include "ErroBanco.h"
+#include "UDMPrincipal.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TFormPedidosConfObs::TFormPedidosConfObs(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
+{
+    setObjectName(QStringLiteral("TFormPedidosConfObs"));
+    setWindowTitle(QStringLiteral(">>> Observações do Pedido"));
+    MemoObs = new QPlainTextEdit(this);
+    MemoObs->setObjectName(QStringLiteral("MemoObs"));
+    MemoObs->setReadOnly(true);
+    MemoObs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    aparencia::pintaBase(MemoObs, aparencia::corGrade());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(MemoObs);
+    resize(640, 296);
+}
+
+void TFormPedidosConfObs::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (lido_)
+        return;
+    lido_ = true;
+    aparencia::centraliza(this);
+    ExecutaProtegido(this, [this] {
+        platform::Query &q = dmp_.ZeosQuery1;
+        q.close();
+        q.setSql(QStringLiteral("Select * from pedobs Where NROPED=:NroPed"));
+        q.param(QStringLiteral("NroPed")).setInteger(dmp_.Sessao.PedidoAtual);
+        q.open();
+        MemoObs->setPlainText(q.isEmpty() ? QString() : q.field(QStringLiteral("OBS")).asString());
+        q.close();
+    });
+}

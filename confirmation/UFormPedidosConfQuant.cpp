@@ -1,0 +1,99 @@
+#include "UFormPedidosConfQuant.h"
+
+#include "Aparencia.h"
+#include "Mensagens.h"
+#include "PedidosConfBanco.h"
+#include "UDMPrincipal.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+QLabel *rotulo(const QString &texto, QWidget *pai)
+{
+    auto *l = new QLabel(texto, pai);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QString textoNumero(double v)
+{
+    QLocale local;
+    local.setNumberOptions(QLocale::OmitGroupSeparator);
+    return local.toString(v, 'g', 15);
+}
+
+} // namespace
+
+TFormPedidosConfQuant::TFormPedidosConfQuant(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
+{
+    setObjectName(QStringLiteral("TFormPedidosConfQuant"));
+    setWindowTitle(QStringLiteral(">>>Confirme a Quantidade e Troca..."));
+    aparencia::pintaFundo(this, aparencia::corJanela());
+    EditQuantidade = new QLineEdit(this);
+    EditQuantidade->setObjectName(QStringLiteral("EditQuantidade"));
+    EditTroca = new QLineEdit(this);
+    EditTroca->setObjectName(QStringLiteral("EditTroca"));
+    ButOK = new QPushButton(QStringLiteral("&OK"), this);
+    ButOK->setObjectName(QStringLiteral("ButOK"));
+    ButOK->setDefault(true);
+    ButCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    ButCancelar->setObjectName(QStringLiteral("ButCancelar"));
+
+    auto *grade = new QGridLayout(this);
+    grade->addWidget(rotulo(QStringLiteral("Digite a Quantidade:"), this), 0, 0);
+    grade->addWidget(EditQuantidade, 0, 1);
+    grade->addWidget(ButOK, 0, 2);
+    grade->addWidget(rotulo(QStringLiteral("Digite a Troca:"), this), 1, 0);
+    grade->addWidget(EditTroca, 1, 1);
+    grade->addWidget(ButCancelar, 1, 2);
+    connect(ButOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    resize(336, 80);
+}
+
+void TFormPedidosConfQuant::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    aparencia::centraliza(this);
+    EditQuantidade->setText(textoNumero(dmp_.Sessao.QuantidadeItem));
+    EditTroca->setText(textoNumero(dmp_.Sessao.TrocaItem));
+    EditQuantidade->selectAll();
+    EditQuantidade->setFocus();
+}
+
+void TFormPedidosConfQuant::done(int resultado)
+{
+    if (resultado == QDialog::Accepted) {
+        const std::optional<double> quantidade = LeQuantidade(EditQuantidade->text());
+        if (!quantidade) {
+            MensagemAviso(this, QStringLiteral("Digite uma Quantidade válida!"));
+            EditQuantidade->setFocus();
+            return;
+        }
+        const std::optional<double> troca = LeQuantidade(EditTroca->text());
+        if (!troca) {
+            MensagemAviso(this, QStringLiteral("Digite uma Troca válida!"));
+            EditTroca->setFocus();
+            return;
+        }
+        dmp_.Sessao.QuantidadeItem = *quantidade;
+        dmp_.Sessao.TrocaItem = *troca;
+    }
+    QDialog::done(resultado);
+}
+
+bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca)
+{
+    dmp.Sessao.QuantidadeItem = quantidade;
+    dmp.Sessao.TrocaItem = troca;
+    TFormPedidosConfQuant dialogo(dmp, parent);
+    return dialogo.exec() == QDialog::Accepted;
+}

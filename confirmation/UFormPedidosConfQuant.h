@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class TDMP;
+
+// TFormPedidosConfQuant: the quantity and the exchange of one product,
+// handed in and back through QuantidadeItem and TrocaItem.
+class TFormPedidosConfQuant : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormPedidosConfQuant(TDMP &dmp, QWidget *parent = nullptr);
+
+    QLineEdit *EditQuantidade = nullptr;
+    QLineEdit *EditTroca = nullptr;
+    QPushButton *ButOK = nullptr;
+    QPushButton *ButCancelar = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // FormClose: an OK checks both texts and keeps the dialog on a bad one.
+    void done(int resultado) override;
+
+private:
+    TDMP &dmp_;
+};
+
+// The quantity dialog over QuantidadeItem and TrocaItem: true when the user
+// confirmed, with the new values in them.
+bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca);

@@ -1,0 +1,88 @@
+#include "UFormPedidosConfShowRest.h"
+
+#include "Aparencia.h"
+#include "ColunasPedidosConf.h"
+#include "ErroBanco.h"
+#include "PainelPesquisa.h"
+#include "PedidosConfBanco.h"
+#include "UDMPrincipal.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+ConfigGrade gradePendentes()
+{
+    ConfigGrade g;
+    g.tabela = QStringLiteral("pedconf");
+    g.chave = {QStringLiteral("NROPED")};
+    g.sql = ConsultaPendentes(std::nullopt);
+    g.pesquisa.itens = {
+        {QStringLiteral("Nº Pedido"), ConsultaPendentes(OrdemConf::Pedido), QStringLiteral("NROPED")},
+        {QStringLiteral("Data"), ConsultaPendentes(OrdemConf::Data), QStringLiteral("DATA")},
+        {QStringLiteral("Fornecedor"), ConsultaPendentes(OrdemConf::Fornecedor), QStringLiteral("CODFOR")},
+        {QStringLiteral("Nome"), ConsultaPendentes(OrdemConf::Nome), QStringLiteral("NOME")},
+    };
+    g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
+    g.colunas = ColunasCabecalhoConf(QStringLiteral("Reembolso"));
+    return g;
+}
+
+} // namespace
+
+TFormPedidosConfShowRest::TFormPedidosConfShowRest(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
+{
+    setObjectName(QStringLiteral("TFormPedidosConfShowRest"));
+    setWindowTitle(QStringLiteral(">>> Pedidos a Serem Enviados"));
+    aparencia::pintaFundo(this, aparencia::corJanela());
+    dmp_.Sessao.CodigoEscolhido.clear();
+    PanelGrid = new PainelPesquisa(dmp.ZeosConnection, gradePendentes(), false, this);
+    QComboBox *combo = PanelGrid->ComboBoxPesquisa;
+    {
+        const QSignalBlocker bloqueio(combo);
+        combo->setEditable(false);
+        combo->setCurrentIndex(-1);
+    }
+    combo->setObjectName(QStringLiteral("ComboBoxPesquisaCab"));
+    PanelGrid->EditPesquisa->setObjectName(QStringLiteral("EditPesquisaCab"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PanelGrid);
+    connect(PanelGrid, &PainelPesquisa::duploClique, this, &TFormPedidosConfShowRest::escolhe);
+    PanelGrid->DBGrid1->installEventFilter(this);
+    resize(760, 385);
+}
+
+void TFormPedidosConfShowRest::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (PanelGrid->registro().ativo())
+        return;
+    aparencia::centraliza(this);
+    ExecutaProtegido(this, [this] { PanelGrid->abre(); });
+    PanelGrid->EditPesquisa->setFocus();
+}
+
+bool TFormPedidosConfShowRest::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Enter picks as a double click does, so the keyboard alone will do.
+    if (objeto == PanelGrid->DBGrid1 && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            escolhe();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TFormPedidosConfShowRest::escolhe()
+{
+    const RegistroTabela &r = PanelGrid->registro();
+    dmp_.Sessao.CodigoEscolhido = r.vazio() ? QString() : r.texto(QStringLiteral("NROPED"));
+    accept();
+}
