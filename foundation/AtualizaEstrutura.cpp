@@ -1,5 +1,6 @@
 #include "AtualizaEstrutura.h"
 #include "UDMPrincipal.h"
+#include "TabelasTroca.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ public:
         ajustaTipo("usuarios", "SENHA", "255", QStringLiteral("ALTER TABLE `usuarios` CHANGE `SENHA` `SENHA` VARCHAR(255)"));
         voltaParametro(QStringLiteral("FTP"), dmp_.Settings.hostTroca);
         voltaParametro(QStringLiteral("PATH"), dmp_.Settings.pastaTroca);
+        CriaTabelasTroca(dmp_);
     }
 
 private:
