@@ -137,16 +137,19 @@ bool FtpSession::isSafeFolder(const QString &folder)
 
 QString FtpSession::url(const QString &name) const
 {
-    QString path = QStringLiteral("/%2F");
+    // From the login folder: the exchange area's root for an anonymous or
+    // confined account, whatever the server shows as its full path.
+    QString path = QStringLiteral("/");
     if (!folder_.isEmpty())
         path += QString::fromLatin1(QUrl::toPercentEncoding(folder_, "/")) + u'/';
     path += QString::fromLatin1(QUrl::toPercentEncoding(name));
     return QStringLiteral("ftp://%1:%2%3").arg(host_).arg(port_).arg(path);
 }
 
-QByteArray FtpSession::absolute(const QString &name) const
+QByteArray FtpSession::inFolder(const QString &name) const
 {
-    return (folder_.isEmpty() ? QStringLiteral("/") : u'/' + folder_ + u'/').toUtf8() + name.toUtf8();
+    // Sent after libcurl has changed to the folder (post-transfer commands).
+    return name.toUtf8();
 }
 
 void FtpSession::prepare(const QString &address)
@@ -272,8 +275,8 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName, bool t
     // before it is whole and renamed.
     const QString temporary = QStringLiteral("TMP%1-%2").arg(QCoreApplication::applicationPid()).arg(remoteName);
     prepare(url(temporary));
-    quote_ = curl_slist_append(quote_, ("RNFR " + absolute(temporary)).constData());
-    quote_ = curl_slist_append(quote_, ("RNTO " + absolute(remoteName)).constData());
+    quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
+    quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
@@ -290,8 +293,8 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName, bool t
     const bool wasCancelled = cancelled_;
     cancelled_ = false;
     prepare(url({}));
-    quote_ = curl_slist_append(quote_, ("*DELE " + absolute(temporary)).constData());
-    curl_easy_setopt(curl_, CURLOPT_QUOTE, quote_);
+    quote_ = curl_slist_append(quote_, ("*DELE " + inFolder(temporary)).constData());
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
@@ -309,8 +312,8 @@ bool FtpSession::remove(const QString &remoteName)
         return false;
     }
     prepare(url({}));
-    quote_ = curl_slist_append(quote_, ("DELE " + absolute(remoteName)).constData());
-    curl_easy_setopt(curl_, CURLOPT_QUOTE, quote_);
+    quote_ = curl_slist_append(quote_, ("DELE " + inFolder(remoteName)).constData());
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     return perform("remoção");
 }

@@ -25,7 +25,7 @@ struct NetLimits {
 class FtpSession {
 public:
     // `hostPort` is "host" or "host:port" (21 by default); `folder` is the
-    // path from the server's root, without a leading "/".
+    // path from the login folder (the root of the exchange account).
     FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder,
                NetLimits limits = {});
     ~FtpSession();
@@ -75,7 +75,7 @@ private:
     void prepare(const QString &url);
     bool perform(const char *what);
     QString url(const QString &name) const;
-    QByteArray absolute(const QString &name) const;
+    QByteArray inFolder(const QString &name) const;
     void renewIfStalled();
 
     CURL *curl_ = nullptr;

@@ -6,6 +6,7 @@
 #include "UFormAssociados.h"
 #include "UFormFornecedores.h"
 #include "UFormPedidos.h"
+#include "UFormPedidosEnviar.h"
 #include "UFormProdutos.h"
 #include "UFormQuorvane.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
     form.AbrePedidos = [&] { MostraPedidos(dmp, &form); };
+    TFormPedidos::AoEnviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
     form.show();
