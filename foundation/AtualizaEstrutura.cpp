@@ -1,6 +1,7 @@
 #include "AtualizaEstrutura.h"
 #include "UDMPrincipal.h"
 #include "db/Identifier.h"
+#include "TabelasTroca.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ public:
                                   "Exclua os itens repetidos destes Pedidos."));
         // Every listed name is looked up in the fetch log, which only grows.
         indice(QStringLiteral("auxdow"), QStringLiteral("ARQUIVO"));
+        CriaTabelasTroca(dmp_);
     }
 
 private:

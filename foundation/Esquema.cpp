@@ -1,5 +1,6 @@
 #include "Esquema.h"
 #include "AtualizaEstrutura.h"
+#include "TabelasTroca.h"
 
 namespace {
 
@@ -125,6 +126,6 @@ QStringList NomesTabelasEsquema()
     QStringList nomes;
     for (const TabelaEsquema &t : TabelasBase())
         nomes << QLatin1String(t.nome);
-    nomes << TabelasCriadasPelaAtualizacao();
+    nomes << TabelasCriadasPelaAtualizacao() << NomesTabelasTroca();
     return nomes;
 }

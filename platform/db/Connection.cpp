@@ -6,11 +6,45 @@
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <cstdio>
 #include <poll.h>
 
 namespace platform {
 
 Q_LOGGING_CATEGORY(lcDb, "vexa.db", QtWarningMsg)
+// The client side of LOAD DATA LOCAL: it serves the server only the file the
+// program armed, so a server (or a statement) cannot make it read another.
+struct LocalInfile {
+    static int init(void **handle, const char *name, void *user)
+    {
+        auto *connection = static_cast<Connection *>(user);
+        *handle = nullptr;
+        if (connection->localFile_.isEmpty() || connection->localFile_ != QByteArray(name))
+            return 1;
+        FILE *f = std::fopen(name, "rb");
+        if (!f)
+            return 1;
+        *handle = f;
+        return 0;
+    }
+    static int read(void *handle, char *buffer, unsigned int length)
+    {
+        if (!handle)
+            return -1;
+        const size_t n = std::fread(buffer, 1, length, static_cast<FILE *>(handle));
+        return std::ferror(static_cast<FILE *>(handle)) ? -1 : static_cast<int>(n);
+    }
+    static void end(void *handle)
+    {
+        if (handle)
+            std::fclose(static_cast<FILE *>(handle));
+    }
+    static int error(void *, char *message, unsigned int length)
+    {
+        std::snprintf(message, length, "%s", "O arquivo pedido pelo servidor não é o arquivo a carregar.");
+        return 2000;
+    }
+};
 
 std::pair<QString, unsigned> splitHostPort(const QString &hostAndPort, unsigned defaultPort)
 {
@@ -66,6 +100,10 @@ void Connection::open()
     const unsigned timeout = 10;
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const unsigned localInfile = 1;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+    mysql_set_local_infile_handler(m, LocalInfile::init, LocalInfile::read, LocalInfile::end, LocalInfile::error,
+                                   this);
     const QByteArray host = host_.toUtf8();
     const QByteArray user = user_.toUtf8();
     const QByteArray db = database_.toUtf8();
@@ -286,6 +324,7 @@ StatementResult Connection::run(const QByteArray &sql)
         if (mysql_field_count(mysql_) != 0)
             fail(sql);
         out.affected = mysql_affected_rows(mysql_);
+        out.warnings = mysql_warning_count(mysql_);
         return out;
     }
     ResultSet set;
@@ -319,6 +358,16 @@ void Connection::stream(const QByteArray &sql,
     mysql_free_result(res);
     if (broken)
         fail(sql);
+}
+
+StatementResult Connection::loadLocal(const QByteArray &sql, const QString &path)
+{
+    localFile_ = path.toLocal8Bit();
+    struct Disarm {
+        QByteArray &file;
+        ~Disarm() { file.clear(); }
+    } disarm{localFile_};
+    return run(sql);
 }
 
 QByteArray Connection::escape(const QByteArray &text)

@@ -26,6 +26,7 @@ struct ResultSet {
 struct StatementResult {
     std::optional<ResultSet> rows;
     unsigned long long affected = 0;
+    unsigned warnings = 0;
 };
 
 // The one connection of a program to its installation database. Host may be
@@ -68,6 +69,11 @@ public:
 
     QByteArray escape(const QByteArray &text);
 
+    // Runs a LOAD DATA LOCAL INFILE statement. The client hands the server
+    // only the file `path` names, whatever file name the server asks for:
+    // any other request is refused, as is every request outside this call.
+    StatementResult loadLocal(const QByteArray &sql, const QString &path);
+
     // How many times the connection was re-established after a drop. Session
     // state (temporary tables, named locks, variables) does not survive one.
     int reconnectCount() const { return reconnects_; }
@@ -95,6 +101,8 @@ private:
     int transactionDepth_ = 0;
     bool transactionBroken_ = false;
     bool dropped_ = false;   // lost by the server, not closed by us
+    QByteArray localFile_;   // the one file LOAD DATA LOCAL may read now
+    friend struct LocalInfile;
 };
 
 // True when the statement only reads (SELECT without INTO or a lock, SHOW,

@@ -1,4 +1,5 @@
 // The main program: one copy per desktop, the data module, the main window.
+#include "AreaTroca.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
 #include "QuorvaneApplication.h"
@@ -7,6 +8,7 @@
 #include "UFormFornecedores.h"
 #include "UFormPedidos.h"
 #include "UFormPedidosConf.h"
+#include "UFormPedidosEnviar.h"
 #include "UFormProdutos.h"
 #include "UFormQuorvane.h"
 
@@ -41,7 +43,14 @@ int main(int argc, char **argv)
     form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
     form.AbrePedidos = [&] { MostraPedidos(dmp, &form); };
-    form.AbrePedidosConf = [&] { MostraPedidosConf(dmp, &form, GanchosPedidosConf{}); };
+    GanchosPedidosConf conf;
+    conf.horaServidor = [&dmp]() -> std::optional<QDateTime> {
+        QString erro;
+        const auto hora = LeHoraServidor(LeParametrosTroca(dmp).urlHora, &erro);
+        return hora ? std::optional<QDateTime>(QDateTime(hora->data, hora->hora)) : std::nullopt;
+    };
+    form.AbrePedidosConf = [&] { MostraPedidosConf(dmp, &form, conf); };
+    TFormPedidos::AoEnviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
     form.show();

@@ -43,8 +43,8 @@ private slots:
         for (const auto &row : shown.rows->rows)
             tables << QString::fromUtf8(*row[0]);
         const QStringList expected = {"auxavi", "auxdow", "auxent", "auxpgt", "auxree", "auxtpg", "cadass", "cadmail", "comfor",
-                                      "comprf", "estacoes", "genpar", "genpro", "genred", "gentri", "logon", "pedcab",
-                                      "pedconf", "pedftp", "pedite", "pedmail", "pedobs", "usuarios"};
+                                      "comprf", "estacoes", "genpar", "genpro", "genred", "gentri", "logon", "pedarq",
+                                      "pedcab", "pedconf", "pedftp", "pedite", "pedmail", "pedobs", "usuarios"};
         tables.sort();
         QCOMPARE(tables, expected);
         QStringList fromCode = NomesTabelasEsquema();

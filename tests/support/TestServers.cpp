@@ -22,6 +22,18 @@ QString readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
 }
 
+// The suite's server folder, or one this process started for itself.
+QString suiteFolder()
+{
+    static const QString folder = [] {
+        const QString env = qEnvironmentVariable("VEXA_TEST_SERVERS");
+        if (!env.isEmpty() && QFile::exists(env + QStringLiteral("/mariadb/port")))
+            return env;
+        return QString();
+    }();
+    return folder;
+}
+
 } // namespace
 
 TestMariaDb &TestMariaDb::shared()
@@ -127,4 +139,89 @@ std::unique_ptr<TDMP> TestInstallation::dataModule() const
 std::unique_ptr<platform::Connection> TestInstallation::connection() const
 {
     return TestMariaDb::shared().rootConnection(database());
+}
+
+TestFtp &TestFtp::shared()
+{
+    static TestFtp server(suiteFolder());
+    return server;
+}
+
+TestFtp::TestFtp(const QString &suiteFolder)
+{
+    QString folder = suiteFolder.isEmpty() ? QString() : suiteFolder + QStringLiteral("/ftp");
+    if (folder.isEmpty() || !QFile::exists(folder + QStringLiteral("/port"))) {
+        ownFolder_ = QDir::tempPath() + QStringLiteral("/vexa-test-ftp-%1").arg(QCoreApplication::applicationPid());
+        folder = ownFolder_;
+        if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), folder}) != 0)
+            throw std::runtime_error("could not start the test FTP server");
+    }
+    port_ = readFile(folder + QStringLiteral("/port")).toUInt();
+    root_ = QDir(folder + QStringLiteral("/root")).absolutePath();
+}
+
+TestFtp::TestFtp()
+{
+    static int count = 0;
+    ownFolder_ = QDir::tempPath() + QStringLiteral("/vexa-test-ftp-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
+    QDir(ownFolder_).removeRecursively();
+    if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), ownFolder_}) != 0)
+        throw std::runtime_error("could not start an FTP server");
+    port_ = readFile(ownFolder_ + QStringLiteral("/port")).toUInt();
+    root_ = QDir(ownFolder_ + QStringLiteral("/root")).absolutePath();
+}
+
+TestFtp::~TestFtp()
+{
+    if (!ownFolder_.isEmpty()) {
+        stop();
+        QDir(ownFolder_).removeRecursively();
+    }
+}
+
+void TestFtp::stop()
+{
+    if (!ownFolder_.isEmpty())
+        QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("stop-ftp"), ownFolder_});
+}
+
+QString TestFtp::newFolder(const QString &hint)
+{
+    static int count = 0;
+    const QString name = QStringLiteral("%1_%2_%3").arg(hint).arg(QCoreApplication::applicationPid()).arg(++count);
+    QDir(root_).mkpath(name);
+    return name;
+}
+
+TestTimePage &TestTimePage::shared()
+{
+    static TestTimePage page;
+    return page;
+}
+
+TestTimePage::TestTimePage()
+{
+    QString folder = suiteFolder().isEmpty() ? QString() : suiteFolder() + QStringLiteral("/timepage");
+    if (folder.isEmpty() || !QFile::exists(folder + QStringLiteral("/port"))) {
+        folder = QDir::tempPath() + QStringLiteral("/vexa-test-hora-%1").arg(QCoreApplication::applicationPid());
+        const QString script = QStringLiteral(". '%1/lib/servers.sh' && start_timepage '%2'").arg(toolsDir(), folder);
+        if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}) != 0)
+            throw std::runtime_error("could not start the time page");
+        // Stopped with the process: the page's folder is named after it.
+        static struct Stop {
+            QString folder;
+            ~Stop()
+            {
+                const QString s = QStringLiteral(". '%1/lib/servers.sh' && stop_server '%2'").arg(toolsDir(), folder);
+                QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), s});
+                QDir(folder).removeRecursively();
+            }
+        } stop{folder};
+    }
+    port_ = readFile(folder + QStringLiteral("/port")).toUInt();
+}
+
+QString TestTimePage::url(const QString &data, const QString &hora) const
+{
+    return url() + QStringLiteral("?data=%1&hora=%2").arg(data, hora);
 }

@@ -27,6 +27,48 @@ private:
     QString ownFolder_;  // set when this process started the server
 };
 
+// An FTP server on loopback (user "vexa", password "troca") whose root is a
+// folder the test can read. shared() is the suite's; a test that stops the
+// server while the program works starts one of its own.
+class TestFtp {
+public:
+    static TestFtp &shared();
+    // A server of this test's own, in a fresh folder.
+    TestFtp();
+    ~TestFtp();
+    TestFtp(const TestFtp &) = delete;
+    TestFtp &operator=(const TestFtp &) = delete;
+
+    QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    unsigned port() const { return port_; }
+    QString root() const { return root_; }
+    static QString user() { return QStringLiteral("vexa"); }
+    static QString password() { return QStringLiteral("troca"); }
+    // A new empty folder under the root, for one test's exchange area.
+    QString newFolder(const QString &hint);
+    void stop();
+
+private:
+    explicit TestFtp(const QString &suiteFolder);
+    unsigned port_ = 0;
+    QString root_;
+    QString ownFolder_;
+};
+
+// The time page: the current moment, or the date and time a test fixes.
+class TestTimePage {
+public:
+    static TestTimePage &shared();
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
+    // A page showing `data` ("dd/mm/yy") and `hora` ("hh:mm:ss" plus a flag).
+    QString url(const QString &data, const QString &hora) const;
+    QString urlWithoutMarkers() const { return url() + QStringLiteral("?sem=1"); }
+
+private:
+    TestTimePage();
+    unsigned port_ = 0;
+};
+
 // A throwaway installation made by the setup routine: database
 // "VexaQV" + number on the shared server and a folder with its Config/.
 // The associate number is claimed with a lock file so that tests running in

@@ -1,0 +1,177 @@
+// Distribution of one offer of ITEMS items to STORES chosen associates
+// (STORES puts) through the distribution's own code path, against vsftpd on
+// loopback, beside the floor measured in the same run: the same puts made
+// by the stock curl client, one process per file.
+// usage: bench_troca [STORES=500] [ITEMS=2000]
+#include "ArquivoTroca.h"
+#include "Cifras.h"
+#include "DistribuicaoPedidos.h"
+#include "TestServers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+long picoMemoriaKb()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+bool esperaPorta(unsigned porta)
+{
+    for (int i = 0; i < 100; ++i) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"), QStringLiteral("import socket,sys; s=socket.socket(); "
+                                                      "sys.exit(s.connect_ex(('127.0.0.1',%1)))").arg(porta)});
+        p.waitForFinished();
+        if (p.exitCode() == 0)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+unsigned portaLivre()
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
+                                                  "print(s.getsockname()[1])")});
+    p.waitForFinished();
+    return p.readAllStandardOutput().trimmed().toUInt();
+}
+
+// vsftpd as the launching user, anonymous with write rights, as a real
+// group runs it.
+struct Vsftpd {
+    QTemporaryDir pasta;
+    QProcess processo;
+    unsigned porta = portaLivre();
+    QString raiz() const { return pasta.filePath(QStringLiteral("ftp")); }
+
+    bool inicia()
+    {
+        QDir().mkpath(raiz() + QStringLiteral("/troca"));
+        QDir().mkpath(raiz() + QStringLiteral("/vazia"));
+        QFile(raiz() + QStringLiteral("/troca")).setPermissions(QFileDevice::Permissions(0x7777));
+        QFile conf(pasta.filePath(QStringLiteral("vsftpd.conf")));
+        if (!conf.open(QIODevice::WriteOnly))
+            return false;
+        conf.write(QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nrun_as_launching_user=YES\n"
+                                  "anonymous_enable=YES\nno_anon_password=YES\nanon_root=%2\nlocal_enable=NO\n"
+                                  "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                                  "anon_other_write_enable=YES\nanon_umask=022\nsecure_chroot_dir=%2/vazia\n"
+                                  "seccomp_sandbox=NO\nbackground=NO\n")
+                       .arg(porta)
+                       .arg(raiz())
+                       .toUtf8());
+        conf.close();
+        processo.start(QStringLiteral("vsftpd"), {conf.fileName()});
+        return processo.waitForStarted() && esperaPorta(porta);
+    }
+    ~Vsftpd()
+    {
+        processo.kill();
+        processo.waitForFinished();
+    }
+};
+
+template <typename F>
+double segundos(F f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int lojas = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+    const int itens = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;
+
+    Vsftpd ftp;
+    if (!ftp.inicia()) {
+        std::fprintf(stderr, "vsftpd did not start (apt-get install vsftpd)\n");
+        return 1;
+    }
+    TestInstallation inst;
+    auto dmp = inst.dataModule();
+    platform::Connection &c = dmp->ZeosConnection;
+    c.run("Insert into auxpgt (CODIGO, DESCRICAO, PRAZO) Values (1, 'A VISTA', 'N')");
+    c.run("Insert into auxtpg (CODIGO, DESCRICAO) Values (1, 'BOLETO')");
+    c.run("Insert into comfor (CODIGO, NOME) Values (7, 'FORNECEDOR TESTE LTDA')");
+    c.run("Delete from cadass");
+    c.run("Insert into cadass (CODIGO, NOME, ABREV) Select seq, CONCAT('LOJA ', seq), 'L' from seq_0_to_" +
+          QByteArray::number(lojas));
+    c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
+          "Values (153, '2026-12-01', 7, 1, 30, 1, 1, 'N', 0, 'N')");
+    c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Select 153, seq, "
+          "seq, '7891234567890', CONCAT('PRODUTO ', seq), 10.5, 15.9, 'N' from seq_1_to_" +
+          QByteArray::number(itens));
+    platform::Query q(c);
+    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH='troca', USER='anonymous', PASS=:s, SEQUENCIA=1"));
+    q.param(QStringLiteral("f")).setText(QStringLiteral("127.0.0.1:%1").arg(ftp.porta));
+    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), QStringLiteral("x"),
+                                                          dmp->Settings.chaves.chaveTexto));
+    q.execSql();
+
+    // The floor: the same file, one stock curl process per put.
+    QTemporaryDir local;
+    const QString arquivo = local.filePath(QStringLiteral("Pedidos.0000"));
+    platform::Query x(c);
+    x.setSql(SqlArquivoPedidos({153}));
+    x.param(QStringLiteral("DtEnvio")).setDate(QDate(2026, 12, 1));
+    x.param(QStringLiteral("HrEnvio")).setText(QStringLiteral("10:00:00"));
+    x.param(QStringLiteral("DtValidade")).setDate(QDate(2026, 12, 20));
+    x.param(QStringLiteral("HrValidade")).setText(QStringLiteral("18:00:00"));
+    const qint64 linhas = ExportaArquivoTroca(c, x.boundSql(), arquivo);
+    const double piso = segundos([&] {
+        for (int i = 1; i <= lojas; ++i) {
+            QProcess::execute(QStringLiteral("curl"),
+                              {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), arquivo,
+                               QStringLiteral("ftp://127.0.0.1:%1/troca/X001%2.%3")
+                                   .arg(ftp.porta)
+                                   .arg(i, 9, 10, QLatin1Char('0'))
+                                   .arg(i, 4, 10, QLatin1Char('0'))});
+        }
+    });
+    for (const QString &n : QDir(ftp.raiz() + QStringLiteral("/troca")).entryList({QStringLiteral("X001*")}))
+        QFile::remove(ftp.raiz() + QStringLiteral("/troca/") + n);
+
+    EnvioPedidos envio;
+    envio.pedidos = {153};
+    for (int i = 1; i <= lojas; ++i)
+        envio.associados << i;
+    envio.validade = QDate(2026, 12, 20);
+    envio.horaValidade = QTime(18, 0, 0);
+    envio.servidor.data = QDate(2026, 12, 1);
+    envio.servidor.hora = QTime(10, 0, 0);
+    const long memoriaAntes = picoMemoriaKb();
+    ResultadoEnvio r;
+    const double programa = segundos([&] { r = DistribuicaoPedidos(*dmp).executa(envio); });
+    const int postos = static_cast<int>(QDir(ftp.raiz() + QStringLiteral("/troca")).entryList(QDir::Files).size());
+
+    std::printf("stores=%d items=%lld file=%lld bytes\n", lojas, linhas, QFileInfo(arquivo).size());
+    std::printf("distribution (program)  %7.2f s   %s, %d files in the area\n", programa,
+                r.situacao == ResultadoEnvio::Situacao::Enviado ? "sent" : qPrintable(r.mensagem + r.motivo), postos);
+    std::printf("FTP connections renewed after a stalled transfer: %d\n", r.renovacoes);
+    std::printf("floor (curl per file)   %7.2f s\n", piso);
+    std::printf("ratio program/floor     %7.2f\n", programa / piso);
+    std::printf("peak memory             %ld kB before the run, %ld kB after\n", memoriaAntes, picoMemoriaKb());
+    return r.situacao == ResultadoEnvio::Situacao::Enviado ? 0 : 1;
+}

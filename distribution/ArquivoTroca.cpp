@@ -1,0 +1,88 @@
+#include "ArquivoTroca.h"
+
+#include "AreaTroca.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor)
+{
+    if (!valor)
+        return QByteArrayLiteral("\\N");
+    QByteArray out;
+    out.reserve(valor->size() + 8);
+    for (const char c : *valor) {
+        switch (c) {
+        case '\\':
+        case '\t':
+        case '\n':
+            out += '\\';
+            out += c;
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho)
+{
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw ErroTroca(QStringLiteral("Não foi possível gravar o arquivo %1:\r%2").arg(caminho, arquivo.errorString()));
+    qint64 linhas = 0;
+    QByteArray bloco;
+    bool falhou = false;
+    const auto descarrega = [&] {
+        if (!falhou && arquivo.write(bloco) != bloco.size())
+            falhou = true;
+        bloco.clear();
+    };
+    conexao.stream(select, [&](const std::vector<std::optional<QByteArray>> &linha) {
+        for (size_t i = 0; i < linha.size(); ++i) {
+            if (i)
+                bloco += '\t';
+            bloco += CampoArquivoTroca(linha[i]);
+        }
+        bloco += '\n';
+        ++linhas;
+        if (bloco.size() > 1 << 16)
+            descarrega();
+        return !falhou;
+    });
+    descarrega();
+    if (falhou || !arquivo.commit())
+        throw ErroTroca(QStringLiteral("Não foi possível gravar o arquivo %1:\r%2").arg(caminho, arquivo.errorString()));
+    return linhas;
+}
+
+qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela)
+{
+    const QString nome = QFileInfo(caminho).fileName();
+    const QFileInfo info(caminho);
+    if (!info.isFile() || info.size() == 0)
+        throw ErroTroca(QStringLiteral("O arquivo %1 está vazio e foi recusado.").arg(nome));
+    platform::Transaction unidade(conexao);
+    const QByteArray sql = "LOAD DATA LOCAL INFILE '" + conexao.escape(caminho.toLocal8Bit()) + "' INTO TABLE `" +
+                           tabela.toUtf8() + "` CHARACTER SET utf8mb4";
+    const platform::StatementResult r = conexao.loadLocal(sql, caminho);
+    if (r.warnings > 0) {
+        QString motivo;
+        const platform::StatementResult avisos = conexao.run("SHOW WARNINGS LIMIT 1");
+        if (avisos.rows && !avisos.rows->rows.empty() && avisos.rows->rows[0].size() > 2)
+            motivo = QString::fromUtf8(avisos.rows->rows[0][2].value_or(QByteArray()));
+        throw ErroTroca(QStringLiteral("O arquivo %1 foi recusado: seus dados não cabem na tabela %2.\r%3")
+                            .arg(nome, tabela, motivo));
+    }
+    unidade.commit();
+    return static_cast<qint64>(r.affected);
+}

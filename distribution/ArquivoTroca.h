@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace platform {
+class Connection;
+}
+
+// Exchange files, written and read by the program in the database server's
+// default text format (what SELECT ... INTO OUTFILE writes and LOAD DATA
+// reads): a tab between fields, a line feed after each row, a backslash
+// before a tab, line feed or backslash inside a value, NUL as \0, NULL as
+// \N, every value as the server prints it.
+
+// One value as it stands in the file.
+QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor);
+
+// Writes the rows of `select` into `caminho`, replacing it, streaming row
+// by row. Returns the number of lines. A file that cannot be written throws
+// ErroTroca (and is removed); the database's refusals throw DbError.
+qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho);
+
+// Loads `caminho` into `tabela` with LOAD DATA LOCAL, in utf8mb4, within a
+// unit of work: a load the server warns about (a bad number or date, a text
+// cut to its column) is undone and refused with ErroTroca naming the file,
+// and so is an empty file. Returns the rows loaded. A caller that logs the
+// file wraps both in its own unit of work, which this one joins.
+qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela);

@@ -1,0 +1,353 @@
+#include "DistribuicaoPedidos.h"
+
+#include "ArquivoTroca.h"
+#include "UDMPrincipal.h"
+
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "net/FtpSession.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+QString listaNumeros(const QList<int> &numeros)
+{
+    QStringList partes;
+    for (const int n : numeros)
+        partes << QString::number(n);
+    return partes.join(u',');
+}
+
+// The joins that make a line: an offer whose supplier or payment, type or
+// reimbursement code is missing, or that has no items, gives none.
+const QString kJuncoes = QStringLiteral(
+    " from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F "
+    "Where ((A.NROPED=B.NROPED) and (A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and (A.TPAGTO=E.CODIGO) and "
+    "(A.REEMBOLSO=F.CODIGO)) AND A.NROPED IN (%1)");
+
+// The distribution lock of this installation, held by one station at a time.
+class TravaDistribuicao {
+public:
+    explicit TravaDistribuicao(TDMP &dmp) : dmp_(dmp), nome_(QStringLiteral("quorvane.distribuicao.") + dmp.Sessao.nomeBanco()) {}
+    ~TravaDistribuicao()
+    {
+        if (!obtida_)
+            return;
+        try {
+            platform::Query &q = dmp_.ZeosQuery3;
+            q.close();
+            q.setSql(QStringLiteral("Select RELEASE_LOCK(:cNome)"));
+            q.param(QStringLiteral("cNome")).setText(nome_);
+            q.open();
+            q.close();
+        } catch (...) {
+            // A lost connection has released it already.
+        }
+    }
+
+    // Nothing when obtained; else the station that holds it.
+    std::optional<QString> obtem()
+    {
+        platform::Query &q = dmp_.ZeosQuery3;
+        q.close();
+        q.setSql(QStringLiteral("Select GET_LOCK(:cNome, 0)"));
+        q.param(QStringLiteral("cNome")).setText(nome_);
+        q.open();
+        obtida_ = q.value().asInteger() == 1;
+        reconexoes_ = dmp_.ZeosConnection.reconnectCount();
+        if (obtida_)
+            return std::nullopt;
+        // Name the other station by the address its connection comes from.
+        q.close();
+        q.setSql(QStringLiteral("Select P.HOST, E.ESTACAO from information_schema.PROCESSLIST P "
+                                "Left Join estacoes E On E.IP=SUBSTRING_INDEX(P.HOST, ':', 1) "
+                                "Where P.ID=IS_USED_LOCK(:cNome)"));
+        q.param(QStringLiteral("cNome")).setText(nome_);
+        q.open();
+        QString quem;
+        if (!q.isEmpty()) {
+            quem = q.field(QStringLiteral("ESTACAO")).asString();
+            if (quem.isEmpty())
+                quem = q.field(QStringLiteral("HOST")).asString().section(u':', 0, 0);
+        }
+        q.close();
+        return quem.isEmpty() ? QStringLiteral("outra estação") : QStringLiteral("a estação ") + quem;
+    }
+
+    // The lock is session state: a connection opened again has lost it.
+    bool mantida() const { return obtida_ && dmp_.ZeosConnection.reconnectCount() == reconexoes_; }
+
+private:
+    TDMP &dmp_;
+    QString nome_;
+    bool obtida_ = false;
+    int reconexoes_ = 0;
+};
+
+QList<int> inteiros(platform::Query &q, const QString &sql)
+{
+    q.close();
+    q.setSql(sql);
+    q.open();
+    QList<int> out;
+    for (; !q.eof(); q.next())
+        out << static_cast<int>(q.value().asInteger());
+    q.close();
+    return out;
+}
+
+// One target of the run: an associate (0 = all) and the offers it still lacks.
+struct Alvo {
+    int associado = 0;
+    QList<int> pedidos;
+    QList<int> comObservacao;
+    QString arquivoPedidos;
+    QString arquivoObservacoes;
+};
+
+} // namespace
+
+QString SqlArquivoPedidos(const QList<int> &pedidos)
+{
+    return QStringLiteral(
+               "Select A.NROPED, A.DATA, A.CODFOR, C.NOME, A.PAGTO As \"COD_PAGTO\", D.DESCRICAO As \"DESC_PAGTO\", "
+               "A.PRAZO, A.TPAGTO As \"COD_TPAGTO\", E.DESCRICAO As \"DESC_TPAGTO\", A.REEMBOLSO As \"COD_REEMBOLSO\", "
+               "F.DESCRICAO As \"DESC_REEMBOLSO\", A.RETORNO, A.PERCENT, :DtEnvio As \"DTENVIO\", :HrEnvio As "
+               "\"HRENVIO\", :DtValidade As \"DTVALID\", :HrValidade As \"HRVALID\", B.CODPRO, B.BARRAS1, B.DESCRICAO, "
+               "B.CUSTO, B.VENDA, 0 As \"QUANTIDADE\", 0 As \"TROCA\", B.ENCARTE, B.DTINICIAL, B.DTFINAL, \"N\" As "
+               "\"EMAIL\", 0 As \"SITUACAO\", 0 As \"CODASS\"") +
+           kJuncoes.arg(listaNumeros(pedidos)) + QStringLiteral(" Order By A.NROPED Asc, B.SEQUENCIA Asc");
+}
+
+QString SqlArquivoObservacoes(const QList<int> &pedidos)
+{
+    return QStringLiteral("Select NROPED, OBS from pedcab Where NROPED IN (%1) AND TRIM(OBS)<>\"\" Order By NROPED")
+        .arg(listaNumeros(pedidos));
+}
+
+ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
+{
+    using S = ResultadoEnvio::Situacao;
+    ResultadoEnvio r;
+    const auto recusa = [&](const QString &mensagem) {
+        r.situacao = S::Recusado;
+        r.mensagem = mensagem;
+        return r;
+    };
+    if (envio.pedidos.isEmpty())
+        return recusa(QStringLiteral("Você deve enviar no mínimo um Pedido!"));
+    if (envio.associados.isEmpty())
+        return recusa(QStringLiteral("Você deve selecionar no mínimo um Associado!"));
+
+    platform::Connection &conexao = dmp_.ZeosConnection;
+    platform::Query &q = dmp_.ZeosQuery1;
+    TravaDistribuicao trava(dmp_);
+    if (const std::optional<QString> outra = trava.obtem())
+        return recusa(QStringLiteral("Há uma distribuição de Pedidos em andamento em %1!\r"
+                                     "Aguarde o fim dela e tente novamente.")
+                          .arg(*outra));
+
+    const ParametrosTroca parametros = LeParametrosTroca(dmp_);
+    const QString pedidos = listaNumeros(envio.pedidos);
+
+    // Every offer must give its lines, or the stores would get an offer
+    // without products.
+    QList<int> comLinhas = inteiros(q, QStringLiteral("Select Distinct(A.NROPED)") + kJuncoes.arg(pedidos));
+    QList<int> semLinhas;
+    for (const int p : envio.pedidos)
+        if (!comLinhas.contains(p))
+            semLinhas << p;
+    if (!semLinhas.isEmpty()) {
+        QStringList nomes;
+        for (const int p : semLinhas)
+            nomes << QStringLiteral("%1").arg(p, 7, 10, QLatin1Char('0'));
+        return recusa(QStringLiteral("O(s) Pedido(s) Nº %1 não tem(têm) produtos a enviar: inclua produtos ou confira "
+                                     "o fornecedor, a condição e o tipo de pagamento e o reembolso.\rNada foi enviado.")
+                          .arg(nomes.join(QStringLiteral(", "))));
+    }
+
+    q.close();
+    q.setSql(QStringLiteral("Select COUNT(*) from cadass"));
+    q.open();
+    const bool paraTodos = q.value().asInteger() == envio.associados.size();
+    q.close();
+
+    // Who has what already: the log is read under the lock, so an offer
+    // sent meanwhile, or to some stores by an earlier attempt, is not sent
+    // to them again.
+    QHash<int, QSet<int>> servidos;
+    q.setSql(QStringLiteral("Select NROPED, CODASS from pedftp Where NROPED IN (%1)").arg(pedidos));
+    q.open();
+    for (; !q.eof(); q.next())
+        servidos[static_cast<int>(q.field(0).asInteger())].insert(static_cast<int>(q.field(1).asInteger()));
+    q.close();
+    const QList<int> comObservacao =
+        inteiros(q, QStringLiteral("Select NROPED from pedcab Where NROPED IN (%1) AND TRIM(OBS)<>\"\"").arg(pedidos));
+
+    std::vector<Alvo> alvos;
+    for (const int associado : paraTodos ? QList<int>{0} : envio.associados) {
+        Alvo alvo;
+        alvo.associado = associado;
+        for (const int p : envio.pedidos) {
+            const QSet<int> &ja = servidos[p];
+            const bool servido = associado == 0 ? !ja.isEmpty() : (ja.contains(0) || ja.contains(associado));
+            if (!servido) {
+                alvo.pedidos << p;
+                if (comObservacao.contains(p))
+                    alvo.comObservacao << p;
+            }
+        }
+        if (!alvo.pedidos.isEmpty())
+            alvos.push_back(alvo);
+    }
+    if (alvos.empty())
+        return recusa(envio.pedidos.size() == 1
+                          ? QStringLiteral("Este Pedido já foi enviado para estes Associados!")
+                          : QStringLiteral("Estes Pedidos já foram enviados para estes Associados!"));
+
+    // Numbers for every name of the run, skipping those already put on this
+    // date: a name is never put twice.
+    int precisa = 0;
+    for (const Alvo &a : alvos)
+        precisa += a.comObservacao.isEmpty() ? 1 : 2;
+    q.setSql(QStringLiteral("Select SEQUENCIA from pedarq Where DATA=:dData"));
+    q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
+    q.open();
+    QSet<int> usados;
+    for (; !q.eof(); q.next())
+        usados.insert(static_cast<int>(q.value().asInteger()));
+    q.close();
+    QList<int> numeros;
+    int numero = parametros.sequencia < 0 || parametros.sequencia > 999 ? 1 : parametros.sequencia;
+    for (int tentativa = 0; tentativa < 1000 && numeros.size() < precisa; ++tentativa, numero = AvancaSequencia(numero))
+        if (!usados.contains(numero) && !numeros.contains(numero))
+            numeros << numero;
+    if (numeros.size() < precisa)
+        return recusa(QStringLiteral("Não há números livres para os nomes dos arquivos de %1: este envio precisa de %2 "
+                                     "e restam %3 (são 999 por dia).\rNada foi enviado.")
+                          .arg(envio.servidor.dataTexto())
+                          .arg(precisa)
+                          .arg(numeros.size()));
+
+    // The files, one pair per distinct set of offers (usually one for all
+    // targets), in a work folder of this run's own.
+    QTemporaryDir trabalho(PastaLocalTroca(dmp_, QStringLiteral("0000")) + QStringLiteral("/Envio-XXXXXX"));
+    if (!trabalho.isValid())
+        throw ErroTroca(QStringLiteral("Não foi possível criar a pasta de trabalho do envio:\r%1").arg(trabalho.errorString()));
+    QHash<QString, QString> arquivos;
+    const auto exporta = [&](const QString &sql, const QList<int> &chave, const QString &prefixo) {
+        const QString chaveTexto = prefixo + listaNumeros(chave);
+        if (const auto achado = arquivos.constFind(chaveTexto); achado != arquivos.constEnd())
+            return *achado;
+        const QString caminho = trabalho.filePath(QStringLiteral("%1%2.0000").arg(prefixo).arg(arquivos.size()));
+        platform::Query x(conexao);
+        x.setSql(sql);
+        if (prefixo == u"P") {
+            x.param(QStringLiteral("DtEnvio")).setDate(envio.servidor.data);
+            x.param(QStringLiteral("HrEnvio")).setText(envio.servidor.horaTexto());
+            x.param(QStringLiteral("DtValidade")).setDate(envio.validade);
+            x.param(QStringLiteral("HrValidade")).setText(envio.horaValidade.toString(QStringLiteral("HH:mm:ss")));
+        }
+        ExportaArquivoTroca(conexao, x.boundSql(), caminho);
+        arquivos.insert(chaveTexto, caminho);
+        return caminho;
+    };
+    for (Alvo &a : alvos) {
+        a.arquivoPedidos = exporta(SqlArquivoPedidos(a.pedidos), a.pedidos, QStringLiteral("P"));
+        if (!a.comObservacao.isEmpty())
+            a.arquivoObservacoes = exporta(SqlArquivoObservacoes(a.comObservacao), a.comObservacao, QStringLiteral("M"));
+    }
+
+    platform::FtpSession sessao(parametros.ftp, parametros.usuario, parametros.senha, parametros.pasta);
+    sessao.progress = [this](qint64, qint64) { return aguardando ? aguardando() : true; };
+    r.alvos = static_cast<int>(alvos.size());
+    if (!sessao.connect()) {
+        r.situacao = S::FalhaConexao;
+        r.mensagem = kFalhaConexao;
+        r.motivo = sessao.errorText();
+        return r;
+    }
+
+    const auto falhaEnvio = [&](const QString &motivo) {
+        r.situacao = S::FalhaEnvio;
+        r.mensagem = kFalhaEnvio;
+        r.motivo = motivo;
+        return r;
+    };
+    qsizetype proximo = 0;
+    for (size_t k = 0; k < alvos.size(); ++k) {
+        const Alvo &alvo = alvos[k];
+        if (progresso && !progresso(static_cast<int>(k * 100 / alvos.size())))
+            return falhaEnvio(QStringLiteral("Envio interrompido."));
+        if (!trava.mantida())
+            return falhaEnvio(QStringLiteral("A conexão com o banco de dados foi refeita durante o envio."));
+        const int numeroPedidos = numeros[proximo++];
+        const int numeroObservacoes = alvo.comObservacao.isEmpty() ? -1 : numeros[proximo++];
+        const QString nomePedidos =
+            NomeArquivoTroca(QStringLiteral("P001"), envio.servidor.data, numeroPedidos, alvo.associado);
+        const QString nomeObservacoes =
+            numeroObservacoes < 0
+                ? QString()
+                : NomeArquivoTroca(QStringLiteral("M001"), envio.servidor.data, numeroObservacoes, alvo.associado);
+
+        // The terms first: whoever sees the offer file finds them there.
+        if (!nomeObservacoes.isEmpty() && !sessao.put(alvo.arquivoObservacoes, nomeObservacoes, true))
+            return falhaEnvio(sessao.errorText());
+        if (!sessao.put(alvo.arquivoPedidos, nomePedidos, true)) {
+            const QString motivo = sessao.errorText();
+            if (!nomeObservacoes.isEmpty())
+                sessao.remove(nomeObservacoes);
+            return falhaEnvio(motivo);
+        }
+
+        try {
+            platform::Transaction unidade(conexao);
+            q.close();
+            q.setSql(QStringLiteral("Insert Into pedarq (DATA, SEQUENCIA, ARQUIVO) VALUES (:dData, :nSeq, :cNome)"));
+            q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
+            q.param(QStringLiteral("nSeq")).setInteger(numeroPedidos);
+            q.param(QStringLiteral("cNome")).setText(nomePedidos);
+            q.execSql();
+            if (numeroObservacoes >= 0) {
+                q.param(QStringLiteral("nSeq")).setInteger(numeroObservacoes);
+                q.param(QStringLiteral("cNome")).setText(nomeObservacoes);
+                q.execSql();
+            }
+            q.setSql(QStringLiteral("Update genpar Set SEQUENCIA=:nSequencia"));
+            q.param(QStringLiteral("nSequencia"))
+                .setInteger(AvancaSequencia(numeroObservacoes >= 0 ? numeroObservacoes : numeroPedidos));
+            q.execSql();
+            QString linhas;
+            for (const int p : alvo.pedidos)
+                linhas += QStringLiteral("%1(%2, %3, :DATA, :HORA)").arg(linhas.isEmpty() ? "" : ", ").arg(p).arg(alvo.associado);
+            q.setSql(QStringLiteral("Insert Into pedftp (NROPED, CODASS, DATA, HORA) VALUES ") + linhas);
+            q.param(QStringLiteral("DATA")).setDate(envio.servidor.data);
+            q.param(QStringLiteral("HORA")).setText(envio.servidor.horaTexto());
+            q.execSql();
+            q.setSql(QStringLiteral("Update pedcab Set ENVIADO=\"S\" Where NROPED IN (%1)").arg(listaNumeros(alvo.pedidos)));
+            q.execSql();
+            unidade.commit();
+        } catch (const platform::DbError &e) {
+            // Not logged, so not left for a store to take; unless the
+            // commit may have reached the server, in which case the log
+            // may hold them and the files must stay.
+            if (!e.mayHaveRun()) {
+                sessao.remove(nomePedidos);
+                if (!nomeObservacoes.isEmpty())
+                    sessao.remove(nomeObservacoes);
+            }
+            throw;
+        }
+        ++r.servidos;
+        r.renovacoes = sessao.renewals();
+    }
+    if (progresso)
+        progresso(100);
+    sessao.quit();
+    r.situacao = S::Enviado;
+    r.mensagem = QStringLiteral("Pedido enviado com Sucesso!");
+    return r;
+}

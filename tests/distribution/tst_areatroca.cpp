@@ -1,0 +1,311 @@
+// The exchange module against real servers: names and listings, the time
+// page, the exchange file format (byte for byte the server's own), the
+// loader, and the FTP session.
+#include "AreaTroca.h"
+#include "ArquivoTroca.h"
+#include "TestMain.h"
+#include "TestServers.h"
+
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "net/FtpSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray conteudo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<não abriu>");
+}
+
+void grava(const QString &caminho, const QByteArray &dados)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dados);
+}
+
+} // namespace
+
+class TstAreaTroca : public QObject {
+    Q_OBJECT
+private slots:
+    void extraiNomeArquivo_data();
+    void extraiNomeArquivo();
+    void mascaras_data();
+    void mascaras();
+    void nomes();
+    void paginaHora_data();
+    void paginaHora();
+    void leHoraServidor();
+    void exportacaoIgualAoServidor();
+    void carga();
+    void ftp();
+    void ftpFalhas();
+};
+
+void TstAreaTroca::extraiNomeArquivo_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("bare") << "P001061215007.0000" << "P001061215007.0000";
+    QTest::newRow("unix") << "-rw-r--r--   1 ftp      ftp          1234 Dec 15 10:00 P001061215007.0000"
+                          << "P001061215007.0000";
+    QTest::newRow("unix year") << "-rw-r--r-- 1 owner group 99 Jan  5  2007 Conf0010000153.0012"
+                               << "Conf0010000153.0012";
+    QTest::newRow("dos size") << "12-15-06  10:00AM                 1234 M001061215009.0000" << "M001061215009.0000";
+    QTest::newRow("dos dir") << "12-15-06  10:00AM       <DIR>          QVpasta.zip" << "QVpasta.zip";
+}
+
+void TstAreaTroca::extraiNomeArquivo()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, nome);
+    QCOMPARE(ExtraiNomeArquivo(linha), nome);
+}
+
+void TstAreaTroca::mascaras_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("offer all") << "P001061215007.0000" << "P001*.0000" << true;
+    QTest::newRow("offer other store") << "P001061215007.0012" << "P001*.0000" << false;
+    QTest::newRow("offer own store") << "P001061215007.0012" << "P001*.0012" << true;
+    QTest::newRow("observations") << "M001061215009.0000" << "M001*.0000" << true;
+    QTest::newRow("confirmation") << "Conf0010000153.0012" << "Conf001*.*" << true;
+    QTest::newRow("update") << "QVQuorvane_1.2-b.zip" << "QV*.zip" << true;
+    QTest::newRow("quote") << "P001061215'07.0000" << "P001*.0000" << false;
+    QTest::newRow("path") << "P001/../../etc.0000" << "P001*.0000" << false;
+    QTest::newRow("short") << "P00106121500.0000" << "P001*.0000" << false;
+    QTest::newRow("letters") << "P001O6121500A.0000" << "P001*.0000" << false;
+    QTest::newRow("sql") << "Conf001x' OR 1=1 --.0012" << "Conf001*.*" << false;
+    QTest::newRow("blank") << "Conf0010000153.0012 x" << "Conf001*.*" << false;
+    QTest::newRow("zip path") << "QV../../x.zip" << "QV*.zip" << false;
+    QTest::newRow("zip blank") << "QV a.zip" << "QV*.zip" << false;
+    QTest::newRow("temporary put") << "TMP123-P001061215007.0000" << "P001*.0000" << false;
+}
+
+void TstAreaTroca::mascaras()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, mascara);
+    QFETCH(bool, aceito);
+    QCOMPARE(NomeCasaMascara(nome, mascara), aceito);
+}
+
+void TstAreaTroca::nomes()
+{
+    QCOMPARE(NomeArquivoTroca(QStringLiteral("P001"), QDate(2007, 1, 5), 7, 0), QStringLiteral("P001070105007.0000"));
+    QCOMPARE(NomeArquivoTroca(QStringLiteral("M001"), QDate(2006, 12, 15), 999, 12),
+             QStringLiteral("M001061215999.0012"));
+    QCOMPARE(NomeConfirmacao(153, 12), QStringLiteral("Conf0010000153.0012"));
+    QCOMPARE(AvancaSequencia(999), 1);
+    QCOMPARE(AvancaSequencia(0), 1);
+    QCOMPARE(AvancaSequencia(998), 999);
+}
+
+void TstAreaTroca::paginaHora_data()
+{
+    QTest::addColumn<QByteArray>("pagina");
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QTime>("hora");
+    QTest::newRow("plain") << QByteArray("<p>***Data:15/12/06***Hora:17:00:00N***") << QDate(2006, 12, 15)
+                           << QTime(17, 0, 0);
+    QTest::newRow("blank flag") << QByteArray("***Data:15/12/06 ***Hora:17:00:00 ") << QDate(2006, 12, 15)
+                                << QTime(17, 0, 0);
+    QTest::newRow("no flag") << QByteArray("***Data:15/12/06***Hora:17:00:00") << QDate(2006, 12, 15)
+                             << QTime(17, 0, 0);
+    QTest::newRow("daylight saving") << QByteArray("***Data:15/12/06***Hora:15:00:00S") << QDate(2006, 12, 15)
+                                     << QTime(14, 0, 0);
+    QTest::newRow("lower s") << QByteArray("***Data:15/12/06***Hora:15:00:00s") << QDate(2006, 12, 15)
+                             << QTime(14, 0, 0);
+    QTest::newRow("S across midnight") << QByteArray("***Data:01/01/07***Hora:00:30:00S") << QDate(2006, 12, 31)
+                                       << QTime(23, 30, 0);
+    QTest::newRow("no markers") << QByteArray("<html>erro</html>") << QDate() << QTime();
+    QTest::newRow("bad date") << QByteArray("***Data:32/13/06***Hora:10:00:00N") << QDate() << QTime();
+    QTest::newRow("bad time") << QByteArray("***Data:15/12/06***Hora:25:00:00N") << QDate() << QTime();
+    QTest::newRow("cut page") << QByteArray("***Data:15/12/06***Hora:10:0") << QDate() << QTime();
+}
+
+void TstAreaTroca::paginaHora()
+{
+    QFETCH(QByteArray, pagina);
+    QFETCH(QDate, data);
+    QFETCH(QTime, hora);
+    const std::optional<HoraServidor> lida = InterpretaPaginaHora(pagina);
+    QCOMPARE(lida.has_value(), data.isValid());
+    if (lida) {
+        QCOMPARE(lida->data, data);
+        QCOMPARE(lida->hora, hora);
+    }
+}
+
+void TstAreaTroca::leHoraServidor()
+{
+    TestTimePage &pagina = TestTimePage::shared();
+    QString erro;
+    std::optional<HoraServidor> lida =
+        LeHoraServidor(pagina.url(QStringLiteral("01/03/08"), QStringLiteral("00:15:00S")), &erro);
+    QVERIFY2(lida, qPrintable(erro));
+    QCOMPARE(lida->dataTexto(), QStringLiteral("29/02/08"));
+    QCOMPARE(lida->horaTexto(), QStringLiteral("23:15:00"));
+    // The page of the moment, as the program reads it at any time.
+    lida = LeHoraServidor(pagina.url(), &erro);
+    QVERIFY2(lida, qPrintable(erro));
+    QVERIFY(qAbs(lida->data.daysTo(QDate::currentDate())) <= 1);
+
+    QVERIFY(!LeHoraServidor(pagina.urlWithoutMarkers(), &erro));
+    QVERIFY(erro.contains(QStringLiteral("não informa")));
+    erro.clear();
+    QVERIFY(!LeHoraServidor(QStringLiteral("http://127.0.0.1:1/"), &erro));
+    QVERIFY(!erro.isEmpty());
+}
+
+void TstAreaTroca::exportacaoIgualAoServidor()
+{
+    TestInstallation inst;
+    auto dmp = inst.dataModule();
+    platform::Connection &c = dmp->ZeosConnection;
+    c.run("CREATE TABLE amostra (N INT, D DATE, T TIME, V DOUBLE, X VARCHAR(60), M TEXT, C CHAR(1))");
+    c.run("INSERT INTO amostra VALUES "
+          "(1, '2026-12-20', '18:00:00', 10.5, 'tab\\there', 'line\\nbreak\\r\\nwindows', 'S'),"
+          "(2, NULL, NULL, NULL, NULL, NULL, NULL),"
+          "(3, '0000-00-00', '00:00:00', 0.1 + 0.2, 'back\\\\slash \\\\N', 'ação é ÇÃO ü', ''),"
+          "(4, '1999-01-01', '23:59:59', 123456789.123456789, '', 'nul\\0byte', 'N'),"
+          "(-5, '2000-02-29', '-01:00:00', 1e-7, 'quote \\' and \"', 'end\\\\', 'x')");
+    // The statements of a distribution bind the moment of sending and the
+    // deadline as real dates.
+    const QString select = QStringLiteral(
+        "Select N, D, T, V, X, M, C, :DtEnvio As DTENVIO, :HrEnvio As HRENVIO, 0 As QUANTIDADE, \"N\" As EMAIL "
+        "from amostra Order By N");
+    platform::Query q(c);
+    q.setSql(select);
+    q.param(QStringLiteral("DtEnvio")).setDate(QDate(2026, 12, 15));
+    q.param(QStringLiteral("HrEnvio")).setText(QStringLiteral("17:00:00"));
+    const QByteArray bound = q.boundSql();
+
+    const QString doServidor = QDir(TestMariaDb::shared().dataDir()).filePath(inst.database() + "/servidor.txt");
+    QFile::remove(doServidor);
+    c.run(QByteArray(bound).replace(" from amostra", " Into OutFile '" + c.escape(doServidor.toUtf8()) + "' from amostra"));
+
+    QTemporaryDir pasta;
+    const QString nosso = pasta.filePath(QStringLiteral("Pedidos.0000"));
+    QCOMPARE(ExportaArquivoTroca(c, bound, nosso), 5);
+    QCOMPARE(conteudo(nosso), conteudo(doServidor));
+    QFile::remove(doServidor);
+
+    // A folder that cannot take the file: a clear failure, no file left.
+    QVERIFY_THROWS_EXCEPTION(ErroTroca, ExportaArquivoTroca(c, bound, QStringLiteral("/proc/nao/existe/Pedidos.0000")));
+}
+
+void TstAreaTroca::carga()
+{
+    TestInstallation inst;
+    auto dmp = inst.dataModule();
+    platform::Connection &c = dmp->ZeosConnection;
+    c.run("CREATE TABLE origem (N INT, D DATE, X VARCHAR(10), M TEXT) ENGINE=InnoDB");
+    c.run("CREATE TABLE destino LIKE origem");
+    c.run("INSERT INTO origem VALUES (1, '2026-12-20', 'ação', 'a\\tb\\nc\\\\'), (2, NULL, NULL, NULL)");
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("P001261215001.0000"));
+    ExportaArquivoTroca(c, "SELECT * FROM origem ORDER BY N", arquivo);
+
+    // Loaded and logged together: the log joins the load's unit of work.
+    {
+        platform::Transaction unidade(c);
+        QCOMPARE(CarregaArquivoTroca(c, arquivo, QStringLiteral("destino")), 2);
+        RegistraRecebido(*dmp, QStringLiteral("P001261215001.0000"), QDate(2026, 12, 15));
+        unidade.commit();
+    }
+    QVERIFY(JaRecebido(*dmp, QStringLiteral("P001261215001.0000")));
+    auto iguais = c.run("SELECT COUNT(*) FROM origem o JOIN destino d ON d.N <=> o.N AND d.D <=> o.D AND "
+                        "d.X <=> o.X AND d.M <=> o.M");
+    QCOMPARE(iguais.rows->rows[0][0].value(), QByteArray("2"));
+
+    // A value that does not fit: nothing loaded, nothing logged, the file named.
+    grava(arquivo, "3\t2026-12-20\tlonger than ten\tx\n");
+    try {
+        platform::Transaction unidade(c);
+        CarregaArquivoTroca(c, arquivo, QStringLiteral("destino"));
+        RegistraRecebido(*dmp, QStringLiteral("P001261215002.0000"), QDate(2026, 12, 15));
+        unidade.commit();
+        QFAIL("a load with warnings was accepted");
+    } catch (const ErroTroca &e) {
+        QVERIFY(e.mensagem().contains(QStringLiteral("P001261215001.0000")));
+    }
+    QCOMPARE(c.run("SELECT COUNT(*) FROM destino").rows->rows[0][0].value(), QByteArray("2"));
+    QVERIFY(!JaRecebido(*dmp, QStringLiteral("P001261215002.0000")));
+
+    grava(arquivo, "");
+    QVERIFY_THROWS_EXCEPTION(ErroTroca, CarregaArquivoTroca(c, arquivo, QStringLiteral("destino")));
+
+    // The client serves no file the program did not name.
+    const QByteArray outro = c.escape(pasta.filePath(QStringLiteral("P001261215001.0000")).toUtf8());
+    grava(arquivo, "9\t\\N\t\\N\t\\N\n");
+    QVERIFY_THROWS_EXCEPTION(platform::DbError, c.run("LOAD DATA LOCAL INFILE '" + outro + "' INTO TABLE destino"));
+    QCOMPARE(c.run("SELECT COUNT(*) FROM destino").rows->rows[0][0].value(), QByteArray("2"));
+}
+
+void TstAreaTroca::ftp()
+{
+    TestFtp &servidor = TestFtp::shared();
+    const QString pasta = servidor.newFolder(QStringLiteral("modulo"));
+    QTemporaryDir local;
+    const QString origem = local.filePath(QStringLiteral("Pedidos.0000"));
+    const QByteArray dados = "153\tação\\\tx\t\\N\nlinha 2\t\\\n\n";
+    grava(origem, dados);
+
+    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta);
+    QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
+    std::optional<QStringList> nomes = sessao.list();
+    QVERIFY2(nomes, qPrintable(sessao.errorText()));
+    QVERIFY(nomes->isEmpty());
+
+    QVERIFY2(sessao.put(origem, QStringLiteral("P001261215001.0000"), true), qPrintable(sessao.errorText()));
+    QVERIFY(sessao.put(origem, QStringLiteral("P001261215002.0012"), true));
+    nomes = sessao.list();
+    QVERIFY(nomes);
+    nomes->sort();
+    // Renamed once whole: no temporary name is left behind.
+    QCOMPARE(*nomes, QStringList({QStringLiteral("P001261215001.0000"), QStringLiteral("P001261215002.0012")}));
+    QCOMPARE(conteudo(QDir(servidor.root()).filePath(pasta + "/P001261215001.0000")), dados);
+
+    const QString recebido = local.filePath(QStringLiteral("P001261215002.0012"));
+    QVERIFY2(sessao.get(QStringLiteral("P001261215002.0012"), recebido, true), qPrintable(sessao.errorText()));
+    QCOMPARE(conteudo(recebido), dados);
+    QVERIFY(sessao.remove(QStringLiteral("P001261215002.0012")));
+    QCOMPARE(sessao.list()->size(), 1);
+    QVERIFY(!sessao.remove(QStringLiteral("P001261215002.0012")));
+    QVERIFY(!sessao.get(QStringLiteral("nao-existe"), recebido, true));
+    QVERIFY(!QFile::exists(recebido));
+    QVERIFY(!sessao.put(origem, QStringLiteral("../fora"), true));
+    sessao.quit();
+}
+
+void TstAreaTroca::ftpFalhas()
+{
+    TestFtp &servidor = TestFtp::shared();
+    platform::FtpSession senhaErrada(servidor.hostPort(), TestFtp::user(), QStringLiteral("errada"),
+                                    servidor.newFolder(QStringLiteral("falhas")));
+    QVERIFY(!senhaErrada.connect());
+    QVERIFY(!senhaErrada.errorText().isEmpty());
+
+    platform::FtpSession semPasta(servidor.hostPort(), TestFtp::user(), TestFtp::password(), QStringLiteral("nao_existe"));
+    QVERIFY(!semPasta.connect());
+
+    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), {});
+    QVERIFY(!semServidor.connect());
+    QVERIFY(!semServidor.list());
+
+    platform::FtpSession injecao(servidor.hostPort(), TestFtp::user(), TestFtp::password(),
+                                 QStringLiteral("x\r\nDELE y"));
+    QVERIFY(!injecao.connect());
+}
+
+VEXA_TEST_MAIN(TstAreaTroca)
+#include "tst_areatroca.moc"
