@@ -8,6 +8,8 @@
 #include "UFormFornecedores.h"
 #include "UFormPedidos.h"
 #include "UFormPedidosConf.h"
+#include "UFormPedidosConfEnviar.h"
+#include "UFormPedidosConfReceber.h"
 #include "UFormPedidosEnviar.h"
 #include "UFormProdutos.h"
 #include "UFormQuorvane.h"
@@ -48,6 +50,14 @@ int main(int argc, char **argv)
         QString erro;
         const auto hora = LeHoraServidor(LeParametrosTroca(dmp).urlHora, &erro);
         return hora ? std::optional<QDateTime>(QDateTime(hora->data, hora->hora)) : std::nullopt;
+    };
+    conf.receber = [&dmp](TFormPedidosConf &janela) {
+        TFormPedidosConfReceber dialogo(dmp, QDir::currentPath(), &janela);
+        dialogo.exec();
+    };
+    conf.enviar = [&dmp](TFormPedidosConf &janela) {
+        TFormPedidosConfEnviar dialogo(dmp, &janela);
+        dialogo.exec();
     };
     form.AbrePedidosConf = [&] { MostraPedidosConf(dmp, &form, conf); };
     TFormPedidos::AoEnviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };

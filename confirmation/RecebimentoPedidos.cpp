@@ -1,0 +1,254 @@
+#include "RecebimentoPedidos.h"
+
+#include "AreaTroca.h"
+#include "ArquivoTroca.h"
+#include "UDMPrincipal.h"
+#include "db/Transaction.h"
+#include "net/FtpSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+const int kColunasPedconf = 30;
+const QString kLegenda = QStringLiteral(">>> Recebendo Dados da Central");
+
+bool inteiro(const QByteArray &campo)
+{
+    bool ok = false;
+    campo.toLongLong(&ok);
+    return ok;
+}
+
+QByteArray leArquivo(const QString &caminho, bool *ok)
+{
+    QFile f(caminho);
+    *ok = f.open(QIODevice::ReadOnly);
+    return *ok ? f.readAll() : QByteArray();
+}
+
+bool gravaArquivo(const QString &caminho, const QByteArray &conteudo)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size() && f.flush();
+}
+
+struct Etapa {
+    TipoRecebido tipo;
+    QString mascara;
+    const char *tabela;
+    bool daLoja;
+};
+
+// The offers of the file this store already holds: a file received again
+// (the central sent it anew, or another station of the store received it)
+// must not double them nor touch the quantities already typed.
+QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QList<LinhaTroca> &linhas)
+{
+    QSet<QByteArray> numeros;
+    for (const LinhaTroca &l : linhas)
+        numeros.insert(QByteArray::number(l.campos.first().toLongLong()));
+    QSet<QByteArray> presentes;
+    if (numeros.isEmpty())
+        return presentes;
+    QList<QByteArray> lista(numeros.begin(), numeros.end());
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    // Whole numbers checked above: the list is safe to write into the statement.
+    q.setSql(QStringLiteral("Select DISTINCT NROPED from %1 Where NROPED IN (%2)")
+                 .arg(QLatin1String(tabela), QString::fromLatin1(lista.join(','))));
+    q.open();
+    for (; !q.eof(); q.next())
+        presentes.insert(QByteArray::number(q.value().asInteger()));
+    q.close();
+    return presentes;
+}
+
+} // namespace
+
+QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo)
+{
+    QList<LinhaTroca> linhas;
+    LinhaTroca atual;
+    QByteArray campo;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < conteudo.size(); ++i) {
+        const char c = conteudo[i];
+        if (c == '\\' && i + 1 < conteudo.size()) {
+            campo += c;
+            campo += conteudo[++i];
+        } else if (c == '\t') {
+            atual.campos << campo;
+            campo.clear();
+        } else if (c == '\n') {
+            atual.campos << campo;
+            atual.bruta = conteudo.mid(inicio, i - inicio);
+            linhas << atual;
+            atual = {};
+            campo.clear();
+            inicio = i + 1;
+        } else {
+            campo += c;
+        }
+    }
+    // A last line without its line feed: a file cut short.
+    if (inicio < conteudo.size()) {
+        atual.campos << campo;
+        atual.bruta = conteudo.mid(inicio);
+        linhas << atual;
+    }
+    return linhas;
+}
+
+QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tipo)
+{
+    if (linhas.isEmpty())
+        return QStringLiteral("o arquivo está vazio");
+    const bool pedidos = tipo == TipoRecebido::PedidosTodos || tipo == TipoRecebido::PedidosLoja;
+    const int colunas = pedidos ? kColunasPedconf : 2;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const LinhaTroca &l = linhas[i];
+        const QString linha = QString::number(i + 1);
+        if (l.campos.size() != colunas)
+            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha).arg(l.campos.size()).arg(colunas);
+        if (!inteiro(l.campos.first()))
+            return QStringLiteral("a linha %1 não traz um número de pedido").arg(linha);
+        if (pedidos && l.campos.last() != "0")
+            return QStringLiteral("a linha %1 traz o associado %2, e a central envia os pedidos com 0")
+                .arg(linha, QString::fromLatin1(l.campos.last()));
+    }
+    return {};
+}
+
+ResultadoRecebimento RecebimentoPedidos::executa()
+{
+    ResultadoRecebimento r;
+    const ParametrosTroca p = LeParametrosTroca(dmp_);
+    const QString filial = dmp_.Sessao.Filial;
+    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    if (!sessao.connect()) {
+        r.situacao = ResultadoRecebimento::Situacao::FalhaConexao;
+        r.motivo = sessao.errorText();
+        return r;
+    }
+    const auto avisa = [this](int percentual, const QString &legenda) {
+        if (progresso)
+            progresso(percentual, legenda);
+    };
+    const auto lista = [&](const QString &mascara) {
+        QStringList nomes;
+        if (const std::optional<QStringList> todos = sessao.list())
+            for (const QString &linha : *todos) {
+                const QString nome = ExtraiNomeArquivo(linha);
+                if (NomeCasaMascara(nome, mascara))
+                    nomes << nome;
+            }
+        if (listados)
+            listados(nomes);
+        return nomes;
+    };
+
+    // Stage 1: a new version comes first, and alone.
+    const QStringList arquivos = lista(QStringLiteral("QV*.zip"));
+    for (qsizetype i = 0; i < arquivos.size(); ++i) {
+        avisa(static_cast<int>((i + 1) * 100 / arquivos.size()), QStringLiteral(">>> Aguarde Verificando Versão...  %1%")
+                                                                      .arg((i + 1) * 100 / arquivos.size()));
+        const QString &nome = arquivos[i];
+        if (JaRecebido(dmp_, nome))
+            continue;
+        const QString destino = QDir(pastaPrograma_).filePath(QStringLiteral("Atualiza.zip"));
+        const QString parcial = destino + QStringLiteral(".parcial");
+        if (!sessao.get(nome, parcial, false)) {
+            QFile::remove(parcial);
+            continue;
+        }
+        QFile::remove(destino);
+        if (!QFile::rename(parcial, destino))
+            continue;
+        RegistraRecebido(dmp_, nome, QDate::currentDate());
+        dmp_.Sessao.StatusConexao = QStringLiteral("VexaUpdate");
+        r.atualizacao = true;
+        break;
+    }
+    if (!arquivos.isEmpty()) {
+        avisa(100, kLegenda);
+        avisa(0, kLegenda);
+    }
+    if (r.atualizacao)
+        return r;
+
+    const QString pasta = PastaLocalTroca(dmp_, filial);
+    const Etapa etapas[] = {
+        {TipoRecebido::PedidosTodos, QStringLiteral("P001*.0000"), "pedconf", false},
+        {TipoRecebido::PedidosLoja, QStringLiteral("P001*.") + filial, "pedconf", true},
+        {TipoRecebido::ObservacoesTodos, QStringLiteral("M001*.0000"), "pedobs", false},
+        {TipoRecebido::ObservacoesLoja, QStringLiteral("M001*.") + filial, "pedobs", true},
+    };
+    for (const Etapa &etapa : etapas) {
+        const QStringList nomes = lista(etapa.mascara);
+        for (qsizetype i = 0; i < nomes.size(); ++i) {
+            const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
+            avisa(percentual, QStringLiteral(">>> Aguarde Recebendo...  %1%").arg(percentual));
+            const QString &nome = nomes[i];
+            if (JaRecebido(dmp_, nome)) {
+                // Loaded before, its deletion failed then: only the deletion is left.
+                if (etapa.daLoja)
+                    sessao.remove(nome);
+                continue;
+            }
+            const QString local = QDir(pasta).filePath(nome);
+            if (!sessao.get(nome, local, true)) {
+                QFile::remove(local);
+                r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+                r.motivo = sessao.errorText();
+                return r;
+            }
+            bool lido = false;
+            const QByteArray conteudo = leArquivo(local, &lido);
+            const QList<LinhaTroca> linhas = LeLinhasTroca(conteudo);
+            QString recusa = lido ? ConfereArquivoRecebido(linhas, etapa.tipo)
+                                  : QStringLiteral("o arquivo recebido não pôde ser lido");
+            if (recusa.isEmpty()) {
+                try {
+                    platform::Transaction unidade(dmp_.ZeosConnection);
+                    const QSet<QByteArray> presentes = pedidosJaRecebidos(dmp_, etapa.tabela, linhas);
+                    QByteArray novos;
+                    for (const LinhaTroca &l : linhas)
+                        if (!presentes.contains(QByteArray::number(l.campos.first().toLongLong())))
+                            novos += l.bruta + '\n';
+                    if (!novos.isEmpty()) {
+                        const QString carga = local + QStringLiteral(".carga");
+                        if (!gravaArquivo(carga, novos))
+                            throw ErroTroca(QStringLiteral("Não foi possível gravar %1.").arg(carga));
+                        struct Remove {
+                            QString c;
+                            ~Remove() { QFile::remove(c); }
+                        } remove{carga};
+                        CarregaArquivoTroca(dmp_.ZeosConnection, carga, QLatin1String(etapa.tabela));
+                    }
+                    RegistraRecebido(dmp_, nome, QDate::currentDate());
+                    unidade.commit();
+                    ++r.carregados;
+                } catch (const ErroTroca &e) {
+                    recusa = e.mensagem();
+                }
+            }
+            QFile::remove(local);
+            if (!recusa.isEmpty()) {
+                // Left in the exchange area for the central to see to.
+                r.recusados << nome + QStringLiteral(": ") + recusa;
+                continue;
+            }
+            if (etapa.daLoja)
+                sessao.remove(nome);
+        }
+        if (!nomes.isEmpty()) {
+            avisa(100, kLegenda);
+            avisa(0, kLegenda);
+        }
+    }
+    sessao.quit();
+    return r;
+}

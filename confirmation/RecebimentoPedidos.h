@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDMP;
+
+// One line of an exchange file split into its fields, escapes kept as they
+// are (a backslash before a tab or a line break belongs to the value).
+struct LinhaTroca {
+    QByteArray bruta;          // the line as it stands, without its line feed
+    QList<QByteArray> campos;
+};
+
+// The lines of an exchange file in the server's text format.
+QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo);
+
+// What a store receives, in the order it is received.
+enum class TipoRecebido { PedidosTodos = 2, PedidosLoja = 3, ObservacoesTodos = 4, ObservacoesLoja = 5 };
+
+// Checks a fetched file before anything of it is loaded: an offers file has
+// the thirty columns of pedconf on every line, a whole offer number and
+// CODASS 0 (the central sends every offer unconfirmed); an observations file
+// has an offer number and its text. Gives the reason of a refusal, or an
+// empty text.
+QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tipo);
+
+struct ResultadoRecebimento {
+    enum class Situacao { Concluido, FalhaConexao, FalhaRecepcao };
+    Situacao situacao = Situacao::Concluido;
+    QString motivo;             // the server's or the system's words, for the box
+    bool atualizacao = false;   // an update archive was fetched: nothing else was
+    int carregados = 0;         // files loaded in this run
+    QStringList recusados;      // "name: reason" of the files refused
+};
+
+// The store's receive run without a window: first an update archive, then
+// the offers and observations for all and for this store. Each file is
+// checked, loaded and logged in `auxdow` in one unit of work; an offer the
+// store already holds is not loaded again, so quantities typed and the sent
+// state stay. Files for this store leave the exchange area, and local copies
+// the disk, once their load committed. A refused file is named and skipped;
+// only a connection or transfer failure stops the run.
+class RecebimentoPedidos {
+public:
+    // `pastaPrograma` is where "Atualiza.zip" goes (the working directory).
+    RecebimentoPedidos(TDMP &dmp, const QString &pastaPrograma) : dmp_(dmp), pastaPrograma_(pastaPrograma) {}
+
+    // The percentage of the stage and the caption to show.
+    std::function<void(int percentual, const QString &legenda)> progresso;
+    // The names of the current listing.
+    std::function<void(const QStringList &nomes)> listados;
+
+    ResultadoRecebimento executa();
+
+private:
+    TDMP &dmp_;
+    QString pastaPrograma_;
+};

@@ -1,0 +1,114 @@
+#include "UFormPedidosConfEnviar.h"
+
+#include "Aparencia.h"
+#include "EnvioConfirmacao.h"
+#include "ErroBanco.h"
+#include "Mensagens.h"
+#include "UDMPrincipal.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormPedidosConfEnviar::TFormPedidosConfEnviar(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
+{
+    setObjectName(QStringLiteral("TFormPedidosConfEnviar"));
+    setWindowTitle(QStringLiteral(">>> Enviando Dados para Central"));
+    aparencia::pintaFundo(this, aparencia::corJanela());
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setBold(true);
+    auto *pergunta = new QLabel(QStringLiteral("Deseja Realmente Confirmar o Pedido Nº:"), this);
+    pergunta->setFont(f);
+    LabelPedido = new QLabel(QStringLiteral("%1 ?").arg(dmp.Sessao.PedidoAtual, 7, 10, QLatin1Char('0')), this);
+    LabelPedido->setObjectName(QStringLiteral("LabelPedido"));
+    LabelPedido->setFont(f);
+    QPalette p = LabelPedido->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    LabelPedido->setPalette(p);
+    auto *nota = new QLabel(QStringLiteral("OBS.: Após enviar o Pedido não será possível modificar as Quantidades!"), this);
+    ButEnviar = new QPushButton(QStringLiteral("&Enviar"), this);
+    ButEnviar->setObjectName(QStringLiteral("ButEnviar"));
+    ButEnviar->setDefault(true);
+    ButCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    ButCancelar->setObjectName(QStringLiteral("ButCancelar"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pergunta);
+    layout->addWidget(LabelPedido);
+    layout->addWidget(nota);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(ButEnviar);
+    botoes->addWidget(ButCancelar);
+    layout->addLayout(botoes);
+    connect(ButEnviar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    resize(432, 152);
+}
+
+void TFormPedidosConfEnviar::done(int resultado)
+{
+    if (enviando_)
+        return;
+    if (resultado != QDialog::Accepted) {
+        QDialog::done(resultado);
+        return;
+    }
+    const QString contato = dmp_.Settings.contatoSuporte;
+    QString erro;
+    std::optional<HoraServidor> agora;
+    if (!ExecutaProtegido(this, [&] { agora = LeHoraServidor(LeParametrosTroca(dmp_).urlHora, &erro); }))
+        return;
+    if (!agora) {
+        MensagemAviso(this, QStringLiteral("Verifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") +
+                                contato,
+                      QStringLiteral("Atenção!!!"));
+        return;
+    }
+    enviando_ = true;
+    ButEnviar->setEnabled(false);
+    ButCancelar->setEnabled(false);
+    setWindowTitle(QStringLiteral(">>> Aguarde Enviando..."));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ResultadoConfirmacao r;
+    QString falha;
+    const bool ok = ExecutaProtegido(this, [&] {
+        try {
+            r = EnviaConfirmacao(dmp_, dmp_.Sessao.PedidoAtual, *agora);
+        } catch (const ErroTroca &e) {
+            falha = e.mensagem();
+        }
+    });
+    enviando_ = false;
+    ButEnviar->setEnabled(true);
+    ButCancelar->setEnabled(true);
+    setWindowTitle(QStringLiteral(">>> Enviando Dados para Central"));
+    if (!ok)
+        return;
+    using S = ResultadoConfirmacao::Situacao;
+    if (!falha.isEmpty()) {
+        MensagemAviso(this, falha);
+        return;
+    }
+    switch (r.situacao) {
+    case S::Vencido:
+        MensagemAviso(this, r.mensagem);
+        return;   // stays: "&Cancelar" leaves without sending
+    case S::FalhaConexao:
+        MostraFalhaTroca(this, kFalhaConexao, r.motivo, contato);
+        break;
+    case S::FalhaEnvio:
+        MostraFalhaTroca(this, kFalhaEnvio, r.motivo, contato);
+        break;
+    case S::Recusado:
+    case S::NaoMarcado:
+        MensagemAviso(this, r.mensagem);
+        break;
+    case S::Enviado:
+        MensagemInformacao(this, r.mensagem);
+        break;
+    }
+    QDialog::done(resultado);
+}

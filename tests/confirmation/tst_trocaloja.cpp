@@ -1,0 +1,247 @@
+// A store's exchange against a real FTP server: receiving offers,
+// observations and an update, and sending a confirmation.
+#include "../distribution/DadosPedidos.h"
+#include "Cifras.h"
+#include "EnvioConfirmacao.h"
+#include "RecebimentoPedidos.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+BancoTeste *banco = nullptr;
+
+// An offer line as the central writes it: thirty fields, CODASS 0.
+QByteArray linhaOferta(int nro, int produto, const QByteArray &descricao)
+{
+    return QByteArray::number(nro) + "\t2026-12-10\t10\tFORNECEDOR\t1\tA VISTA\t0\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t"
+           "2026-12-15\t17:00:00\t2026-12-20\t18:00:00\t" + QByteArray::number(produto) + "\t789000000000" +
+           QByteArray::number(produto % 10) + "\t" + descricao + "\t2.5\t3.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
+}
+
+QByteArray oferta(int nro, int produtos)
+{
+    QByteArray out;
+    for (int p = 1; p <= produtos; ++p)
+        out += linhaOferta(nro, p, "PRODUTO " + QByteArray::number(p));
+    return out;
+}
+
+void grava(const QString &caminho, const QByteArray &conteudo)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+}
+
+QByteArray le(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList arquivos(const QString &pasta)
+{
+    QStringList nomes = QDir(pasta).entryList(QDir::Files);
+    nomes.sort();
+    return nomes;
+}
+
+} // namespace
+
+class TstTrocaLoja : public QObject {
+    Q_OBJECT
+
+    QString pasta;      // the exchange folder as the test sees it
+    QTemporaryDir programa;
+    QTemporaryDir dados;
+
+    QString filial() const { return banco->inst.filial(); }
+
+private slots:
+    void initTestCase()
+    {
+        banco = new BancoTeste;
+        banco->dmp->Sessao.DirDadosMySQL = dados.path();
+    }
+    void cleanupTestCase() { delete banco; }
+
+    void init()
+    {
+        for (const char *t : {"pedconf", "pedobs", "auxdow"})
+            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+        TestFtp &ftp = TestFtp::shared();
+        const QString relativa = ftp.newFolder(QStringLiteral("loja"));
+        pasta = QDir(ftp.root()).filePath(relativa);
+        platform::Query q(*banco->fora);
+        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
+        q.param(QStringLiteral("f")).setText(ftp.hostPort());
+        q.param(QStringLiteral("p")).setText(relativa);
+        q.param(QStringLiteral("u")).setText(TestFtp::user());
+        q.param(QStringLiteral("s")).setText(
+            CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
+        q.execSql();
+        banco->dmp->Sessao.StatusConexao = QStringLiteral("ON-LINE");
+    }
+
+    // Offers for all and for this store, their observations; another
+    // store's file and a malformed one stay where they are.
+    void recebeTodasAsEtapas()
+    {
+        const QString minha = QStringLiteral("P001261215002.") + filial();
+        grava(pasta + "/P001261215001.0000", oferta(40, 3));
+        grava(pasta + u'/' + minha, oferta(41, 2));
+        grava(pasta + "/M001261215003.0000", "40\tEntrega em 48h.\\\nPagamento\\\tà vista\n");
+        grava(pasta + "/P001261215004.9998", oferta(42, 1));   // another store's
+        QByteArray curta = oferta(43, 1);
+        curta.replace("\t0\t0\n", "\t0\n");   // 29 fields
+        grava(pasta + "/P001261215005.0000", curta);
+        grava(pasta + "/P001261215006.0000", oferta(44, 1).replace("\t0\t0\n", "\t0\t7\n"));   // claims a store
+        grava(pasta + "/P001xx.0000", oferta(45, 1));   // not a name the central writes
+
+        RecebimentoPedidos r(*banco->dmp, programa.path());
+        QList<int> progresso;
+        r.progresso = [&](int p, const QString &) { progresso << p; };
+        const ResultadoRecebimento res = r.executa();
+        QCOMPARE(res.situacao, ResultadoRecebimento::Situacao::Concluido);
+        QVERIFY(!res.atualizacao);
+        QCOMPARE(res.carregados, 3);
+        QCOMPARE(res.recusados.size(), 2);
+        QStringList recusados = res.recusados;
+        recusados.sort();
+        QVERIFY2(recusados[0].startsWith(QStringLiteral("P001261215005.0000: a linha 1 tem 29 campos")),
+                 qPrintable(recusados[0]));
+        QVERIFY2(recusados[1].startsWith(QStringLiteral("P001261215006.0000: a linha 1 traz o associado 7")),
+                 qPrintable(recusados[1]));
+        QVERIFY(progresso.contains(33) && progresso.contains(66));
+
+        QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*)) from pedconf Group By NROPED")),
+                 QStringLiteral("40:3,41:2"));
+        QCOMPARE(banco->valor(QStringLiteral("Select OBS from pedobs Where NROPED=40")),
+                 QStringLiteral("Entrega em 48h.\nPagamento\tà vista"));
+        QCOMPARE(Valores(*banco, QStringLiteral("Select ARQUIVO from auxdow Order By ARQUIVO")),
+                 QStringList({"M001261215003.0000", "P001261215001.0000", minha}).join(u','));
+        // Files for all stay, this store's own left, refused ones stay for the central.
+        QCOMPARE(arquivos(pasta), QStringList({"M001261215003.0000", "P001261215001.0000", "P001261215004.9998",
+                                               "P001261215005.0000", "P001261215006.0000", "P001xx.0000"}));
+        QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + filial())), QStringList());
+
+        // Nothing new the second time.
+        RecebimentoPedidos outra(*banco->dmp, programa.path());
+        QCOMPARE(outra.executa().carregados, 0);
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("5"));
+    }
+
+    // The central sends offer 40 again: the store keeps its typed quantities
+    // and its sent state, and no line doubles.
+    void ofertaRecebidaDeNovoNaoDobra()
+    {
+        grava(pasta + "/P001261215001.0000", oferta(40, 3));
+        RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=5 Where CODPRO=2"));
+        grava(pasta + "/P001261216001.0000", oferta(40, 3) + oferta(46, 1));
+        const ResultadoRecebimento res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        QCOMPARE(res.carregados, 1);
+        QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*), ':', SUM(QUANTIDADE)) from pedconf "
+                                                "Group By NROPED")),
+                 QStringLiteral("40:3:5,46:1:0"));
+    }
+
+    // An update archive comes first and alone.
+    void atualizacaoPrimeiro()
+    {
+        grava(pasta + "/QV2026_12.zip", "PK-zip");
+        grava(pasta + "/P001261215001.0000", oferta(40, 1));
+        ResultadoRecebimento res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        QVERIFY(res.atualizacao);
+        QCOMPARE(banco->dmp->Sessao.StatusConexao, QStringLiteral("VexaUpdate"));
+        QCOMPARE(le(programa.filePath(QStringLiteral("Atualiza.zip"))), QByteArray("PK-zip"));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
+        // Recorded: the next run receives the offers.
+        banco->dmp->Sessao.StatusConexao = QStringLiteral("ON-LINE");
+        res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        QVERIFY(!res.atualizacao);
+        QCOMPARE(res.carregados, 1);
+    }
+
+    void semConexao()
+    {
+        banco->run(QStringLiteral("Update genpar Set FTP='127.0.0.1:1'"));
+        const ResultadoRecebimento res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        QCOMPARE(res.situacao, ResultadoRecebimento::Situacao::FalhaConexao);
+    }
+
+    void prazoDoEnvio_data()
+    {
+        QTest::addColumn<QTime>("agora");
+        QTest::addColumn<bool>("enviado");
+        QTest::newRow("the last second") << QTime(18, 0, 0) << true;
+        QTest::newRow("one second late") << QTime(18, 0, 1) << false;
+    }
+
+    // Offer 40 with 40 products of which 3 carry a quantity or an exchange,
+    // one description holding a tab; due 2026-12-20 at 18:00:00.
+    void prazoDoEnvio()
+    {
+        QFETCH(QTime, agora);
+        QFETCH(bool, enviado);
+        QByteArray linhas;
+        for (int p = 1; p <= 40; ++p)
+            linhas += linhaOferta(40, p, p == 7 ? "CAFE\\\tTORRADO" : "PRODUTO " + QByteArray::number(100 - p));
+        grava(pasta + "/P001261215001.0000", linhas);
+        RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=2 Where CODPRO=7"));
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=1.5, TROCA=1 Where CODPRO=30"));
+        banco->run(QStringLiteral("Update pedconf Set TROCA=2 Where CODPRO=12"));
+
+        HoraServidor h;
+        h.data = QDate(2026, 12, 20);
+        h.hora = agora;
+        const ResultadoConfirmacao r = EnviaConfirmacao(*banco->dmp, 40, h);
+        const QString nome = QStringLiteral("Conf0010000040.") + filial();
+        if (!enviado) {
+            QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Vencido);
+            QCOMPARE(r.mensagem, QStringLiteral("Pedido já passou da Validade de Entrega!"));
+            QVERIFY(!QFile::exists(pasta + u'/' + nome));
+            QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where CODASS<>0")), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Enviado);
+        const QList<LinhaTroca> enviadas = LeLinhasTroca(le(pasta + u'/' + nome));
+        QCOMPARE(enviadas.size(), 3);
+        // By description: CAFE, PRODUTO 70 (30), PRODUTO 88 (12).
+        QCOMPARE(enviadas[0].bruta,
+                 QByteArray("40\t2026-12-10\t10\tFORNECEDOR\t1\tA VISTA\t0\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t2026-12-20\t"
+                            "18:00:00\t2026-12-20\t18:00:00\t7\t7890000000007\tCAFE\\\tTORRADO\t2.5\t3.9\t2\t0\tN\t\\N\t"
+                            "\\N\tN\t0\t") +
+                     QByteArray::number(banco->inst.associado()));
+        QCOMPARE(enviadas[1].campos[17], QByteArray("30"));
+        QCOMPARE(enviadas[1].campos[22], QByteArray("1.5"));
+        QCOMPARE(enviadas[2].campos[17], QByteArray("12"));
+        // Every row of the offer is now sent, also those not in the file.
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where CODASS=%1").arg(banco->inst.associado())),
+                 QStringLiteral("40"));
+        // Sent once: a second send is refused.
+        QCOMPARE(EnviaConfirmacao(*banco->dmp, 40, h).situacao, ResultadoConfirmacao::Situacao::Recusado);
+    }
+
+    void negativoRecusado()
+    {
+        grava(pasta + "/P001261215001.0000", oferta(40, 2));
+        RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=-1 Where CODPRO=1"));
+        HoraServidor h;
+        h.data = QDate(2026, 12, 19);
+        h.hora = QTime(9, 0, 0);
+        const ResultadoConfirmacao r = EnviaConfirmacao(*banco->dmp, 40, h);
+        QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Recusado);
+        QVERIFY(r.mensagem.contains(QStringLiteral("negativa")));
+        QCOMPARE(arquivos(pasta), QStringList({"P001261215001.0000"}));
+    }
+};
+
+VEXA_TEST_MAIN(TstTrocaLoja)
+#include "tst_trocaloja.moc"
