@@ -211,6 +211,7 @@ std::optional<QStringList> FtpSession::list()
     Sink sink;
     sink.memory = &data;
     prepare(url({}));
+    freshConnection();
     curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
@@ -220,6 +221,7 @@ std::optional<QStringList> FtpSession::list()
             return QStringList();
         return std::nullopt;
     }
+    renewIfStalled();
     QStringList names;
     for (QByteArray line : data.split('\n')) {
         if (line.endsWith('\r'))
@@ -246,6 +248,7 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, bool t
     sink.text = text;
     prepare(url(remoteName));
     curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
+    freshConnection();
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
     bool ok = perform("recepção");
@@ -257,6 +260,8 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, bool t
     file.close();
     if (!ok)
         QFile::remove(localPath);
+    else
+        renewIfStalled();
     return ok;
 }
 
@@ -318,6 +323,16 @@ bool FtpSession::remove(const QString &remoteName)
     return perform("remoção");
 }
 
+void FtpSession::freshConnection()
+{
+    // Fetches and listings, on a reused control connection, stalled about a
+    // second on a third of the files (vsftpd and pyftpdlib alike, whether
+    // the wait came before or after the data); a login of their own costs a
+    // few milliseconds here and never stalls.
+    curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
+}
+
 void FtpSession::renewIfStalled()
 {
     // libcurl 7.x, reusing a control connection, can read the server's reply
@@ -326,8 +341,10 @@ void FtpSession::renewIfStalled()
     // that happens it tends to repeat on every following command of the
     // connection. A transfer that waited that long ends the connection: the
     // next operation logs in afresh (a few milliseconds here).
-    curl_off_t before = 0;
-    if (curl_easy_getinfo(curl_, CURLINFO_PRETRANSFER_TIME_T, &before) == CURLE_OK && before > 500000) {
+    // The wait shows before the data flows or after it, while the closing
+    // reply is awaited: the whole operation is what counts.
+    curl_off_t total = 0;
+    if (curl_easy_getinfo(curl_, CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK && total > 500000) {
         curl_easy_cleanup(curl_);
         curl_ = nullptr;
         ++renewals_;

@@ -77,6 +77,7 @@ private:
     QString url(const QString &name) const;
     QByteArray inFolder(const QString &name) const;
     void renewIfStalled();
+    void freshConnection();
 
     CURL *curl_ = nullptr;
     QString host_;

@@ -1,0 +1,92 @@
+#pragma once
+// What the exchange benchmarks share: vsftpd on loopback run as the
+// launching user (anonymous with write rights, as a real group runs it),
+// a stopwatch and the memory peak.
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <sys/resource.h>
+
+namespace bancada {
+
+long picoMemoriaKb()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+bool esperaPorta(unsigned porta)
+{
+    for (int i = 0; i < 100; ++i) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"), QStringLiteral("import socket,sys; s=socket.socket(); "
+                                                      "sys.exit(s.connect_ex(('127.0.0.1',%1)))").arg(porta)});
+        p.waitForFinished();
+        if (p.exitCode() == 0)
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+unsigned portaLivre()
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
+                                                  "print(s.getsockname()[1])")});
+    p.waitForFinished();
+    return p.readAllStandardOutput().trimmed().toUInt();
+}
+
+// vsftpd as the launching user, anonymous with write rights, as a real
+// group runs it.
+struct Vsftpd {
+    QTemporaryDir pasta;
+    QProcess processo;
+    unsigned porta = portaLivre();
+    QString raiz() const { return pasta.filePath(QStringLiteral("ftp")); }
+
+    bool inicia()
+    {
+        QDir().mkpath(raiz() + QStringLiteral("/troca"));
+        QDir().mkpath(raiz() + QStringLiteral("/vazia"));
+        QFile(raiz() + QStringLiteral("/troca")).setPermissions(QFileDevice::Permissions(0x7777));
+        QFile conf(pasta.filePath(QStringLiteral("vsftpd.conf")));
+        if (!conf.open(QIODevice::WriteOnly))
+            return false;
+        conf.write(QStringLiteral("listen=YES\nlisten_address=127.0.0.1\nlisten_port=%1\nrun_as_launching_user=YES\n"
+                                  "anonymous_enable=YES\nno_anon_password=YES\nanon_root=%2\nlocal_enable=NO\n"
+                                  "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+                                  "anon_other_write_enable=YES\nanon_umask=022\nsecure_chroot_dir=%2/vazia\n"
+                                  "seccomp_sandbox=NO\nbackground=NO\n")
+                       .arg(porta)
+                       .arg(raiz())
+                       .toUtf8());
+        conf.close();
+        processo.start(QStringLiteral("vsftpd"), {conf.fileName()});
+        return processo.waitForStarted() && esperaPorta(porta);
+    }
+    ~Vsftpd()
+    {
+        processo.kill();
+        processo.waitForFinished();
+    }
+};
+
+template <typename F>
+double segundos(F f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace bancada
