@@ -1,4 +1,5 @@
 #include "AtualizaEstrutura.h"
+#include "IndicesLogon.h"
 #include "UDMPrincipal.h"
 
 namespace {
@@ -121,6 +122,7 @@ public:
         ajustaTipo("usuarios", "SENHA", "255", QStringLiteral("ALTER TABLE `usuarios` CHANGE `SENHA` `SENHA` VARCHAR(255)"));
         voltaParametro(QStringLiteral("FTP"), dmp_.Settings.hostTroca);
         voltaParametro(QStringLiteral("PATH"), dmp_.Settings.pastaTroca);
+        CriaIndicesLogon(dmp_);
     }
 
 private:
