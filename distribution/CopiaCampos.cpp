@@ -1,6 +1,7 @@
 #include "CopiaCampos.h"
 
 #include "ConsultaTrabalho.h"
+#include "PainelDados.h"
 #include "UFormCadastro.h"
 #include "db/Query.h"
 
@@ -11,7 +12,14 @@ void CopiaCampos(TFormCadastro &janela, const QString &sql, const QString &campo
     ConsultaTrabalho(&janela, janela.dmp(), sql, {{QStringLiteral("Codigo"), codigo}}, [&](platform::Query &q) {
         if (q.isEmpty())
             return;
-        for (const auto &[campo, coluna] : camposEColunas)
-            janela.defineTexto(campo, q.field(coluna).asString());
+        for (const auto &[campo, coluna] : camposEColunas) {
+            const platform::Field f = q.field(coluna);
+            // Numbers in the field's display format, as the saved record shows them.
+            if (const PainelDados::Entrada *e = janela.PanelDados->entrada(campo);
+                e && e->campo.tipo == TipoCampo::Numero && !f.isNull())
+                janela.defineValor(campo, f.asFloat());
+            else
+                janela.defineTexto(campo, f.asString());
+        }
     });
 }

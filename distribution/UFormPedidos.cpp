@@ -55,7 +55,7 @@ void mostraCabecalho(TFormCadastro &janela, const QString &modo, int numero)
     MostraPedidosCab(janela.dmp(), &janela);
 }
 
-ConfigCadastro ConfigPedidos()
+ConfigCadastro ConfigPedidos(const GanchosPedidos &ganchos)
 {
     ConfigCadastro c;
     c.classe = QStringLiteral("TFormPedidos");
@@ -67,6 +67,7 @@ ConfigCadastro ConfigPedidos()
     for (const OrdemPedidos &o : OrdensPedidos())
         c.grade.pesquisa.itens.push_back({o.rotulo, {}, o.coluna});
     c.grade.pesquisa.itemInicial = QStringLiteral("Data");
+    c.grade.linhasVisiveis = 15;
     c.grade.colunas = {
         {QStringLiteral("NROPED"), QStringLiteral("Nº Pedido"), 70, {}},
         {QStringLiteral("DATA"), QStringLiteral("Data"), 70, {}},
@@ -112,13 +113,15 @@ ConfigCadastro ConfigPedidos()
                       janela.dmp().Sessao.PedidoAtual = numeroDaLinha(janela);
                       MostraPedidosItens(janela.dmp(), &janela);
                       focaPesquisa(janela);
-                  }};
+                  },
+                  QStyle::SP_FileDialogDetailedView};
     Ligacao confirmacoes{QStringLiteral("ButConfPedido"), {}, QStringLiteral("Confirmação de Pedido"), true, false,
-                         [](TFormCadastro &janela) {
-                             if (TFormPedidos::AoConfirmacoes)
-                                 TFormPedidos::AoConfirmacoes(static_cast<TFormPedidos &>(janela));
+                         [confirmacoes = ganchos.confirmacoes](TFormCadastro &janela) {
+                             if (confirmacoes)
+                                 confirmacoes(static_cast<TFormPedidos &>(janela));
                              focaPesquisa(janela);
-                         }};
+                         },
+                         QStyle::SP_DialogApplyButton};
     c.ligacoes = {itens, confirmacoes};
     return c;
 }
@@ -147,7 +150,8 @@ void itemLegenda(QWidget *legenda, QHBoxLayout *linha, const QColor &cor, const 
 
 } // namespace
 
-TFormPedidos::TFormPedidos(TDMP &dmp, QWidget *parent) : TFormCadastro(dmp, ConfigPedidos(), parent)
+TFormPedidos::TFormPedidos(TDMP &dmp, GanchosPedidos ganchos, QWidget *parent)
+    : TFormCadastro(dmp, ConfigPedidos(ganchos), parent), ganchos_(std::move(ganchos))
 {
     // A list only: records change in the header and items windows.
     PanelSecund->hide();
@@ -183,7 +187,7 @@ TFormPedidos::TFormPedidos(TDMP &dmp, QWidget *parent) : TFormCadastro(dmp, Conf
     }
     PanelGrid->DBGrid1->installEventFilter(this);
     PanelGrid->EditPesquisa->installEventFilter(this);
-    setFixedSize(sizeHint());
+    aparencia::tamanhoInicial(this);
 }
 
 void TFormPedidos::criaFiltros()
@@ -303,8 +307,8 @@ void TFormPedidos::RadioNEnviadosClick()
 
 void TFormPedidos::LabelEnviarClick()
 {
-    if (AoEnviar) {
-        AoEnviar(*this);
+    if (ganchos_.enviar) {
+        ganchos_.enviar(*this);
         ExecutaProtegido(this, [this] { registro().refresca(); });
     }
     focaPesquisa(*this);
@@ -358,7 +362,7 @@ TFormPedidosAssociados::TFormPedidosAssociados(TDMP &dmp, QWidget *parent)
             return todos ? QStringLiteral("*** TODOS OS ASSOCIADOS ***") : r.textoEm(linha, r.indiceColuna(QStringLiteral("NOME")));
         return todos ? QStringLiteral("TODOS") : r.textoEm(linha, r.indiceColuna(QStringLiteral("ABREV")));
     };
-    ZQuery1->aoRecarregar = [this] { modelo_->recarrega(); };
+    connect(ZQuery1.get(), &RegistroTabela::recarregado, modelo_.get(), &ModeloRegistro::recarrega);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -374,7 +378,7 @@ TFormPedidosAssociados::TFormPedidosAssociados(TDMP &dmp, QWidget *parent)
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1);
-    setFixedSize(largura + 2 * DBGrid1->frameWidth() + 40, 260);
+    aparencia::tamanhoInicial(this, QSize(largura + 2 * DBGrid1->frameWidth() + 40, 260));
 }
 
 TFormPedidosAssociados::~TFormPedidosAssociados() = default;
@@ -396,8 +400,8 @@ void TFormPedidosAssociados::FormActivate()
     ExecutaProtegido(this, [this] { ZQuery1->abre(); });
 }
 
-void MostraPedidos(TDMP &dmp, QWidget *parent)
+void MostraPedidos(TDMP &dmp, QWidget *parent, const GanchosPedidos &ganchos)
 {
-    TFormPedidos janela(dmp, parent);
+    TFormPedidos janela(dmp, ganchos, parent);
     janela.exec();
 }

@@ -17,6 +17,15 @@ class QTableView;
 class QToolButton;
 class RegistroTabela;
 class TDMP;
+class TFormPedidos;
+
+// What the offer list starts in other subsystems, given by its caller: the
+// distribution (Ctrl+F2 / LabelEnviar) and the confirmation console
+// (ButConfPedido). An empty one leaves its key or button without effect.
+struct GanchosPedidos {
+    std::function<void(TFormPedidos &)> enviar;
+    std::function<void(TFormPedidos &)> confirmacoes;
+};
 
 // TFormPedidos: the central's offers, listed by period of the offer date and
 // by state (sent or not), in one of four orders. Sent offers are drawn in
@@ -24,12 +33,7 @@ class TDMP;
 class TFormPedidos : public TFormCadastro {
     Q_OBJECT
 public:
-    explicit TFormPedidos(TDMP &dmp, QWidget *parent = nullptr);
-
-    // What Ctrl+F2 / LabelEnviar (the distribution) and ButConfPedido (the
-    // confirmation console) start; nothing while they are empty.
-    inline static std::function<void(TFormPedidos &)> AoEnviar;
-    inline static std::function<void(TFormPedidos &)> AoConfirmacoes;
+    explicit TFormPedidos(TDMP &dmp, GanchosPedidos ganchos = {}, QWidget *parent = nullptr);
 
     // The workstation's date, which the periods count back from.
     std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
@@ -62,6 +66,8 @@ private:
     void reconstroi();
     void montaSql(RegistroTabela &registro, const ItemPesquisa *item);
     EstadoPedidos estado() const;
+
+    GanchosPedidos ganchos_;
 };
 
 // TFormPedidosAssociados: to which associates the offer PedidoAtual was sent.
@@ -85,4 +91,4 @@ private:
 };
 
 // The main window's offers button.
-void MostraPedidos(TDMP &dmp, QWidget *parent);
+void MostraPedidos(TDMP &dmp, QWidget *parent, const GanchosPedidos &ganchos = {});

@@ -27,11 +27,7 @@ const QString kButCapFornecedor = QStringLiteral("ButCapFornecedor");
 
 bool insercao(const TDMP &dmp) { return dmp.Sessao.ModoPedido == u"Insert"; }
 
-void foca(TFormCadastro &janela, const QString &nome)
-{
-    if (QWidget *w = janela.campo(nome))
-        w->setFocus();
-}
+void foca(TFormCadastro &janela, const QString &nome) { janela.campo(nome)->setFocus(); }
 
 // PRAZO_SN: whether the payment condition in EditPagto asks for a term in
 // days. A condition that is not in auxpgt asks for none.
@@ -93,12 +89,13 @@ void depoisDaCondicao(TFormCadastro &janela)
 // A code filled by its picker, never typed, with its description beside it.
 void codigoEscolhido(std::vector<CampoCadastro> &campos, const QString &nome, const QString &rotulo,
                      const QString &coluna, const QString &botao, std::function<ConfigEscolha(TDMP &)> escolha,
-                     std::function<void(TFormCadastro &)> depois, const QString &descricao, const QString &sqlDescricao)
+                     std::function<void(TFormCadastro &)> depois, const QString &descricao, const QString &sqlDescricao,
+                     int caracteres)
 {
     CampoCadastro c = CampoComEscolha(nome, rotulo, coluna, TipoCampo::Inteiro, botao, std::move(escolha), std::move(depois));
     c.sempreDesabilitado = true;
     campos.push_back(c);
-    campos.push_back(CampoDescricao(descricao, nome, sqlDescricao));
+    campos.push_back(CampoDescricao(descricao, nome, sqlDescricao, caracteres));
 }
 
 std::vector<CampoCadastro> campos()
@@ -112,24 +109,24 @@ std::vector<CampoCadastro> campos()
     CampoCadastro retorno = Campo(kComboRetFin, QStringLiteral("Retorno Financeiro (S/N)"), QStringLiteral("RETORNO"),
                                   T::Lista, Letra::Maiuscula);
     retorno.itens = {QStringLiteral("S"), QStringLiteral("N")};
-    CampoCadastro percentual = Campo(kEditPercent, QStringLiteral("Percent."), QStringLiteral("PERCENT"), T::Numero);
+    CampoCadastro percentual = CampoNumero(kEditPercent, QStringLiteral("Percent."), QStringLiteral("PERCENT"), QStringLiteral("0.00"));
     percentual.sufixo = QStringLiteral("%");
 
     std::vector<CampoCadastro> f = {numero, data};
     codigoEscolhido(f, QStringLiteral("EditFornecedor"), QStringLiteral("Fornecedor"), QStringLiteral("CODFOR"),
                     kButCapFornecedor, EscolhaFornecedor, depoisDoFornecedor, QStringLiteral("LabelNomeFornecedor"),
-                    QStringLiteral("Select NOME from comfor Where CODIGO=:Codigo"));
+                    QStringLiteral("Select NOME from comfor Where CODIGO=:Codigo"), 40);
     codigoEscolhido(f, QStringLiteral("EditPagto"), QStringLiteral("Cond Pagto"), QStringLiteral("PAGTO"),
                     QStringLiteral("ButCapPagto"), ConfigEscolhePagto, depoisDaCondicao,
-                    QStringLiteral("LabelDescricaoPagto"), QStringLiteral("Select DESCRICAO from auxpgt Where CODIGO=:Codigo"));
+                    QStringLiteral("LabelDescricaoPagto"), QStringLiteral("Select DESCRICAO from auxpgt Where CODIGO=:Codigo"), 20);
     f.push_back(prazo);
     codigoEscolhido(f, QStringLiteral("EditTPagto"), QStringLiteral("Tipo Pagto"), QStringLiteral("TPAGTO"),
                     QStringLiteral("ButCapTipPagto"), ConfigEscolheTipPagto, {}, QStringLiteral("LabelDescricaoTPagto"),
-                    QStringLiteral("Select DESCRICAO from auxtpg Where CODIGO=:Codigo"));
+                    QStringLiteral("Select DESCRICAO from auxtpg Where CODIGO=:Codigo"), 20);
     codigoEscolhido(f, QStringLiteral("EditReembolso"), QStringLiteral("Reembolso"), QStringLiteral("REEMBOLSO"),
                     QStringLiteral("ButCapReembolso"), ConfigEscolheFormaReembolso, {},
                     QStringLiteral("LabelDescricaoReembolso"),
-                    QStringLiteral("Select DESCRICAO from auxree Where CODIGO=:Codigo"));
+                    QStringLiteral("Select DESCRICAO from auxree Where CODIGO=:Codigo"), 50);
     f.push_back(retorno);
     f.push_back(percentual);
     f.push_back(Campo(QStringLiteral("DBMemoObs"), QStringLiteral("Obs.:"), QStringLiteral("OBS"), T::Memo));
@@ -218,7 +215,7 @@ ConfigCadastro ConfigPedidosCab(TDMP &dmp)
     };
     c.validacoes = validacoes();
     c.aoIniciarEdicao = [](TFormCadastro &janela, bool novo) {
-        auto *fornecedor = qobject_cast<QAbstractButton *>(janela.campo(kButCapFornecedor));
+        auto *fornecedor = janela.campo<QAbstractButton>(kButCapFornecedor);
         fornecedor->setEnabled(novo);
         regraPrazo(janela);
         regraRetorno(janela);
@@ -253,9 +250,8 @@ ConfigCadastro ConfigPedidosCab(TDMP &dmp)
 TFormPedidosCab::TFormPedidosCab(TDMP &dmp, QWidget *parent) : TFormCadastro(dmp, ConfigPedidosCab(dmp), parent)
 {
     PanelPrincipal->hide();
-    if (auto *combo = findChild<QComboBox *>(kComboRetFin))
-        connect(combo, &QComboBox::activated, this, &TFormPedidosCab::ComboRetFinChange);
-    setFixedSize(sizeHint());
+    connect(campo<QComboBox>(kComboRetFin), &QComboBox::activated, this, &TFormPedidosCab::ComboRetFinChange);
+    aparencia::tamanhoInicial(this);
 }
 
 void TFormPedidosCab::showEvent(QShowEvent *event)

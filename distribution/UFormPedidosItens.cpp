@@ -68,17 +68,12 @@ CampoCadastro dadoDoProduto(const QString &nome, const QString &coluna, int larg
     return c;
 }
 
-std::vector<CampoCadastro> campos(const std::shared_ptr<CabecalhoItens> &cabecalho)
+std::vector<CampoCadastro> campos()
 {
     using T = TipoCampo;
-    // The picker offers only the products linked to the offer's supplier.
-    CampoCadastro produto = CampoComEscolha(
-        QStringLiteral("EditProduto"), QStringLiteral("Produto"), QStringLiteral("CODPRO"), T::Inteiro, kButCapProduto,
-        [cabecalho](TDMP &dmp) {
-            dmp.Sessao.FiltroFornecedor = cabecalho->fornecedor;
-            return EscolhaProduto(dmp);
-        },
-        depoisDoProduto);
+    CampoCadastro produto = CampoComEscolha(QStringLiteral("EditProduto"), QStringLiteral("Produto"),
+                                            QStringLiteral("CODPRO"), T::Inteiro, kButCapProduto, EscolhaProduto,
+                                            depoisDoProduto);
     produto.sempreDesabilitado = true;
     CampoCadastro encarte = Campo(kComboEncarte, QStringLiteral("Encarte"), QStringLiteral("ENCARTE"), T::Lista, Letra::Maiuscula);
     encarte.itens = {QStringLiteral("S"), QStringLiteral("N")};
@@ -88,8 +83,8 @@ std::vector<CampoCadastro> campos(const std::shared_ptr<CabecalhoItens> &cabecal
         produto,
         dadoDoProduto(QStringLiteral("LabelBarras1"), QStringLiteral("BARRAS1"), 130),
         dadoDoProduto(QStringLiteral("LabelDescricao"), QStringLiteral("DESCRICAO"), 300),
-        Campo(QStringLiteral("EditCusto"), QStringLiteral("Custo"), QStringLiteral("CUSTO"), T::Numero),
-        Campo(QStringLiteral("EditSugVenda"), QStringLiteral("Sug. Venda"), QStringLiteral("VENDA"), T::Numero),
+        CampoNumero(QStringLiteral("EditCusto"), QStringLiteral("Custo"), QStringLiteral("CUSTO"), QStringLiteral("0.00")),
+        CampoNumero(QStringLiteral("EditSugVenda"), QStringLiteral("Sug. Venda"), QStringLiteral("VENDA"), QStringLiteral("0.00")),
         encarte,
         Campo(kEditDtInicial, QStringLiteral("Dt. Inicial"), QStringLiteral("DTINICIAL"), T::Data),
         dtFinal,
@@ -138,7 +133,7 @@ std::vector<Validacao> validacoes()
     };
 }
 
-ConfigCadastro ConfigPedidosItens(TDMP &dmp, const std::shared_ptr<CabecalhoItens> &cabecalho)
+ConfigCadastro ConfigPedidosItens(TDMP &dmp)
 {
     const int pedido = dmp.Sessao.PedidoAtual;
     ConfigCadastro c;
@@ -155,6 +150,7 @@ ConfigCadastro ConfigPedidosItens(TDMP &dmp, const std::shared_ptr<CabecalhoIten
         {QStringLiteral("Descrição"), sqlItens(QStringLiteral("DESCRICAO")), QStringLiteral("DESCRICAO")},
     };
     c.grade.pesquisa.itemInicial = QStringLiteral("Descrição");
+    c.grade.linhasVisiveis = 12;
     c.grade.colunas = {
         {QStringLiteral("SEQUENCIA"), QStringLiteral("Seq."), 40, {}},
         {QStringLiteral("CODPRO"), QStringLiteral("Produto"), 60, {}},
@@ -166,20 +162,12 @@ ConfigCadastro ConfigPedidosItens(TDMP &dmp, const std::shared_ptr<CabecalhoIten
         {QStringLiteral("DTINICIAL"), QStringLiteral("Dt. Inicial"), 70, {}},
         {QStringLiteral("DTFINAL"), QStringLiteral("Dt. Final"), 70, {}},
     };
-    c.campos = campos(cabecalho);
+    c.campos = campos();
     c.chaveNova = ChaveNova::Nenhuma;
     c.focoNovo = kButCapProduto;
     c.focoEdicao = QStringLiteral("EditCusto");
     c.duploCliqueEdita = true;
     c.exclusao = Exclusao::Dialogo;
-    // Sent is read afresh: another station may have distributed the offer
-    // since this window opened, and the stores would then hold another one.
-    c.permiteAlterar = [cabecalho, pedido](TFormCadastro &janela) {
-        ExecutaProtegido(&janela, [&] { cabecalho->enviado = PedidoEnviado(janela.dmp(), pedido, false); });
-        if (cabecalho->enviado)
-            MensagemInformacao(&janela, kPedidoJaEnviado);
-        return !cabecalho->enviado;
-    };
     c.recusaNaGravacao = [pedido](TFormCadastro &janela) {
         return PedidoEnviado(janela.dmp(), pedido, true) ? kPedidoJaEnviado : QString();
     };
@@ -192,7 +180,7 @@ ConfigCadastro ConfigPedidosItens(TDMP &dmp, const std::shared_ptr<CabecalhoIten
     };
     c.validacoes = validacoes();
     c.aoIniciarEdicao = [pedido](TFormCadastro &janela, bool novo) {
-        auto *produto = qobject_cast<QAbstractButton *>(janela.campo(kButCapProduto));
+        auto *produto = janela.campo<QAbstractButton>(kButCapProduto);
         produto->setEnabled(novo);
         regraEncarte(janela);
         if (!novo)
@@ -227,24 +215,18 @@ QLineEdit *campoCabecalho(QWidget *painel, QHBoxLayout *linha, const QString &ro
 } // namespace
 
 TFormPedidosItens::TFormPedidosItens(TDMP &dmp, QWidget *parent)
-    : TFormPedidosItens(dmp, std::make_shared<CabecalhoItens>(), parent)
-{
-}
-
-TFormPedidosItens::TFormPedidosItens(TDMP &dmp, std::shared_ptr<CabecalhoItens> cabecalho, QWidget *parent)
-    : TFormCadastro(dmp, ConfigPedidosItens(dmp, cabecalho), parent), cabecalho_(std::move(cabecalho)),
-      ZQuery2(dmp.ZeosConnection)
+    : TFormCadastro(dmp, ConfigPedidosItens(dmp), parent), pedido_(dmp.Sessao.PedidoAtual), ZQuery2(dmp.ZeosConnection)
 {
     criaCabecalho();
     // The product's barcode and description read as data labels.
     for (const char *nome : {"LabelBarras1", "LabelDescricao"}) {
-        auto *e = findChild<QLineEdit *>(QString::fromLatin1(nome));
+        auto *e = campo<QLineEdit>(QString::fromLatin1(nome));
         QFont f(QStringLiteral("Courier New"));
         f.setBold(true);
         e->setFont(f);
         e->setFrame(false);
     }
-    auto *encarte = findChild<QComboBox *>(kComboEncarte);
+    auto *encarte = campo<QComboBox>(kComboEncarte);
     connect(encarte, &QComboBox::activated, this, &TFormPedidosItens::ComboEncarteChange);
     auto *realce = new RealceFoco(dmp.Sessao.CorFoco, this);
     realce->instala(encarte);
@@ -252,7 +234,7 @@ TFormPedidosItens::TFormPedidosItens(TDMP &dmp, std::shared_ptr<CabecalhoItens> 
     campo(kButCapProduto)->setEnabled(false);
     campo(kEditDtInicial)->setEnabled(false);
     campo(kEditDtFinal)->setEnabled(false);
-    setFixedSize(sizeHint());
+    aparencia::tamanhoInicial(this);
 }
 
 void TFormPedidosItens::criaCabecalho()
@@ -291,11 +273,13 @@ void TFormPedidosItens::leCabecalho()
                                   "A.RETORNO, A.PERCENT, A.ENVIADO from pedcab A "
                                   "Left Join comfor B On A.CODFOR=B.CODIGO Left Join auxpgt C On A.PAGTO=C.CODIGO "
                                   "Where A.NROPED=:nNroPed"));
-    ZQuery2.param(QStringLiteral("nNroPed")).setInteger(dmp().Sessao.PedidoAtual);
+    ZQuery2.param(QStringLiteral("nNroPed")).setInteger(pedido_);
     ZQuery2.open();
     const bool achou = !ZQuery2.isEmpty();
     const auto mostra = [&](QLineEdit *e, const char *coluna) {
         e->setText(achou ? ZQuery2.field(QString::fromLatin1(coluna)).asString() : QString());
+        // A long name shows its beginning.
+        e->setCursorPosition(0);
     };
     mostra(EditCabPedido, "NROPED");
     mostra(EditCabData, "DATA");
@@ -307,8 +291,8 @@ void TFormPedidosItens::leCabecalho()
     mostra(EditCabTipPagto, "TPAGTO");
     mostra(EditCabRetFin, "RETORNO");
     mostra(EditCabPercent, "PERCENT");
-    cabecalho_->fornecedor = achou ? static_cast<int>(ZQuery2.field(QStringLiteral("CODFOR")).asInteger()) : 0;
-    cabecalho_->enviado = achou && ZQuery2.field(QStringLiteral("ENVIADO")).asString() == u"S";
+    fornecedor_ = achou ? static_cast<int>(ZQuery2.field(QStringLiteral("CODFOR")).asInteger()) : 0;
+    enviado_ = achou && ZQuery2.field(QStringLiteral("ENVIADO")).asString() == u"S";
 }
 
 void TFormPedidosItens::showEvent(QShowEvent *event)
@@ -316,6 +300,26 @@ void TFormPedidosItens::showEvent(QShowEvent *event)
     if (!registro().ativo())
         ExecutaProtegido(this, [this] { leCabecalho(); });
     TFormCadastro::showEvent(event);
+}
+
+bool TFormPedidosItens::permiteAlterar()
+{
+    // Sent is read afresh: another station may have distributed the offer
+    // since this window opened, and the stores would then hold another one.
+    ExecutaProtegido(this, [this] { enviado_ = PedidoEnviado(dmp(), pedido_, false); });
+    if (enviado_) {
+        MensagemInformacao(this, kPedidoJaEnviado);
+        return false;
+    }
+    return TFormCadastro::permiteAlterar();
+}
+
+ConfigEscolha TFormPedidosItens::escolha(const CampoCadastro &campo)
+{
+    // The product picker offers only the products linked to the offer's supplier.
+    if (campo.nome == u"EditProduto")
+        dmp().Sessao.FiltroFornecedor = fornecedor_;
+    return TFormCadastro::escolha(campo);
 }
 
 void TFormPedidosItens::ComboEncarteChange()

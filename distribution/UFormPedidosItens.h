@@ -4,16 +4,8 @@
 
 #include "db/Query.h"
 
-#include <memory>
-
 class QLineEdit;
 class TDMP;
-
-// What the items window knows of its offer's header.
-struct CabecalhoItens {
-    int fornecedor = 0;     // CODFOR: the product picker offers only its products
-    bool enviado = false;   // ENVIADO "S": the items are frozen
-};
 
 // TFormPedidosItens: the items (pedite) of the offer PedidoAtual, with its
 // header shown read-only above them. Items of a sent offer can only be
@@ -40,13 +32,18 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool permiteAlterar() override;
+    ConfigEscolha escolha(const CampoCadastro &campo) override;
 
 private:
-    TFormPedidosItens(TDMP &dmp, std::shared_ptr<CabecalhoItens> cabecalho, QWidget *parent);
     void criaCabecalho();
     void leCabecalho();
 
-    std::shared_ptr<CabecalhoItens> cabecalho_;
+    // From the offer's header: its supplier (CODFOR), whose products alone
+    // the product picker offers, and whether it was sent (items frozen).
+    int pedido_ = 0;
+    int fornecedor_ = 0;
+    bool enviado_ = false;
     platform::Query ZQuery2;
 };
 

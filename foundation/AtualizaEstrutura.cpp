@@ -1,6 +1,7 @@
 #include "AtualizaEstrutura.h"
+#include "IndicesLogon.h"
 #include "UDMPrincipal.h"
-#include "db/Identifier.h"
+#include "db/SqlName.h"
 #include "TabelasTroca.h"
 
 namespace {
@@ -140,6 +141,7 @@ public:
         // Every listed name is looked up in the fetch log, which only grows.
         indice(QStringLiteral("auxdow"), QStringLiteral("ARQUIVO"));
         CriaTabelasTroca(dmp_);
+        CriaIndicesLogon(dmp_);
     }
 
 private:

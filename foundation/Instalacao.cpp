@@ -5,6 +5,7 @@
 #include "Esquema.h"
 #include "SenhaUsuario.h"
 #include "UDMPrincipal.h"
+#include "db/SqlName.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +204,7 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &op)
         if (dirDados.isEmpty())
             dirDados = dirDadosDoServidor(root);
         // Built from the checked number only.
-        root.run("CREATE DATABASE `" + banco.toUtf8() + "` CHARACTER SET utf8mb4");
+        root.run("CREATE DATABASE " + platform::quoteIdentifier(banco.toUtf8()) + " CHARACTER SET utf8mb4");
     } catch (const platform::DbError &e) {
         return recusa(e.message());
     }
@@ -239,7 +240,7 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &op)
         r.erro = QStringLiteral("A instalação não foi concluída:\r%1").arg(db ? db->message() : QString::fromUtf8(e.what()));
         criados.desfaz();
         try {
-            root.run("DROP DATABASE IF EXISTS `" + banco.toUtf8() + '`');
+            root.run("DROP DATABASE IF EXISTS " + platform::quoteIdentifier(banco.toUtf8()));
             r.erro += nadaAlterado;
         } catch (const platform::DbError &d) {
             r.erro += QStringLiteral("\rO banco de dados %1 não pôde ser removido: %2").arg(banco, d.message());

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "Aparencia.h"
+#include "ArquivoConfiguracao.h"
 #include "Relatorio.h"
 
 #include <QString>
 
-// The process-wide values: the installation's (from the configuration file)
-// and the session's (set by the start sequence, the login and the windows
-// that hand a choice to the next one).
-struct SessionState {
-    // Installation
-    QString Filial;
-    QString SenhaMySQL;
-    QString HostMySQL;
-    QString DirTemporario;
-    QString DirPadrao;
-    QString DirDadosMySQL;
-    QString LegendaConfirmacao;
-    QString CorFoco = QStringLiteral("$00F0F1D7");
+// The process-wide values: the installation's, as the configuration file
+// gives them (Filial, SenhaMySQL, HostMySQL, the folders, the caption), and
+// the session's (set by the start sequence, the login and the windows that
+// hand a choice to the next one).
+struct SessionState : ValoresConfiguracao {
+    QString CorFoco = aparencia::kCorFoco;
 
     // Session
     int CodEstacao = 0;

@@ -19,15 +19,7 @@ bool TDMP::DataModuleCreate(QString *erro)
             *erro = leitura.erro;
         return false;
     }
-    const ValoresConfiguracao &v = leitura.valores;
-    Sessao.Filial = v.Filial;
-    Sessao.SenhaMySQL = v.SenhaMySQL;
-    Sessao.HostMySQL = v.HostMySQL;
-    Sessao.DirTemporario = v.DirTemporario;
-    Sessao.DirPadrao = v.DirPadrao;
-    Sessao.DirDadosMySQL = v.DirDadosMySQL;
-    Sessao.LegendaConfirmacao = v.LegendaConfirmacao;
-    Sessao.CorFoco = QStringLiteral("$00F0F1D7");
+    static_cast<ValoresConfiguracao &>(Sessao) = leitura.valores;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Aparencia.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -56,6 +58,9 @@ struct ConfigGrade {
     QList<QPair<QString, QVariant>> parametros;
     Pesquisa pesquisa;
     std::vector<ColunaGrade> colunas;
+    // Rows the grid shows at the window's first size (0: the grid's own);
+    // an enlarged window gives the grid the room.
+    int linhasVisiveis = 0;
 };
 
 struct ConfigEscolha;
@@ -69,8 +74,6 @@ enum class TipoCampo {
     Memo,       // multi-line text
     Descricao,  // read-only description of the code in the field before it
 };
-
-enum class Letra { Digitada, Maiuscula, Minuscula };
 
 // Plain message box or information box.
 enum class Caixa { Mensagem, Informacao };
@@ -101,6 +104,10 @@ struct CampoCadastro {
     int largura = 0;   // pixels; 0 from the column's size
     bool aoLado = false;   // in the line of the field before it, after it
     QString sufixo;        // bold text after the field ("F ou J", "%")
+    QString formato;       // Numero: display format, as the grid's ("0.00")
+    int digitos = 0;       // Inteiro: shown with this many digits, zeros in front (CEP)
+    int caracteres = 0;    // Descricao: the longest text it shows, in characters
+    bool linhaInteira = false;   // takes a whole line of PanelDados (a code with a long description)
 };
 
 inline CampoCadastro Campo(const QString &nome, const QString &rotulo, const QString &coluna, TipoCampo tipo,
@@ -127,12 +134,24 @@ inline CampoCadastro CampoComEscolha(const QString &nome, const QString &rotulo,
 }
 
 // The description of the code in the field `campoCodigo`, beside it: the
-// first column of `sql`, whose one parameter takes the code.
-inline CampoCadastro CampoDescricao(const QString &nome, const QString &campoCodigo, const QString &sql)
+// first column of `sql`, whose one parameter takes the code; room for
+// `caracteres` characters, the size of that column.
+inline CampoCadastro CampoDescricao(const QString &nome, const QString &campoCodigo, const QString &sql,
+                                    int caracteres)
 {
     CampoCadastro c = Campo(nome, {}, {}, TipoCampo::Descricao);
     c.campoCodigo = campoCodigo;
     c.sqlDescricao = sql;
+    c.caracteres = caracteres;
+    return c;
+}
+
+// A number field shown in the display format of its grid column.
+inline CampoCadastro CampoNumero(const QString &nome, const QString &rotulo, const QString &coluna,
+                                 const QString &formato)
+{
+    CampoCadastro c = Campo(nome, rotulo, coluna, TipoCampo::Numero);
+    c.formato = formato;
     return c;
 }
 
@@ -156,6 +175,8 @@ struct Ligacao {
     bool botao = false;
     bool precisaRegistro = false;   // "Insira um registro antes de Continuar!" on an empty table
     std::function<void(TFormCadastro &)> acao;
+    // A speed button's picture; each button of a bar has its own.
+    QStyle::StandardPixmap figura = QStyle::SP_FileDialogInfoView;
 };
 
 enum class ChaveNova {
@@ -176,7 +197,7 @@ struct ConfigCadastro {
     ChaveNova chaveNova = ChaveNova::Digitada;
     QString campoChave;     // the code's entry field
     QString sqlDuplicado;   // Digitada: rows with that code, one parameter
-    QString sqlMaiorChave;  // Gerada: rows in code order; the last one's + 1
+    QString sqlMaiorChave;  // Gerada: one row, the highest code (MAX), + 1
     bool chaveAposValidacoes = false;   // Gerada: numbered after the checks, not before
 
     // The code-table form: new, edit and delete through DefineModo, the grid

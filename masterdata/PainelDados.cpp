@@ -2,6 +2,7 @@
 
 #include "Aparencia.h"
 #include "DateText.h"
+#include "ModeloRegistro.h"
 #include "RegistroTabela.h"
 #include "SqlTabela.h"
 #include "UFuncoes1.h"
@@ -14,9 +15,51 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QFocusEvent>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
+#include <stdexcept>
+
 namespace {
+
+// A date field with nothing typed still holds its mask's separators.
+bool semDigitos(const QString &texto)
+{
+    for (QChar ch : texto) {
+        if (ch.isDigit())
+            return false;
+    }
+    return true;
+}
+
+// A masked date field. When the program puts the focus in it (after a
+// choice that opens it, after a refused save), what the user types next
+// lands from the first position, not after "__/__/__".
+class CampoData : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason && semDigitos(text()))
+            setCursorPosition(0);
+    }
+};
+
+// Text as wide as the longest value of `caracteres` characters, in the
+// widget's font: capitals, as names and descriptions are kept, with a tenth
+// more for the wider letters.
+int larguraTexto(const QWidget *w, int caracteres)
+{
+    static const QString amostra = QStringLiteral("COMERCIO DE BEBIDAS E LATICINIOS ");
+    QString texto;
+    while (texto.size() < caracteres)
+        texto += amostra;
+    return w->fontMetrics().horizontalAdvance(texto.left(caracteres)) * 11 / 10;
+}
 
 int larguraPadrao(TipoCampo tipo)
 {
@@ -60,13 +103,18 @@ QWidget *criaEditor(const CampoCadastro &c, QWidget *parent)
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, Qt::blue);
         l->setPalette(p);
-        l->setMinimumWidth(c.largura > 0 ? c.largura : 160);
+        l->setMinimumWidth(c.largura > 0 ? c.largura : std::max(160, larguraTexto(l, c.caracteres)));
         return l;
     }
     default: {
-        auto *edit = new QLineEdit(parent);
+        auto *edit = c.tipo == TipoCampo::Data ? new CampoData(parent) : new QLineEdit(parent);
         if (c.tipo == TipoCampo::Data)
             edit->setInputMask(QStringLiteral("99/99/99;_"));
+        if (c.digitos > 0) {
+            edit->setMaxLength(c.digitos);
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("\\d{0,%1}").arg(c.digitos)), edit));
+        }
         aparencia::aplicaLetra(edit, c.letra);
         w = edit;
         break;
@@ -87,14 +135,25 @@ QLabel *sufixo(const CampoCadastro &c, QWidget *parent)
     return l;
 }
 
-// A date field with nothing typed still holds its mask's separators.
-bool semDigitos(const QString &texto)
+// A value as its field shows it: numbers in the field's display format
+// (without thousands separators, so they read back as typed), codes with
+// their digits.
+QString textoDoValor(const CampoCadastro &c, const QVariant &v)
 {
-    for (QChar ch : texto) {
-        if (ch.isDigit())
-            return false;
-    }
-    return true;
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (c.tipo == TipoCampo::Numero && !c.formato.isEmpty())
+        return FormataNumero(v.toDouble(), QString(c.formato).remove(QStringLiteral("#,##")));
+    if (c.digitos > 0)
+        return QString::number(v.toLongLong()).rightJustified(c.digitos, u'0');
+    return TextoValor(v);
+}
+
+QString textoDoCampo(const CampoCadastro &c, const RegistroTabela &registro)
+{
+    if ((c.tipo == TipoCampo::Numero && !c.formato.isEmpty()) || c.digitos > 0)
+        return textoDoValor(c, registro.valor(c.coluna));
+    return registro.texto(c.coluna);
 }
 
 } // namespace
@@ -107,6 +166,8 @@ PainelDados::PainelDados(platform::Connection &conexao, const std::vector<CampoC
     aparencia::pintaFundo(this, aparencia::corJanela());
     auto *grade = new QGridLayout(this);
     grade->setHorizontalSpacing(8);
+    // Tight lines: the larger windows hold twenty fields above their grid.
+    grade->setVerticalSpacing(2);
     colunas = std::max(1, colunas);
     QHBoxLayout *celula = nullptr;
     int posicao = 0;
@@ -141,11 +202,14 @@ PainelDados::PainelDados(platform::Connection &conexao, const std::vector<CampoC
             if (!c.sufixo.isEmpty())
                 celula->addWidget(sufixo(c, this));
             celula->addStretch();
+            // A field with a long description beside it takes a line of its own.
+            if (c.linhaInteira && posicao % colunas != 0)
+                posicao += colunas - posicao % colunas;
             const int linha = posicao / colunas;
             const int par = (posicao % colunas) * 2;
             grade->addWidget(e.rotulo, linha, par, c.tipo == TipoCampo::Memo ? Qt::AlignTop : Qt::Alignment());
-            grade->addLayout(celula, linha, par + 1);
-            ++posicao;
+            grade->addLayout(celula, linha, par + 1, 1, c.linhaInteira ? 2 * colunas - 1 : 1);
+            posicao += c.linhaInteira ? colunas : 1;
         }
         if (c.sempreDesabilitado)
             e.editor->setEnabled(false);
@@ -176,11 +240,17 @@ const PainelDados::Entrada *PainelDados::entrada(const QString &nome) const
     return nullptr;
 }
 
-QString PainelDados::texto(const QString &nome) const
+const PainelDados::Entrada &PainelDados::obrigatoria(const QString &nome) const
 {
     const Entrada *e = entrada(nome);
     if (!e)
-        return {};
+        throw std::logic_error(QStringLiteral("Campo %1 não encontrado em PanelDados.").arg(nome).toStdString());
+    return *e;
+}
+
+QString PainelDados::texto(const QString &nome) const
+{
+    const Entrada *e = &obrigatoria(nome);
     if (auto *edit = qobject_cast<QLineEdit *>(e->editor))
         return edit->text();
     if (auto *combo = qobject_cast<QComboBox *>(e->editor))
@@ -194,17 +264,22 @@ QString PainelDados::texto(const QString &nome) const
 
 void PainelDados::defineTexto(const QString &nome, const QString &texto)
 {
-    const Entrada *e = entrada(nome);
-    if (!e)
-        return;
-    if (auto *edit = qobject_cast<QLineEdit *>(e->editor))
+    const Entrada *e = &obrigatoria(nome);
+    if (auto *edit = qobject_cast<QLineEdit *>(e->editor)) {
         edit->setText(texto);
-    else if (auto *combo = qobject_cast<QComboBox *>(e->editor))
+        // A long text shows its beginning, not its end.
+        edit->setCursorPosition(0);
+    } else if (auto *combo = qobject_cast<QComboBox *>(e->editor))
         combo->setCurrentIndex(combo->findText(texto));
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(e->editor))
         memo->setPlainText(texto);
     else if (auto *l = qobject_cast<QLabel *>(e->editor))
         l->setText(texto);
+}
+
+void PainelDados::defineValor(const QString &nome, const QVariant &valor)
+{
+    defineTexto(nome, textoDoValor(obrigatoria(nome).campo, valor));
 }
 
 void PainelDados::mostra(const RegistroTabela &registro)
@@ -219,7 +294,7 @@ void PainelDados::mostra(const RegistroTabela &registro)
             continue;
         if (auto *edit = qobject_cast<QLineEdit *>(e.editor); edit && e.campo.tipo == TipoCampo::Texto)
             edit->setMaxLength(registro.tamanho(e.campo.coluna) > 0 ? registro.tamanho(e.campo.coluna) : 32767);
-        defineTexto(e.campo.nome, temLinha ? registro.texto(e.campo.coluna) : QString());
+        defineTexto(e.campo.nome, temLinha ? textoDoCampo(e.campo, registro) : QString());
     }
 }
 

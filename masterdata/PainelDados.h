@@ -28,10 +28,14 @@ public:
     PainelDados(platform::Connection &conexao, const std::vector<CampoCadastro> &campos, int colunas, QWidget *parent);
 
     const std::vector<Entrada> &entradas() const { return entradas_; }
+    // None when the panel has no field of that name.
     const Entrada *entrada(const QString &nome) const;
 
+    // A name the panel does not have throws std::logic_error.
     QString texto(const QString &nome) const;
     void defineTexto(const QString &nome, const QString &texto);
+    // Shows a value as the field shows its column's (display format, digits).
+    void defineValor(const QString &nome, const QVariant &valor);
 
     // Shows the current row's values (empty fields when there is none).
     void mostra(const RegistroTabela &registro);
@@ -49,6 +53,7 @@ public:
                          QVariant *valor, QString *mensagem);
 
 private:
+    const Entrada &obrigatoria(const QString &nome) const;
     void atualizaDescricao(const Entrada &descricao);
 
     std::vector<Entrada> entradas_;

@@ -5,6 +5,7 @@
 #include "SqlTabela.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,15 +67,22 @@ PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade 
     DBGrid1->verticalHeader()->hide();
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     aparencia::pintaBase(DBGrid1, aparencia::corGrade());
+    // Every title whole: a column is never narrower than its title.
+    const QFontMetrics titulos = DBGrid1->horizontalHeader()->fontMetrics();
     int total = 0;
     for (size_t i = 0; i < config_.colunas.size(); ++i) {
         const ColunaGrade &c = config_.colunas[i];
-        const int largura = c.largura > 0 ? c.largura : DBGrid1->fontMetrics().horizontalAdvance(c.titulo) + 24;
+        const int largura = std::max(c.largura, titulos.horizontalAdvance(c.titulo) + 16);
         DBGrid1->setColumnWidth(static_cast<int>(i), largura);
         total += largura;
     }
-    // Wide enough to show every column, up to a size that fits any screen.
-    DBGrid1->setMinimumWidth(std::min(total + 2 * DBGrid1->frameWidth() + 20, 900));
+    // Wide enough to show every column beside the vertical scroll bar, up to
+    // what a 1024-pixel screen holds.
+    const int barra = DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1);
+    DBGrid1->setMinimumWidth(std::min(total + 2 * DBGrid1->frameWidth() + barra + 4, 980));
+    if (config_.linhasVisiveis > 0)
+        DBGrid1->setMinimumHeight(config_.linhasVisiveis * DBGrid1->verticalHeader()->defaultSectionSize() +
+                                  DBGrid1->horizontalHeader()->sizeHint().height() + 2 * DBGrid1->frameWidth() + barra);
     layout->addWidget(DBGrid1, 1);
 
     if (navegacao) {
@@ -97,15 +105,15 @@ PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade 
         layout->addLayout(rodape);
     }
 
-    registro_.aoRecarregar = [this] {
+    connect(&registro_, &RegistroTabela::recarregado, this, [this] {
         modelo_.recarrega();
         mostraLinhaAtual();
         emit linhaMudou();
-    };
-    registro_.aoMover = [this] {
+    });
+    connect(&registro_, &RegistroTabela::movido, this, [this] {
         mostraLinhaAtual();
         emit linhaMudou();
-    };
+    });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &atual) {
                 if (!sincronizando_ && atual.isValid())
@@ -116,8 +124,29 @@ PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade 
             emit duploClique();
     });
     connect(EditPesquisa, &QLineEdit::textChanged, this, &PainelPesquisa::EditPesquisaChange);
+    // Enter on a row chooses it as a double-click does, for a user who never
+    // leaves the keyboard; in the search box too, unless the search item
+    // itself searches on Enter (the product picker's barcodes).
+    DBGrid1->installEventFilter(this);
+    connect(EditPesquisa, &QLineEdit::returnPressed, this, [this] {
+        const ItemPesquisa *item = itemAtual();
+        if (item && !item->coluna.isEmpty() && registro_.linhaAtual() >= 0)
+            emit enterNaLinha();
+    });
     if (ComboBoxPesquisa)
         connect(ComboBoxPesquisa, &QComboBox::currentTextChanged, this, &PainelPesquisa::ComboBoxPesquisaChange);
+}
+
+bool PainelPesquisa::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && registro_.linhaAtual() >= 0) {
+            emit enterNaLinha();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(objeto, evento);
 }
 
 void PainelPesquisa::ligaParametros()

@@ -59,6 +59,12 @@ signals:
     // The current row moved or the rows were read again.
     void linhaMudou();
     void duploClique();
+    // Enter on the current row (in the grid, or in the search box when the
+    // search item locates while typing).
+    void enterNaLinha();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void ligaParametros();

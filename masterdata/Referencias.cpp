@@ -6,7 +6,7 @@
 #include "RegistroTabela.h"
 #include "UDMPrincipal.h"
 #include "UFormCadastro.h"
-#include "db/Identifier.h"
+#include "db/SqlName.h"
 
 #include <QStringList>
 

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -73,8 +74,9 @@ QString TextoValor(const QVariant &valor)
     }
 }
 
-RegistroTabela::RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave)
-    : conexao_(conexao), tabela_(tabela), chave_(chave), consulta_(conexao), escrita_(conexao)
+RegistroTabela::RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave,
+                               QObject *parent)
+    : QObject(parent), conexao_(conexao), tabela_(tabela), chave_(chave), consulta_(conexao), escrita_(conexao)
 {
     // Checked now, so a wrong configuration fails before anything is shown.
     Identificador(tabela_);
@@ -85,7 +87,29 @@ RegistroTabela::RegistroTabela(platform::Connection &conexao, const QString &tab
 void RegistroTabela::setSql(const QString &sql)
 {
     fecha();
-    consulta_.setSql(sql);
+    consulta_.setSql(expandeColunas(sql));
+}
+
+QString RegistroTabela::expandeColunas(const QString &sql)
+{
+    static const QRegularExpression marca(QStringLiteral("(\\b[A-Za-z_][A-Za-z0-9_]*\\.)?\\{colunas\\}"));
+    if (!sql.contains(QStringLiteral("{colunas}")))
+        return sql;
+    carregaColunas();
+    QString out;
+    qsizetype fim = 0;
+    for (auto it = marca.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList nomes;
+        for (const QString &c : ordemColunas_) {
+            const QString tipo = colunasTabela_.value(c.toUpper()).tipoSql;
+            if (!tipo.contains(u"text") && !tipo.contains(u"blob"))
+                nomes << m.captured(1) + Identificador(c);
+        }
+        out += sql.mid(fim, m.capturedStart() - fim) + nomes.join(QStringLiteral(", "));
+        fim = m.capturedEnd();
+    }
+    return out + sql.mid(fim);
 }
 
 void RegistroTabela::carregaColunas()
@@ -95,7 +119,7 @@ void RegistroTabela::carregaColunas()
     escrita_.close();
     escrita_.setSql(QStringLiteral("Select COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, COLUMN_TYPE "
                                    "from information_schema.COLUMNS "
-                                   "Where TABLE_SCHEMA=DATABASE() and TABLE_NAME=:cTabela"));
+                                   "Where TABLE_SCHEMA=DATABASE() and TABLE_NAME=:cTabela Order By ORDINAL_POSITION"));
     escrita_.param(QStringLiteral("cTabela")).setText(tabela_);
     escrita_.open();
     for (; !escrita_.eof(); escrita_.next()) {
@@ -106,6 +130,7 @@ void RegistroTabela::carregaColunas()
             c.tamanho = static_cast<int>(escrita_.field(2).asInteger());
         c.semSinal = escrita_.field(3).asString().contains(u"unsigned", Qt::CaseInsensitive);
         colunasTabela_.insert(escrita_.field(0).asString().toUpper(), c);
+        ordemColunas_ << escrita_.field(0).asString();
     }
     escrita_.close();
     colunasLidas_ = true;
@@ -230,6 +255,12 @@ QVariant RegistroTabela::valor(const QString &coluna) const
             return {};
     }
     return valorEm(linhaAtual(), i);
+}
+
+QVariant RegistroTabela::valorGravado(const QString &coluna) const
+{
+    const int i = indiceObrigatorio(coluna);
+    return estado_ == Estado::Inserindo ? QVariant() : valorEm(linhaAtual(), i);
 }
 
 QString RegistroTabela::texto(const QString &coluna) const
@@ -403,14 +434,6 @@ bool RegistroTabela::localizaChave(const QVariantList &valores)
     return false;
 }
 
-void RegistroTabela::avisaRecarga()
-{
-    if (aoRecarregar)
-        aoRecarregar();
-}
+void RegistroTabela::avisaRecarga() { emit recarregado(); }
 
-void RegistroTabela::avisaMovimento()
-{
-    if (aoMover)
-        aoMover();
-}
+void RegistroTabela::avisaMovimento() { emit movido(); }

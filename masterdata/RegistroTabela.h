@@ -4,10 +4,10 @@
 #include "db/Query.h"
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <map>
 #include <utility>
 
@@ -17,21 +17,25 @@
 // columns; every value is bound, and table and column names come only from
 // the caller (checked and quoted). After a save or a refresh the current row
 // stays on the same key. A table of one row (genpar) has no key columns:
-// its statements concern that row.
-class RegistroTabela {
+// its statements concern that row. Any number of listeners follow it
+// through its signals (the grid, the entry fields, a detail window).
+class RegistroTabela : public QObject {
+    Q_OBJECT
 public:
     enum class Estado { Inativo, Navegando, Inserindo, Editando };
     enum class Gravacao { Gravado, NaoExisteMais };
 
-    RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave);
-    RegistroTabela(const RegistroTabela &) = delete;
-    RegistroTabela &operator=(const RegistroTabela &) = delete;
+    RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave,
+                   QObject *parent = nullptr);
 
     const QString &tabela() const { return tabela_; }
     const QStringList &chave() const { return chave_; }
 
     // The select statement; its named parameters keep their values across
-    // statements until set again.
+    // statements until set again. "{colunas}" (or "A.{colunas}") in it
+    // stands for the table's columns but its long texts (TEXT, BLOB): a grid
+    // never shows them, and reading them would slow every opening. Reading
+    // the column list may throw platform::DbError.
     void setSql(const QString &sql);
     QString sql() const { return consulta_.sql(); }
     platform::Param &param(const QString &nome) { return consulta_.param(nome); }
@@ -69,6 +73,9 @@ public:
     QVariant valor(const QString &coluna) const;
     // As shown: dates "dd/mm/yy", numbers with the process decimal separator.
     QString texto(const QString &coluna) const;
+    // The current row's value as it was read, without the pending change;
+    // NULL for a new record.
+    QVariant valorGravado(const QString &coluna) const;
     QVariant valorEm(int linha, int coluna) const;
     QString textoEm(int linha, int coluna) const;
 
@@ -92,10 +99,11 @@ public:
     // The row whose key columns hold these values.
     bool localizaChave(const QVariantList &valores);
 
-    // Told when the rows were replaced, and when the current row or the
-    // state changed.
-    std::function<void()> aoRecarregar;
-    std::function<void()> aoMover;
+signals:
+    // The rows were replaced.
+    void recarregado();
+    // The current row or the state changed.
+    void movido();
 
 private:
     struct Coluna {
@@ -103,6 +111,7 @@ private:
         int tamanho = 0;
         bool semSinal = false;
     };
+    QString expandeColunas(const QString &sql);
     const platform::ResultSet &dados() const { return consulta_.result(); }
     int indiceObrigatorio(const QString &coluna) const;
     QVariantList chaveDaLinha(int linha) const;
@@ -117,6 +126,7 @@ private:
     platform::Query consulta_;
     platform::Query escrita_;
     QHash<QString, Coluna> colunasTabela_;   // by upper-case name
+    QStringList ordemColunas_;               // the table's columns, in its order
     bool colunasLidas_ = false;
     Estado estado_ = Estado::Inativo;
     int linha_ = 0;

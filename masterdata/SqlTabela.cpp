@@ -2,6 +2,7 @@
 
 #include "UFuncoes1.h"
 #include "db/DbError.h"
+#include "db/SqlName.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -16,7 +17,7 @@ QString Identificador(const QString &nome)
 {
     if (!IdentificadorValido(nome))
         throw platform::DbError(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
-    return u'`' + nome + u'`';
+    return platform::quoteIdentifier(nome);
 }
 
 QString CondicaoChave(const QStringList &colunas, const QString &prefixo)

@@ -38,10 +38,10 @@ ConfigCadastro ConfigAssociados(TDMP &)
     c.titulo = QStringLiteral(">>> Manutenção de Associados");
     c.grade.tabela = QStringLiteral("cadass");
     c.grade.chave = {QStringLiteral("CODIGO")};
-    c.grade.sql = QStringLiteral("Select * from cadass Order By CODIGO Asc");
+    c.grade.sql = QStringLiteral("Select {colunas} from cadass Order By CODIGO Asc");
     c.grade.pesquisa.itens = {
-        {QStringLiteral("Código"), QStringLiteral("Select * from cadass order by CODIGO Asc"), QStringLiteral("CODIGO")},
-        {QStringLiteral("Nome"), QStringLiteral("Select * from cadass order by NOME Asc"), QStringLiteral("NOME")},
+        {QStringLiteral("Código"), QStringLiteral("Select {colunas} from cadass order by CODIGO Asc"), QStringLiteral("CODIGO")},
+        {QStringLiteral("Nome"), QStringLiteral("Select {colunas} from cadass order by NOME Asc"), QStringLiteral("NOME")},
     };
     c.grade.pesquisa.itemInicial = QStringLiteral("Código");
     c.grade.colunas = {
@@ -68,7 +68,7 @@ ConfigCadastro ConfigAssociados(TDMP &)
     c.colunasDados = 2;
     c.chaveNova = ChaveNova::Digitada;
     c.campoChave = QStringLiteral("EditCodigo");
-    c.sqlDuplicado = QStringLiteral("Select * from cadass where CODIGO=:nCodigo");
+    c.sqlDuplicado = QStringLiteral("Select CODIGO from cadass where CODIGO=:nCodigo");
     c.focoNovo = QStringLiteral("EditCodigo");
     c.focoEdicao = QStringLiteral("EditNome");
     c.duploCliqueEdita = true;

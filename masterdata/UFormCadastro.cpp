@@ -15,6 +15,7 @@
 #include "db/Transaction.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShowEvent>
@@ -108,7 +109,7 @@ TFormCadastro::TFormCadastro(TDMP &dmp, ConfigCadastro config, QWidget *parent)
 
     if (config_.aoCriar)
         config_.aoCriar(*this);
-    setFixedSize(sizeHint());
+    aparencia::tamanhoInicial(this);
 }
 
 TFormCadastro::~TFormCadastro() = default;
@@ -119,13 +120,44 @@ QString TFormCadastro::texto(const QString &nome) const { return PanelDados->tex
 
 void TFormCadastro::defineTexto(const QString &nome, const QString &texto) { PanelDados->defineTexto(nome, texto); }
 
-QWidget *TFormCadastro::campo(const QString &nome) const { return findChild<QWidget *>(nome); }
+void TFormCadastro::defineValor(const QString &nome, const QVariant &valor) { PanelDados->defineValor(nome, valor); }
 
 void TFormCadastro::foca(const QString &nome)
 {
-    if (QWidget *w = campo(nome))
-        w->setFocus();
+    // A step with no field to focus names none.
+    if (!nome.isEmpty())
+        campo(nome)->setFocus();
 }
+
+bool TFormCadastro::permiteAlterar() { return !config_.permiteAlterar || config_.permiteAlterar(*this); }
+bool TFormCadastro::antesNovo() { return !config_.antesNovo || config_.antesNovo(*this); }
+bool TFormCadastro::antesExcluir() { return !config_.antesExcluir || config_.antesExcluir(*this); }
+
+void TFormCadastro::aoIniciarEdicao(bool novo)
+{
+    if (config_.aoIniciarEdicao)
+        config_.aoIniciarEdicao(*this, novo);
+}
+
+void TFormCadastro::antesGravar(bool novo)
+{
+    if (config_.antesGravar)
+        config_.antesGravar(*this, novo);
+}
+
+void TFormCadastro::aoGravar(bool novo)
+{
+    if (config_.aoGravar)
+        config_.aoGravar(*this, novo);
+}
+
+void TFormCadastro::aoVoltarNavegacao()
+{
+    if (config_.aoVoltarNavegacao)
+        config_.aoVoltarNavegacao(*this);
+}
+
+ConfigEscolha TFormCadastro::escolha(const CampoCadastro &campo) { return campo.botao->escolha(dmp_); }
 
 void TFormCadastro::criaLigacoes()
 {
@@ -139,7 +171,7 @@ void TFormCadastro::criaLigacoes()
                 l.acao(*this);
         };
         if (l.botao) {
-            QToolButton *b = aparencia::botaoRapido(PanelOutros, l.nome, l.dica, QStyle::SP_FileDialogInfoView);
+            QToolButton *b = aparencia::botaoRapido(PanelOutros, l.nome, l.dica, l.figura);
             connect(b, &QToolButton::clicked, this, executa);
         } else {
             auto *rotulo = new RotuloLink(l.texto, PanelOutros);
@@ -171,6 +203,17 @@ void TFormCadastro::FormActivate()
         PanelGrid->EditPesquisa->setFocus();
 }
 
+void TFormCadastro::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would drop a half-typed record without a word: while a record is
+    // edited only Cancel leaves it.
+    if (event->key() == Qt::Key_Escape && registro().emEdicao()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFormCadastro::done(int resultado)
 {
     // Closing in the middle of an edit discards it: nothing is written.
@@ -195,9 +238,7 @@ void TFormCadastro::DefineModo(const QString &modo)
     if (!registro().ativo())
         return;
     if (modo == u"I") {
-        if (config_.permiteAlterar && !config_.permiteAlterar(*this))
-            return;
-        if (config_.antesNovo && !config_.antesNovo(*this))
+        if (!permiteAlterar() || !antesNovo())
             return;
         if (config_.acaoNovo) {
             config_.acaoNovo(*this);
@@ -212,7 +253,7 @@ void TFormCadastro::DefineModo(const QString &modo)
             MensagemInformacao(this, config_.semRegistroEditar);
             return;
         }
-        if (config_.permiteAlterar && !config_.permiteAlterar(*this))
+        if (!permiteAlterar())
             return;
         if (config_.acaoEditar) {
             config_.acaoEditar(*this);
@@ -242,9 +283,7 @@ void TFormCadastro::apaga()
         MensagemInformacao(this, QStringLiteral("Insira um registro antes de Excluir!"));
         return;
     }
-    if (config_.permiteAlterar && !config_.permiteAlterar(*this))
-        return;
-    if (config_.antesExcluir && !config_.antesExcluir(*this))
+    if (!permiteAlterar() || !antesExcluir())
         return;
     const bool sim = config_.exclusao == Exclusao::Pergunta
                          ? PerguntaSimNao(this, QStringLiteral("Deseja Excluir o Registro?"))
@@ -284,8 +323,7 @@ void TFormCadastro::entraEdicao(bool novo)
     if (PanelOutros)
         PanelOutros->setEnabled(false);
     foca(novo ? config_.focoNovo : config_.focoEdicao);
-    if (config_.aoIniciarEdicao)
-        config_.aoIniciarEdicao(*this, novo);
+    aoIniciarEdicao(novo);
 }
 
 void TFormCadastro::voltaNavegacao()
@@ -298,8 +336,7 @@ void TFormCadastro::voltaNavegacao()
         PanelOutros->setEnabled(true);
     PanelDados->mostra(registro());
     PanelGrid->EditPesquisa->setFocus();
-    if (config_.aoVoltarNavegacao)
-        config_.aoVoltarNavegacao(*this);
+    aoVoltarNavegacao();
 }
 
 void TFormCadastro::ButCancelarClick()
@@ -365,10 +402,9 @@ bool TFormCadastro::geraChave()
         q.close();
         q.setSql(config_.sqlMaiorChave);
         q.open();
-        if (!q.isEmpty()) {
-            q.last();
+        // MAX of an empty table is NULL: the first code is 1.
+        if (!q.isEmpty())
             codigo = q.field(config_.grade.chave.value(0)).asInteger() + 1;
-        }
         q.close();
     });
     if (ok)
@@ -401,8 +437,7 @@ void TFormCadastro::ButGravarClick()
     for (int tentativa = 1;; ++tentativa) {
         if (gerada && (config_.chaveAposValidacoes || tentativa > 1) && !geraChave())
             return;
-        if (config_.antesGravar)
-            config_.antesGravar(*this, novo);
+        antesGravar(novo);
         QString mensagem;
         QWidget *foco = nullptr;
         if (!PanelDados->transfere(registro(), &mensagem, &foco)) {
@@ -441,8 +476,7 @@ void TFormCadastro::ButGravarClick()
                                            "Cancele a alteração para continuar."));
         return;
     }
-    if (config_.aoGravar)
-        config_.aoGravar(*this, novo);
+    aoGravar(novo);
     DefineModo(QStringLiteral("F"));
 }
 
@@ -455,7 +489,7 @@ void TFormCadastro::escolhe(const CampoCadastro &campo)
             campo.botao->depois(*this);
         return;
     }
-    const QString codigo = Escolhe(dmp_, this, campo.botao->escolha(dmp_));
+    const QString codigo = Escolhe(dmp_, this, escolha(campo));
     if (codigo.isEmpty())
         return;
     defineTexto(campo.nome, codigo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigCadastro.h"
+#include "Controle.h"
 
 #include <QDialog>
 
@@ -27,10 +28,17 @@ public:
     const ConfigCadastro &config() const { return config_; }
     RegistroTabela &registro();
 
-    // Entry fields by name: their text, as shown or typed.
+    // Entry fields by name: their text, as shown or typed. A name the
+    // window does not have throws std::logic_error.
     QString texto(const QString &nome) const;
     void defineTexto(const QString &nome, const QString &texto);
-    QWidget *campo(const QString &nome) const;
+    // Shows a value in the field as its column's values are shown.
+    void defineValor(const QString &nome, const QVariant &valor);
+    template <class T = QWidget>
+    T *campo(const QString &nome) const
+    {
+        return Controle<T>(this, nome);
+    }
 
     // "I" new, "E" edit, "D" delete, "F" back to browsing.
     void DefineModo(const QString &modo);
@@ -60,7 +68,21 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void done(int resultado) override;
+
+    // The steps a window that keeps state of its own takes part in. Each
+    // runs the configuration's hook of the same name; an override adds its
+    // own work and calls it.
+    virtual bool permiteAlterar();
+    virtual bool antesNovo();
+    virtual bool antesExcluir();
+    virtual void aoIniciarEdicao(bool novo);
+    virtual void antesGravar(bool novo);
+    virtual void aoGravar(bool novo);
+    virtual void aoVoltarNavegacao();
+    // The picker a "..." button opens.
+    virtual ConfigEscolha escolha(const CampoCadastro &campo);
 
 private:
     void FormActivate();

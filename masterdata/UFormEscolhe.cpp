@@ -20,13 +20,13 @@ TFormEscolhe::TFormEscolhe(TDMP &dmp, ConfigEscolha config, QWidget *parent)
     aparencia::pintaFundo(PanelGrid, aparencia::corJanela());
     layout->addWidget(PanelGrid);
     connect(PanelGrid, &PainelPesquisa::duploClique, this, &TFormEscolhe::DBGrid1DblClick);
+    connect(PanelGrid, &PainelPesquisa::enterNaLinha, this, &TFormEscolhe::DBGrid1DblClick);
     (new RealceFoco(dmp_.Sessao.CorFoco, this))->instala(PanelGrid->EditPesquisa);
     // The choice of an earlier picker never passes for this one's.
     dmp_.Sessao.CodigoEscolhido.clear();
     if (config_.aoCriar)
         config_.aoCriar(*this);
-    adjustSize();
-    setFixedSize(std::max(width(), 520), std::max(height(), 360));
+    aparencia::tamanhoInicial(this, QSize(520, 360));
 }
 
 void TFormEscolhe::showEvent(QShowEvent *event)

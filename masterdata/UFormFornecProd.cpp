@@ -104,10 +104,10 @@ ConfigCadastro ConfigFornecProd(TDMP &dmp)
                         },
                         QStringLiteral("Descrição:")),
         CampoDescricao(QStringLiteral("LabelProduto"), kProduto.campo,
-                       QStringLiteral("Select DESCRICAO from genpro Where CODIGO=:nCodigo")),
+                       QStringLiteral("Select DESCRICAO from genpro Where CODIGO=:nCodigo"), 34),
         codigoEscolhido(kDoFornecedor, QStringLiteral("Fornecedor:"), EscolhaFornecedor, QStringLiteral("Nome")),
         CampoDescricao(QStringLiteral("LabelFornecedor"), kDoFornecedor.campo,
-                       QStringLiteral("Select NOME from comfor Where CODIGO=:nCodigo")),
+                       QStringLiteral("Select NOME from comfor Where CODIGO=:nCodigo"), 40),
     };
     c.chaveNova = ChaveNova::Nenhuma;
     c.botoesOcultos = {QStringLiteral("ButEditar")};
@@ -180,7 +180,7 @@ void ConfiguraComVinculos(ConfigCadastro &c, const QString &tabela, const QStrin
     c.campos.insert(c.campos.begin(), codigo);
     c.chaveNova = ChaveNova::Gerada;
     c.campoChave = codigo.nome;
-    c.sqlMaiorChave = QStringLiteral("Select * from %1 Order By CODIGO Asc").arg(tabela);
+    c.sqlMaiorChave = QStringLiteral("Select MAX(CODIGO) AS CODIGO from %1").arg(tabela);
     c.focoNovo = foco;
     c.focoEdicao = foco;
     c.duploCliqueEdita = true;

@@ -24,9 +24,9 @@ Pesquisa pesquisaFornecedores()
 {
     Pesquisa p;
     p.itens = {
-        {QStringLiteral("Código"), QStringLiteral("Select * from comfor order by CODIGO Asc"), QStringLiteral("CODIGO")},
-        {QStringLiteral("Nome"), QStringLiteral("Select * from comfor order by NOME Asc"), QStringLiteral("NOME")},
-        {QStringLiteral("CPF/CNPJ"), QStringLiteral("Select * from comfor order by CPF_CNPJ Asc"), QStringLiteral("CPF_CNPJ")},
+        {QStringLiteral("Código"), QStringLiteral("Select {colunas} from comfor order by CODIGO Asc"), QStringLiteral("CODIGO")},
+        {QStringLiteral("Nome"), QStringLiteral("Select {colunas} from comfor order by NOME Asc"), QStringLiteral("NOME")},
+        {QStringLiteral("CPF/CNPJ"), QStringLiteral("Select {colunas} from comfor order by CPF_CNPJ Asc"), QStringLiteral("CPF_CNPJ")},
     };
     p.itemInicial = QStringLiteral("Nome");
     return p;
@@ -37,7 +37,7 @@ ConfigGrade gradeFornecedores(const QString &tituloFones)
     ConfigGrade g;
     g.tabela = QStringLiteral("comfor");
     g.chave = {QStringLiteral("CODIGO")};
-    g.sql = QStringLiteral("Select * from comfor Order By NOME Asc");
+    g.sql = QStringLiteral("Select {colunas} from comfor Order By NOME Asc");
     g.pesquisa = pesquisaFornecedores();
     g.colunas = {
         {QStringLiteral("CODIGO"), QStringLiteral("Código"), 60, {}},
@@ -163,14 +163,16 @@ CampoCadastro lista(const QString &nome, const QString &rotulo, const QString &c
 // A code of a code table: disabled, filled by its picker, its description beside it.
 void codigoDeTabela(std::vector<CampoCadastro> &campos, const QString &nome, const QString &rotulo,
                     const QString &coluna, const QString &botao, ConfigEscolha (*escolha)(TDMP &),
-                    const QString &descricao, const QString &tabela,
+                    const QString &descricao, const QString &tabela, int caracteres,
                     std::function<void(TFormCadastro &)> depois = {})
 {
     CampoCadastro c = CampoComEscolha(nome, rotulo, coluna, TipoCampo::Inteiro, botao, escolha, std::move(depois));
     c.sempreDesabilitado = true;
+    c.linhaInteira = true;
     campos.push_back(c);
     campos.push_back(CampoDescricao(descricao, nome,
-                                    QStringLiteral("Select DESCRICAO from %1 Where CODIGO=:nCodigo").arg(tabela)));
+                                    QStringLiteral("Select DESCRICAO from %1 Where CODIGO=:nCodigo").arg(tabela),
+                                    caracteres));
 }
 
 } // namespace
@@ -187,7 +189,8 @@ ConfigCadastro ConfigFornecedores(TDMP &)
     CampoCadastro prazo = Campo(QStringLiteral("EditPrazo"), QStringLiteral("Prazo"), QStringLiteral("PRAZO"), T::Inteiro);
     prazo.aoLado = true;
     prazo.largura = 50;
-    CampoCadastro percentual = Campo(QStringLiteral("EditPercent"), QStringLiteral("Percent."), QStringLiteral("PERCENT"), T::Numero);
+    CampoCadastro percentual =
+        CampoNumero(QStringLiteral("EditPercent"), QStringLiteral("Percent."), QStringLiteral("PERCENT"), QStringLiteral("0.00"));
     percentual.sufixo = QStringLiteral("%");
     auto &f = c.campos;
     f = {
@@ -202,19 +205,19 @@ ConfigCadastro ConfigFornecedores(TDMP &)
     f.insert(f.end(), endereco.begin(), endereco.end());
     codigoDeTabela(f, QStringLiteral("EditEntrega"), QStringLiteral("Condições de Entrega"), QStringLiteral("ENTREGA"),
                    QStringLiteral("ButCapEntrega"), ConfigEscolheEntrega, QStringLiteral("LabelEntrega"),
-                   QStringLiteral("auxent"));
+                   QStringLiteral("auxent"), 30);
     f.push_back(lista(QStringLiteral("ComboFrete"), QStringLiteral("Frete"), QStringLiteral("FRETE"),
                       {QStringLiteral("C"), QStringLiteral("F")}, QStringLiteral("C ou F")));
     codigoDeTabela(f, QStringLiteral("EditPagto"), QStringLiteral("Condições de Pagamento"), QStringLiteral("PAGTO"),
                    QStringLiteral("ButCapPagto"), ConfigEscolhePagto, QStringLiteral("LabelPagto"),
-                   QStringLiteral("auxpgt"), depoisDaCondicao);
+                   QStringLiteral("auxpgt"), 20, depoisDaCondicao);
     f.push_back(prazo);
     codigoDeTabela(f, QStringLiteral("EditTPagto"), QStringLiteral("Tipo de Pagamento"), QStringLiteral("TPAGTO"),
                    QStringLiteral("ButCapTPagto"), ConfigEscolheTipPagto, QStringLiteral("LabelTPagto"),
-                   QStringLiteral("auxtpg"));
+                   QStringLiteral("auxtpg"), 20);
     codigoDeTabela(f, QStringLiteral("EditReembolso"), QStringLiteral("Forma de Reembolso"), QStringLiteral("REEMBOLSO"),
                    QStringLiteral("ButCapReembolso"), ConfigEscolheFormaReembolso, QStringLiteral("LabelReembolso"),
-                   QStringLiteral("auxree"));
+                   QStringLiteral("auxree"), 50);
     f.push_back(lista(QStringLiteral("ComboRetFin"), QStringLiteral("Ret.Financ"), QStringLiteral("RETORNO"), kSimNao));
     f.push_back(percentual);
     f.push_back(lista(QStringLiteral("ComboCentralizacao"), QStringLiteral("Centralização"), QStringLiteral("CENTRAL"), kSimNao));
@@ -268,7 +271,7 @@ ConfigCadastro ConfigFornecedores(TDMP &)
     c.aoCriar = [](TFormCadastro &janela) {
         fechaPrazoEPercentual(janela);
         // Only the user's choice reacts, not the showing of a row.
-        auto *retorno = qobject_cast<QComboBox *>(janela.campo(QStringLiteral("ComboRetFin")));
+        auto *retorno = janela.campo<QComboBox>(QStringLiteral("ComboRetFin"));
         QObject::connect(retorno, &QComboBox::activated, &janela, [&janela] { ComboRetFinChange(janela); });
     };
     c.aoIniciarEdicao = [](TFormCadastro &janela, bool) { habilitaPrazoEPercentual(janela); };

@@ -17,8 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include <array>
-#include <memory>
 
 namespace {
 
@@ -35,12 +33,12 @@ const QString kQualquerBarras =
 QString sqlProdutos(const QStringList &ordem, bool doFornecedor)
 {
     if (!doFornecedor)
-        return QStringLiteral("Select * from genpro order by ") + ordem.join(QStringLiteral(" Asc, ")) +
+        return QStringLiteral("Select {colunas} from genpro order by ") + ordem.join(QStringLiteral(" Asc, ")) +
                QStringLiteral(" Asc");
     QStringList colunas;
     for (const QString &c : ordem)
         colunas << QStringLiteral("A.") + c + QStringLiteral(" Asc");
-    return QStringLiteral("Select A.* from genpro A, comprf B Where A.CODIGO=B.CODPRO and B.CODFOR=:nCodFor "
+    return QStringLiteral("Select A.{colunas} from genpro A, comprf B Where A.CODIGO=B.CODPRO and B.CODFOR=:nCodFor "
                           "Order By ") +
            colunas.join(QStringLiteral(", "));
 }
@@ -101,10 +99,6 @@ void localizaBarras(PainelPesquisa &painel, TDMP &dmp, QWidget *janela, int forn
     });
 }
 
-// The barcodes the record had when its edit started (none for a new one):
-// only a barcode that changed is checked against the catalogue.
-using Barras = std::array<QString, 4>;
-
 Validacao barras1Numerico()
 {
     Validacao v;
@@ -144,13 +138,14 @@ Validacao numero(const QString &campo, const QString &mensagem)
 }
 
 // A barcode appears once in the whole catalogue, the product's own other
-// columns included.
-Validacao barrasUnico(int i, std::shared_ptr<Barras> lembrados)
+// columns included. Only a barcode that differs from the saved record's (any
+// of a new one) is checked.
+Validacao barrasUnico(int i)
 {
     Validacao v;
-    v.valida = [i, lembrados](TFormCadastro &janela) {
+    v.valida = [i](TFormCadastro &janela) {
         const QString barras = janela.texto(campoBarras(i));
-        if (barras == (*lembrados)[static_cast<size_t>(i - 1)] || barras.trimmed().isEmpty())
+        if (barras == TextoValor(janela.registro().valorGravado(colunaBarras(i))) || barras.trimmed().isEmpty())
             return true;
         std::optional<QString> produto;
         if (!PrimeiroValor(&janela, janela.dmp(), QStringLiteral("Select * from genpro Where ") + kQualquerBarras,
@@ -198,8 +193,8 @@ ConfigCadastro ConfigProdutos(TDMP &)
     c.campos.push_back(CampoComEscolha(QStringLiteral("EditReducao"), QStringLiteral("Bas. Redução"),
                                        QStringLiteral("BASRED"), T::Numero, QStringLiteral("ButCapReducao"),
                                        ConfigEscolheReducao));
-    c.campos.push_back(Campo(QStringLiteral("EditCusto"), QStringLiteral("Custo"), QStringLiteral("CUSTO"), T::Numero));
-    c.campos.push_back(Campo(QStringLiteral("EditVenda"), QStringLiteral("Venda"), QStringLiteral("VENDA"), T::Numero));
+    c.campos.push_back(CampoNumero(QStringLiteral("EditCusto"), QStringLiteral("Custo"), QStringLiteral("CUSTO"), kMoeda));
+    c.campos.push_back(CampoNumero(QStringLiteral("EditVenda"), QStringLiteral("Venda"), QStringLiteral("VENDA"), kMoeda));
     c.colunasDados = 2;
     ConfiguraComVinculos(c, c.grade.tabela, QStringLiteral("EditDescricao"), QStringLiteral("CODPRO"),
                          QStringLiteral("Existem Fornecedores Cadastrados para este Produto!"));
@@ -209,12 +204,6 @@ ConfigCadastro ConfigProdutos(TDMP &)
         for (const char *coluna : {"TRIBUT", "BASRED", "CUSTO", "VENDA"})
             r.defineValor(QString::fromLatin1(coluna), 0.0);
     };
-
-    auto lembrados = std::make_shared<Barras>();
-    c.aoIniciarEdicao = [lembrados](TFormCadastro &janela, bool novo) {
-        for (int i = 1; i <= 4; ++i)
-            (*lembrados)[static_cast<size_t>(i - 1)] = novo ? QString() : janela.registro().texto(colunaBarras(i));
-    };
     c.validacoes = {
         ValidaPreenchido(QStringLiteral("EditDescricao"), QStringLiteral("Preencha o campo Descrição!")),
         barras1Numerico(),
@@ -223,7 +212,7 @@ ConfigCadastro ConfigProdutos(TDMP &)
         numero(QStringLiteral("EditVenda"), QStringLiteral("Preencha o campo Venda com um Valor Válido!")),
     };
     for (int i = 1; i <= 4; ++i)
-        c.validacoes.push_back(barrasUnico(i, lembrados));
+        c.validacoes.push_back(barrasUnico(i));
 
     c.ligacoes = {
         LigacaoVinculo(QStringLiteral("LabelFornecedor"), QStringLiteral("Fornecedor"), QStringLiteral("Fornecedor"),

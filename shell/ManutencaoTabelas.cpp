@@ -1,5 +1,7 @@
 #include "ManutencaoTabelas.h"
 
+#include "db/SqlName.h"
+
 #include "db/DbError.h"
 
 namespace {
@@ -16,7 +18,7 @@ bool TextoOk(const QString &texto)
 
 QString Instrucao(OperacaoTabela op, const QString &tabela)
 {
-    const QString nome = CitaIdentificador(tabela);
+    const QString nome = platform::quoteIdentifier(tabela);
     switch (op) {
     case OperacaoTabela::Verificar:
         return QStringLiteral("CHECK TABLE ") + nome;
@@ -29,13 +31,6 @@ QString Instrucao(OperacaoTabela op, const QString &tabela)
 }
 
 } // namespace
-
-QString CitaIdentificador(const QString &nome)
-{
-    QString dobrado = nome;
-    dobrado.replace(QLatin1Char('`'), QLatin1String("``"));
-    return QLatin1Char('`') + dobrado + QLatin1Char('`');
-}
 
 QStringList ListaTabelas(platform::Query &q)
 {

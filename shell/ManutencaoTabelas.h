@@ -22,8 +22,6 @@ struct RespostaTabela {
     bool falhou = false;     // the statement itself failed
 };
 
-// `name` as an identifier, backquotes inside doubled.
-QString CitaIdentificador(const QString &nome);
 
 // The table names of the connected database ("SHOW TABLES"), in the order the server gives.
 QStringList ListaTabelas(platform::Query &q);

@@ -3,6 +3,8 @@
 #include "Mensagens.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrlQuery>
 #include <QWidget>
 
@@ -46,5 +48,23 @@ void TNetMail::compoe()
         MensagemInformacao(janela, QStringLiteral("E-mail inválido!"));
         return;
     }
-    QDesktopServices::openUrl(EnderecoMailto(mail, assunto_, mensagem_));
+    if (!AbreEndereco(EnderecoMailto(mail, assunto_, mensagem_)))
+        MensagemInformacao(janela, QStringLiteral("Nenhum programa de e-mail foi encontrado nesta estação.\r"
+                                                  "Escreva para: ") + mail);
+}
+
+bool TNetMail::AbreNoProgramaEmail(const QUrl &endereco)
+{
+    // Desktops following the freedesktop rules name the program for
+    // "mailto:" links; where none is named, opening would do nothing visible.
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        QProcess consulta;
+        consulta.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                                 QStringLiteral("x-scheme-handler/mailto")});
+        if (consulta.waitForFinished(3000) && consulta.exitCode() == 0 &&
+            consulta.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(endereco);
 }

@@ -7,6 +7,8 @@
 // Hands a prepared message to the workstation's e-mail program through a
 // "mailto:" address. Setting Execute to true composes it; the flag goes back
 // to false at once, so every set composes one more message.
+#include <functional>
+
 class TNetMail : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Mail READ Mail WRITE setMail)
@@ -30,6 +32,11 @@ public:
     // The address launched: subject and body are percent-encoded, so their
     // blanks, "&" or "?" reach the e-mail program as typed.
     static QUrl EnderecoMailto(const QString &mail, const QString &assunto, const QString &mensagem);
+
+    // Hands the address to the desktop's e-mail program; false when the
+    // desktop has none (then a box shows the address instead).
+    std::function<bool(const QUrl &)> AbreEndereco = AbreNoProgramaEmail;
+    static bool AbreNoProgramaEmail(const QUrl &endereco);
 
 private:
     void compoe();

@@ -1,5 +1,8 @@
 #include "SessaoUsuario.h"
 
+#include "FechaLogon.h"
+#include "db/SqlName.h"
+
 #include "Cifras.h"
 #include "SenhaUsuario.h"
 
@@ -75,34 +78,14 @@ void FechaSessaoPendente(TDMP &dmp)
     q2.open();
     if (multiplos || q2.isEmpty())
         return;
-    const int codLogon = static_cast<int>(q2.field(QStringLiteral("CODLOGON")).asInteger());
-    const QDate data = dmp.DataServidor();
-    const QString hora = dmp.HoraServidor();
-    auto &q3 = dmp.ZeosQuery3;
-    q3.close();
-    q3.setSql(QStringLiteral(
-        "Update logon set HORASAI=:HoraSai, DTSAI=:DtSai, CONECTADO=\"N\" where CODLOGON=:CodLogon"));
-    q3.param(QStringLiteral("HoraSai")).setText(hora);
-    q3.param(QStringLiteral("DtSai")).setDate(data);
-    q3.param(QStringLiteral("CodLogon")).setInteger(codLogon);
-    q3.execSql();
+    FechaLogon(dmp, static_cast<int>(q2.field(QStringLiteral("CODLOGON")).asInteger()));
 }
 
 void RegistraSaida(TDMP &dmp)
 {
     if (dmp.Sessao.StatusConexao != QLatin1String("ON-LINE"))
         return;
-    const QDate data = dmp.DataServidor();
-    const QString hora = dmp.HoraServidor();
-    auto &q1 = dmp.ZeosQuery1;
-    q1.close();
-    q1.setSql(QStringLiteral(
-        "Update logon set HORASAI=:HoraSai, DTSAI=:DtSai, CONECTADO=:Conectado where CODLOGON=:CodLogon"));
-    q1.param(QStringLiteral("HoraSai")).setText(hora);
-    q1.param(QStringLiteral("DtSai")).setDate(data);
-    q1.param(QStringLiteral("Conectado")).setText(QStringLiteral("N"));
-    q1.param(QStringLiteral("CodLogon")).setInteger(dmp.Sessao.CodLogon);
-    q1.execSql();
+    FechaLogon(dmp, dmp.Sessao.CodLogon);
     dmp.Sessao.StatusConexao = QStringLiteral("OFF-LINE");
 }
 
@@ -129,10 +112,8 @@ QStringList RemoveTabelasTemporarias(TDMP &dmp)
         const QString nome = q1.value().asString();
         if (!EhTabelaTemporaria(nome))
             continue;
-        QString quoted = nome;
-        quoted.replace(u'`', QStringLiteral("``"));
         dmp.ZeosQuery2.close();
-        dmp.ZeosQuery2.setSql(QStringLiteral("DROP TABLE `%1`").arg(quoted));
+        dmp.ZeosQuery2.setSql(QStringLiteral("DROP TABLE ") + platform::quoteIdentifier(nome));
         dmp.ZeosQuery2.execSql();
         dropped << nome;
     }

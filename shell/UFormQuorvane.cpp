@@ -1,5 +1,7 @@
 #include "UFormQuorvane.h"
 
+#include "Aparencia.h"
+
 #include "AtualizaEstrutura.h"
 #include "Mensagens.h"
 #include "QuorvaneApplication.h"
@@ -27,7 +29,6 @@
 
 namespace {
 
-const QColor kPainel = CorDelphi(14608359u);
 const QColor kVerde = CorDelphi(0x00008000u);
 const QColor kVermelho = CorDelphi(0x000000FFu);
 const QColor kAzulEscuro = CorDelphi(0x00400000u);
@@ -64,7 +65,7 @@ TFormQuorvane::TFormQuorvane(TDMP &dmp, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette fundo = palette();
-    fundo.setColor(QPalette::Window, kPainel);
+    fundo.setColor(QPalette::Window, aparencia::corJanela());
     setPalette(fundo);
 
     ImageLogo = new QLabel(this);

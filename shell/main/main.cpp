@@ -21,7 +21,8 @@ int main(int argc, char **argv)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QuorvaneApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Quorvane - Vexa Solution"));
+    // No display name: the desktop would append it to every caption, and
+    // each window's caption is its own text.
     // The main window ends the program through programaEncerrado only.
     app.setQuitOnLastWindowClosed(false);
 
@@ -40,11 +41,15 @@ int main(int argc, char **argv)
     }
     app.setDataModule(&dmp);
 
+    // What the offer list starts in the later subsystems.
+    GanchosPedidos ganchosPedidos;
+    ganchosPedidos.enviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };
+
     TFormQuorvane form(dmp);
     form.AbreAssociados = [&] { MostraAssociados(dmp, &form); };
     form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
-    form.AbrePedidos = [&] { MostraPedidos(dmp, &form); };
+    form.AbrePedidos = [&] { MostraPedidos(dmp, &form, ganchosPedidos); };
     GanchosPedidosConf conf;
     conf.horaServidor = [&dmp]() -> std::optional<QDateTime> {
         QString erro;
@@ -60,7 +65,6 @@ int main(int argc, char **argv)
         dialogo.exec();
     };
     form.AbrePedidosConf = [&] { MostraPedidosConf(dmp, &form, conf); };
-    TFormPedidos::AoEnviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
     form.show();

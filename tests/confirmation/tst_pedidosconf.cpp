@@ -1,8 +1,8 @@
 // The associate's confirmation window on a real store installation: the
 // offers it lists, the deadline by the time page, quantities entered and
 // refused, and the pending-offers list.
-#include "../masterdata/BancoTeste.h"
-#include "../masterdata/JanelaTeste.h"
+#include "BancoTeste.h"
+#include "JanelaTeste.h"
 #include "PainelPesquisa.h"
 #include "PedidosConfBanco.h"
 #include "TestMain.h"

@@ -1,6 +1,6 @@
 // A store's exchange against a real FTP server: receiving offers,
 // observations and an update, and sending a confirmation.
-#include "../distribution/DadosPedidos.h"
+#include "DadosPedidos.h"
 #include "Cifras.h"
 #include "EnvioConfirmacao.h"
 #include "RecebimentoPedidos.h"

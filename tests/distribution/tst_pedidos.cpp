@@ -1,4 +1,4 @@
-#include "../masterdata/JanelaTeste.h"
+#include "JanelaTeste.h"
 #include "DadosPedidos.h"
 #include "DateText.h"
 #include "PainelPesquisa.h"
@@ -14,9 +14,9 @@ namespace {
 
 BancoTeste *banco = nullptr;
 
-std::unique_ptr<TFormPedidos> abreLista(const QDate &hoje = QDate::currentDate())
+std::unique_ptr<TFormPedidos> abreLista(const QDate &hoje = QDate::currentDate(), GanchosPedidos ganchos = {})
 {
-    auto lista = std::make_unique<TFormPedidos>(*banco->dmp);
+    auto lista = std::make_unique<TFormPedidos>(*banco->dmp, std::move(ganchos));
     lista->Hoje = [hoje] { return hoje; };
     lista->show();
     return lista;
@@ -123,7 +123,7 @@ void TstPedidos::novoPedidoComOsProdutosDoFornecedor()
     QCOMPARE(titulo, QStringLiteral(">>> Cabeçalho do Pedido"));
     // The supplier's terms, with their rules applied.
     QCOMPARE(QStringList({data, pagto, prazo, retorno, percentual, nome}),
-             QStringList({platform::formatDate(QDate::currentDate()), "2", "30", "S", "2,5", "ALFA DISTRIBUIDORA"}));
+             QStringList({platform::formatDate(QDate::currentDate()), "2", "30", "S", "2,50", "ALFA DISTRIBUIDORA"}));
     QVERIFY(prazoAberto && percentualAberto && percentualSemRetorno);
     QCOMPARE(driver.messages(), QStringList{QStringLiteral("Deseja Incluir todos os Produtos deste Fornecedor?")});
     QCOMPARE(linhasItens, 5);
@@ -266,7 +266,8 @@ void TstPedidos::pedidoEnviadoNaoMudaNemEExcluido()
     banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (1, 0), (1, 9876)"));
 
     ModalDriver driver;
-    auto lista = abreLista();
+    int envios = 0;
+    auto lista = abreLista(QDate::currentDate(), {[&](TFormPedidos &) { ++envios; }, {}});
     TFormPedidos &w = *lista;
     QCOMPARE(colunaGrade(&w), QStringLiteral("1,2"));
     const auto *grade = filho<QTableView>(&w, QStringLiteral("DBGrid1"));
@@ -323,15 +324,12 @@ void TstPedidos::pedidoEnviadoNaoMudaNemEExcluido()
     QCOMPARE(historico, QStringLiteral("0,9876|*** TODOS OS ASSOCIADOS ***,MERCADO NOVE|TODOS,NOVE"));
 
     // Ctrl+F2 starts a send only while a state is chosen.
-    int envios = 0;
-    TFormPedidos::AoEnviar = [&](TFormPedidos &) { ++envios; };
     auto *pesquisa = filho<QLineEdit>(&w, QStringLiteral("EditPesquisa"));
     QTest::keyClick(pesquisa, Qt::Key_F2, Qt::ControlModifier);
     QCOMPARE(envios, 0);
     filho<QRadioButton>(&w, QStringLiteral("RadioEnviados"))->click();
     QTest::keyClick(pesquisa, Qt::Key_F2, Qt::ControlModifier);
     QCOMPARE(envios, 1);
-    TFormPedidos::AoEnviar = {};
     filho<QRadioButton>(&w, QStringLiteral("RadioTodos"))->click();
 
     // An unsent offer: its terms change, and it goes with its items.

@@ -1,4 +1,4 @@
-#include "../masterdata/JanelaTeste.h"
+#include "JanelaTeste.h"
 #include "DadosPedidos.h"
 #include "TestMain.h"
 #include "UFormPedidosItens.h"
@@ -62,7 +62,26 @@ private slots:
     void itensIncluidosAlteradosERemovidos();
     void gravacaoRecusada_data();
     void gravacaoRecusada();
+    void dataDigitadaDoInicio();
 };
+
+// When the program puts the focus in an empty date field, the digits typed
+// next fill it from its first position.
+void TstPedidosItens::dataDigitadaDoInicio()
+{
+    InserePedido(*banco, 4, QStringLiteral("2024-03-15"), QStringLiteral("N"), {101});
+    ModalDriver driver;
+    auto janela = abreItens(4);
+    TFormPedidosItens &w = *janela;
+    clica(&w, QStringLiteral("ButEditar"));
+    QCOMPARE(w.ModoAtual(), QStringLiteral("E"));
+    auto *encarte = filho<QComboBox>(&w, QStringLiteral("ComboEncarte"));
+    encarte->setCurrentIndex(encarte->findText(QStringLiteral("S")));
+    emit encarte->activated(encarte->currentIndex());
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditDtInicial")));
+    QTest::keyClicks(w.focusWidget(), QStringLiteral("010425"));
+    QCOMPARE(texto(&w, QStringLiteral("EditDtInicial")), QStringLiteral("01/04/25"));
+}
 
 void TstPedidosItens::itensIncluidosAlteradosERemovidos()
 {
@@ -90,7 +109,7 @@ void TstPedidosItens::itensIncluidosAlteradosERemovidos()
     // Only the supplier's products are offered; the chosen one fills the item.
     QCOMPARE(picker, QStringLiteral(">>> Escolha um Produto do Fornecedor: 0000010-ALFA DISTRIBUIDORA"));
     QCOMPARE(texto(&w, QStringLiteral("LabelDescricao")), QStringLiteral("OLEO 900ML"));
-    QCOMPARE(texto(&w, QStringLiteral("EditCusto")), QStringLiteral("6,1"));
+    QCOMPARE(texto(&w, QStringLiteral("EditCusto")), QStringLiteral("6,10"));
     QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("ComboEncarte")));
     QVERIFY(!habilitado(&w, QStringLiteral("EditDtInicial")));
     digita(&w, QStringLiteral("EditSugVenda"), QStringLiteral("8,49"));

@@ -1,4 +1,4 @@
-#include "RespondeModais.h"
+#include "ModalDriver.h"
 #include "UFuncoes1.h"
 
 #include "TestMain.h"
@@ -230,11 +230,11 @@ void TstFuncoes::propriedadesDeWidget()
 void TstFuncoes::definePropriedadeAvisa()
 {
     Alvo alvo;
-    RespondeModais usuario;
+    ModalDriver usuario(true);
     DefinePropriedade(&alvo, "Inexistente", "1");
     DefinePropriedade(&alvo, "Data", "05/03/08");
     DefinePropriedade(&alvo, "Inteiro", "5");
-    QCOMPARE(usuario.mensagens,
+    QCOMPARE(usuario.messages(),
              (QStringList{"Propriedade não achada", "Este tipo não é suportado por este programa"}));
     QCOMPARE(alvo.inteiro, 5);
 }

@@ -1,5 +1,5 @@
 #include "DialogoSenha.h"
-#include "RespondeModais.h"
+#include "ModalDriver.h"
 
 #include "TestMain.h"
 
@@ -96,10 +96,10 @@ void TstPedeSenha::pedeSenha()
     QFETCH(QString, pergunta);
     QFETCH(QString, inicial);
 
-    RespondeModais usuario;
+    ModalDriver usuario(true);
     Visto visto;
-    const auto digita = RespondeModais::digita(digitado, confirma);
-    usuario.enfileira([&](QDialog *d) {
+    const auto digita = ModalDriver::typeInto(digitado, confirma);
+    usuario.thenDialog([&](QWidget *d) {
         visto.titulo = d->windowTitle();
         visto.pergunta = d->findChild<QLabel *>()->text();
         auto *edit = d->findChild<QLineEdit *>();
@@ -112,8 +112,8 @@ void TstPedeSenha::pedeSenha()
     const QString r = PedeSenha("Titulo", "Valor:", "padrao", modo, confere, mascara, "Valor errado", esperados);
 
     QCOMPARE(r, resultado);
-    QCOMPARE(usuario.mensagens, mensagens);
-    QCOMPARE(usuario.dialogosSemResposta, 0);
+    QCOMPARE(usuario.messages(), mensagens);
+    QCOMPARE(usuario.unanswered(), 0);
     QCOMPARE(visto.titulo, titulo);
     QCOMPARE(visto.pergunta, pergunta);
     QCOMPARE(visto.inicial, inicial);
@@ -141,10 +141,10 @@ void TstPedeSenha::semValoresNaoPergunta()
     QFETCH(int, modo);
     QFETCH(QString, esperados);
     QFETCH(QString, mensagem);
-    RespondeModais usuario;
-    usuario.enfileira(RespondeModais::digita("  "));  // would be accepted if the window were shown
+    ModalDriver usuario(true);
+    usuario.thenDialog(ModalDriver::typeInto("  "));  // would be accepted if the window were shown
     QCOMPARE(PedeSenha("Titulo", "Valor:", "padrao", modo, true, true, "Valor errado", esperados), QString());
-    QCOMPARE(usuario.mensagens, QStringList{mensagem});
+    QCOMPARE(usuario.messages(), QStringList{mensagem});
 }
 
 void TstPedeSenha::dialogoAlargaParaValorLongo()

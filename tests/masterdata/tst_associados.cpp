@@ -43,6 +43,7 @@ private slots:
     void pesquisaPorCodigoENome();
     void observacoesAbremOEditorDoAssociado();
     void naoExcluiOAssociadoDestaInstalacao();
+    void cepComOitoDigitos();
 };
 
 void TstAssociados::tabelaVaziaRecusaEditarExcluirEObservacoes()
@@ -153,8 +154,6 @@ void TstAssociados::gravacaoRecusada_data()
     QTest::newRow("data incompleta") << "21" << "A" << "B" << "3102" << ""
                                      << "Digite uma data válida (dd/mm/aa) para o campo Dt. Exclusão!"
                                      << "EditDtExclusao";
-    QTest::newRow("CEP com letras") << "21" << "A" << "B" << "" << "13a60"
-                                    << "Digite um número válido para o campo CEP!" << "EditCEP";
 }
 
 // Each refusal names the field, puts the focus there, keeps the record being
@@ -318,6 +317,26 @@ void TstAssociados::naoExcluiOAssociadoDestaInstalacao()
     QVERIFY2(driver.messages().at(0).contains(QStringLiteral("própria instalação")), qPrintable(driver.messages().at(0)));
     QCOMPARE(banco->valor(QStringLiteral("Select count(*) from cadass Where CODIGO=") + proprioCodigo()),
              QStringLiteral("1"));
+}
+
+// The CEP column is a number: "01000000" is stored as 1000000 and shown
+// again with its eight digits.
+void TstAssociados::cepComOitoDigitos()
+{
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    clica(&w, QStringLiteral("ButNovo"));
+    digita(&w, QStringLiteral("EditCodigo"), QStringLiteral("77"));
+    digita(&w, QStringLiteral("EditNome"), QStringLiteral("cep"));
+    digita(&w, QStringLiteral("EditAbrev"), QStringLiteral("CEP"));
+    digita(&w, QStringLiteral("EditCEP"), QStringLiteral("01000000x9"));
+    QCOMPARE(texto(&w, QStringLiteral("EditCEP")), QStringLiteral("01000000"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(driver.messages(), QStringList());
+    QCOMPARE(banco->valor(QStringLiteral("Select CEP from cadass Where CODIGO=77")), QStringLiteral("1000000"));
+    clica(&w, QStringLiteral("ButAtualizar"));
+    QCOMPARE(texto(&w, QStringLiteral("EditCEP")), QStringLiteral("01000000"));
 }
 
 VEXA_TEST_MAIN(TstAssociados)

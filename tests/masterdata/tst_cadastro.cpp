@@ -2,6 +2,7 @@
 #include "JanelaTeste.h"
 #include "TestMain.h"
 #include "UFormCadastro.h"
+#include "UFormEscolhe.h"
 #include "UFormTabelasCodigo.h"
 
 // The parts of the record window that the supplier, product and offer
@@ -45,7 +46,7 @@ ConfigCadastro fornecedores()
                 entrega, descricao};
     c.chaveNova = ChaveNova::Gerada;
     c.campoChave = QStringLiteral("EditCodigo");
-    c.sqlMaiorChave = QStringLiteral("Select * from comfor Order By CODIGO Asc");
+    c.sqlMaiorChave = QStringLiteral("Select MAX(CODIGO) AS CODIGO from comfor");
     c.focoNovo = QStringLiteral("EditNome");
     c.focoEdicao = QStringLiteral("EditNome");
     c.validacoes = {ValidaPreenchido(QStringLiteral("EditNome"), QStringLiteral("Preencha o campo Nome!"))};
@@ -86,7 +87,55 @@ private slots:
     void codigoGeradoNaGravacao();
     void botaoEscolhaPreencheCodigoEDescricao();
     void ligacoesDoPanelOutros();
+    void escNaoFechaDuranteEdicao();
+    void enterNoPickerEscolhe_data();
+    void enterNoPickerEscolhe();
 };
+
+// Esc in the middle of a record leaves the window and the record as they
+// are; in the browse state it closes as usual.
+void TstCadastro::escNaoFechaDuranteEdicao()
+{
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    clica(&w, QStringLiteral("ButNovo"));
+    digita(&w, QStringLiteral("EditNome"), QStringLiteral("meio digitado"));
+    QTest::keyClick(filho(&w, QStringLiteral("EditNome")), Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.ModoAtual(), QStringLiteral("I"));
+    QCOMPARE(texto(&w, QStringLiteral("EditNome")), QStringLiteral("MEIO DIGITADO"));
+    clica(&w, QStringLiteral("ButCancelar"));
+    QTest::keyClick(filho(&w, QStringLiteral("EditPesquisa")), Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+}
+
+void TstCadastro::enterNoPickerEscolhe_data()
+{
+    QTest::addColumn<QString>("onde");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("escolhido");
+    QTest::newRow("na grade") << "DBGrid1" << "" << "2";
+    QTest::newRow("na pesquisa") << "EditPesquisa" << "3" << "3";
+}
+
+// A clerk who never leaves the keyboard picks with Enter as with a double-click.
+void TstCadastro::enterNoPickerEscolhe()
+{
+    QFETCH(QString, onde);
+    QFETCH(QString, digitado);
+    QFETCH(QString, escolhido);
+    banco->run(QStringLiteral("Insert into auxent values (1, 'CIF'), (2, 'FOB'), (3, 'RETIRA')"));
+    TFormEscolhe picker(*banco->dmp, ConfigEscolheEntrega(*banco->dmp));
+    picker.show();
+    if (!digitado.isEmpty())
+        digita(&picker, QStringLiteral("EditPesquisa"), digitado);
+    else
+        QTest::keyClick(filho(&picker, QStringLiteral("DBGrid1")), Qt::Key_Down);
+    QTest::keyClick(filho(&picker, onde), Qt::Key_Return);
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
+    QCOMPARE(banco->dmp->Sessao.CodigoEscolhido, escolhido);
+}
 
 void TstCadastro::codigoGeradoNaGravacao()
 {

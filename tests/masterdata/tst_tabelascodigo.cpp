@@ -1,4 +1,5 @@
 #include "JanelaTeste.h"
+#include "ModeloRegistro.h"
 #include "PainelPesquisa.h"
 #include "BancoTeste.h"
 #include "TestMain.h"
@@ -170,7 +171,9 @@ void TstTabelasCodigo::manutencaoCompleta()
     clica(&w, QStringLiteral("ButGravar"));
     QCOMPARE(banco->valor(QStringLiteral("Select ") + primeiro.coluna + onde),
              numero ? QStringLiteral("3.25") : QStringLiteral("OUTRA"));
-    QCOMPARE(texto(&w, primeiro.nome), numero ? QStringLiteral("3,25") : QStringLiteral("OUTRA"));
+    // Shown in the field's display format, as the grid shows it.
+    QCOMPARE(texto(&w, primeiro.nome),
+             numero ? FormataNumero(3.25, primeiro.formato) : QStringLiteral("OUTRA"));
 
     // The picker lists it and hands its code back on a double-click.
     QString nome, caption, rotulo;

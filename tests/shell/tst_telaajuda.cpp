@@ -78,6 +78,7 @@ private slots:
     void supportClickComposesAMessageEachTime()
     {
         TFormTelaAjuda ajuda(*dmp_);
+        ajuda.NetMail1->AbreEndereco = [this](const QUrl &url) { return QDesktopServices::openUrl(url); };
         ajuda.show();
         QTest::mouseClick(ajuda.LabelSuporte, Qt::LeftButton);
         QTest::mouseClick(ajuda.LabelSuporte, Qt::LeftButton);
@@ -123,6 +124,17 @@ private slots:
         QCOMPARE(driver.messages(), QStringList{mensagem});
         QVERIFY(lancados_.isEmpty());
         QVERIFY(!ajuda.NetMail1->Execute());
+    }
+
+    // A desktop without an e-mail program: the box names the address.
+    void withoutMailProgramTheAddressIsShown()
+    {
+        ModalDriver driver;
+        TFormTelaAjuda ajuda(*dmp_);
+        ajuda.NetMail1->AbreEndereco = [](const QUrl &) { return false; };
+        ajuda.LabelSuporteClick();
+        QCOMPARE(driver.messages(), QStringList{QStringLiteral("Nenhum programa de e-mail foi encontrado nesta estação.\n"
+                                                               "Escreva para: ") + dmp_->Settings.emailSuporte});
     }
 
     void mostraAjudaShowsTheScreenModally()

@@ -1,5 +1,6 @@
 #include "TestServers.h"
 #include "Instalacao.h"
+#include "db/SqlName.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +103,7 @@ TestInstallation::TestInstallation(int associado, const QString &senhaAdmin)
         throw std::runtime_error("no free associate number for a test installation");
 
     // A database left behind by a test that crashed is not ours to keep.
-    server.rootConnection()->run("DROP DATABASE IF EXISTS `" + database().toUtf8() + '`');
+    server.rootConnection()->run("DROP DATABASE IF EXISTS " + platform::quoteIdentifier(database().toUtf8()));
 
     OpcoesInstalacao op;
     op.host = server.hostPort();
@@ -119,7 +120,7 @@ TestInstallation::TestInstallation(int associado, const QString &senhaAdmin)
 TestInstallation::~TestInstallation()
 {
     try {
-        TestMariaDb::shared().rootConnection()->run("DROP DATABASE IF EXISTS `" + database().toUtf8() + '`');
+        TestMariaDb::shared().rootConnection()->run("DROP DATABASE IF EXISTS " + platform::quoteIdentifier(database().toUtf8()));
     } catch (...) {
     }
     if (lockFd_ >= 0)

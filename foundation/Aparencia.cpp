@@ -15,9 +15,9 @@
 
 namespace aparencia {
 
-QColor corJanela() { return CorDelphi(14608359u); }
-QColor corPainelGrade() { return CorDelphi(16099979u); }
-QColor corGrade() { return CorDelphi(14671839u); }
+QColor corJanela() { return CorDelphi(kCorJanela); }
+QColor corPainelGrade() { return CorDelphi(kCorPainelGrade); }
+QColor corGrade() { return CorDelphi(kCorGrade); }
 
 void pintaFundo(QWidget *w, const QColor &cor)
 {
@@ -103,7 +103,14 @@ QToolButton *botaoEscolha(QWidget *parent, const QString &nome)
 void moldura(QWidget *janela)
 {
     janela->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
+void tamanhoInicial(QWidget *janela, QSize minimo)
+{
+    const QSize tamanho = janela->sizeHint().expandedTo(minimo);
+    janela->setMinimumSize(tamanho);
+    janela->resize(tamanho);
 }
 
 void centraliza(QWidget *janela)

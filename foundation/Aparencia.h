@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ConfigCadastro.h"
-
 #include <QColor>
 #include <QIcon>
 #include <QLabel>
@@ -13,12 +11,23 @@ class QLineEdit;
 class QToolButton;
 class QWidget;
 
-// The look shared by the record windows and pickers.
+// Letter case applied while typing.
+enum class Letra { Digitada, Maiuscula, Minuscula };
+
+// The look shared by every window: the colours (as the platform's colour
+// numbers, blue-green-red) and the controls built the same way everywhere.
 namespace aparencia {
 
-QColor corJanela();       // windows, PanelJanela, PanelDados: 14608359
-QColor corPainelGrade();  // PanelGrid: 16099979, light blue
-QColor corGrade();        // DBGrid1: 14671839
+inline constexpr quint32 kCorJanela = 14608359u;        // $00DEE7E7
+inline constexpr quint32 kCorPainelGrade = 16099979u;   // $00F5AA8B, light blue
+inline constexpr quint32 kCorGrade = 14671839u;         // $00DFDFDF
+// CorFoco: the entry field that has the focus, pale cyan, as the session
+// value writes it.
+inline const QString kCorFoco = QStringLiteral("$00F0F1D7");
+
+QColor corJanela();       // windows, panels, PanelJanela, PanelDados
+QColor corPainelGrade();  // PanelGrid
+QColor corGrade();        // DBGrid1, report text
 
 void pintaFundo(QWidget *w, const QColor &cor);
 // Background of an entry area (grids, memos).
@@ -35,16 +44,20 @@ QIcon iconeSeta(bool paraTras, bool comBarra);
 // The "..." button that calls a picker: red bold "Arial Black", hand cursor.
 QToolButton *botaoEscolha(QWidget *parent, const QString &nome);
 
-// Fixed single border, system menu and minimise box, centred on the desktop.
+// Single border, system menu, minimise and maximise boxes, centred on the
+// desktop.
 void moldura(QWidget *janela);
+// Opens at the size its contents ask for (at least `minimo`) and never
+// smaller, so no text is cut off; it may be enlarged, its grids taking the room.
+void tamanhoInicial(QWidget *janela, QSize minimo = {});
 void centraliza(QWidget *janela);
 
-// Letter case applied while typing.
 void aplicaLetra(QLineEdit *campo, Letra letra);
 
 } // namespace aparencia
 
-// A link label: blue, "Times New Roman", bold and underlined, hand cursor.
+// A link label: blue, "Times New Roman", bold and underlined, hand cursor
+// (the help screen's support address is one too).
 class RotuloLink : public QLabel {
     Q_OBJECT
 public:

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "BancoTeste.h"
+
+#include "DialogoSenha.h"
+#include "UDMPrincipal.h"
+#include "UFormAssociados.h"
+#include "UFormCadFTP.h"
+#include "UFormCadastro.h"
+#include "UFormConfSaida.h"
+#include "UFormDetalhesMemoField.h"
+#include "UFormEscolhe.h"
+#include "UFormExclusao.h"
+#include "UFormFornecProd.h"
+#include "UFormFornecedores.h"
+#include "UFormLogin.h"
+#include "UFormManutencaoMySQL.h"
+#include "UFormManutencaoMySQLAnalizar.h"
+#include "UFormPedidos.h"
+#include "UFormPedidosCab.h"
+#include "UFormPedidosItens.h"
+#include "UFormProdutos.h"
+#include "UFormQuorvane.h"
+#include "UFormTabelasCodigo.h"
+#include "UFormTelaAjuda.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Every window of the program, built over a small sample catalogue whose
+// texts are as long as their columns allow: for the check that no text is
+// cut off and for the screenshots. A later window joins the list.
+
+// `tamanho` characters of a name as a clerk types them: capitals and blanks.
+inline QString TextoLongo(int tamanho)
+{
+    static const QString amostra = QStringLiteral("COMERCIO DE BEBIDAS E LATICINIOS ");
+    QString texto;
+    while (texto.size() < tamanho)
+        texto += amostra;
+    return texto.left(tamanho - 1) + u'Z';
+}
+
+inline void PreparaCatalogoExemplo(BancoTeste &b)
+{
+    for (const char *tabela : {"pedcab", "pedite", "pedftp", "comfor", "genpro", "comprf", "auxpgt", "auxtpg", "auxent",
+                               "auxree", "gentri", "genred"})
+        b.run(QStringLiteral("Delete from %1").arg(QString::fromLatin1(tabela)));
+    const auto t = [](int n) { return u'\'' + TextoLongo(n) + u'\''; };
+    b.run(QStringLiteral("Insert into auxent (CODIGO, DESCRICAO) Values (999, %1)").arg(t(30)));
+    b.run(QStringLiteral("Insert into auxpgt (CODIGO, DESCRICAO, PRAZO) Values (999, %1, 'S')").arg(t(20)));
+    b.run(QStringLiteral("Insert into auxtpg (CODIGO, DESCRICAO) Values (999, %1)").arg(t(20)));
+    b.run(QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (999, %1)").arg(t(50)));
+    b.run(QStringLiteral("Insert into gentri (CODTRI40, PERTRI40, IDETRI40) Values (999, 99.99, %1)").arg(t(20)));
+    b.run(QStringLiteral("Insert into genred (CODRED50, REDFIS50, REDJUR50) Values (999, 99.999, 99.999)"));
+    b.run(QStringLiteral("Insert into comfor (CODIGO, NOME, RAZAO, TIPO, CPF_CNPJ, ENDERECO, BAIRRO, CIDADE, UF, CEP, "
+                         "TELEFONES, CONTATO1, ENTREGA, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, FRETE, "
+                         "CENTRAL, REPOS, TROCA) Values (9999, %1, %1, 'J', '99.999.999/9999-99', %1, %2, %2, 'SP', "
+                         "1000000, %2, %1, 999, 999, 999, 999, 999, 'S', 99.99, 'C', 'S', 'S', 'S')")
+              .arg(t(40), t(30)));
+    b.run(QStringLiteral("Insert into genpro (CODIGO, DESCRICAO, BARRAS1, BARRAS2, BARRAS3, BARRAS4, TRIBUT, BASRED, "
+                         "CUSTO, VENDA) Values (99999, %1, '7890000000103', '7890000000104', '7890000000105', "
+                         "'7890000000106', 999, 999, 99999.99, 99999.99)")
+              .arg(t(34)));
+    b.run(QStringLiteral("Insert into comprf (CODPRO, CODFOR) Values (99999, 9999)"));
+    b.run(QStringLiteral("Delete from cadass Where CODIGO=9998"));
+    b.run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV, CGC, ENDERECO, CIDADE, UF, CEP, TELEFONES, CONTATO1) "
+                         "Values (9998, %1, 'ABCDEF', '99.999.999/9999-99', %1, %2, 'SP', 1000000, %2, %1)")
+              .arg(t(40), t(30)));
+    b.run(QStringLiteral("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, "
+                         "ENVIADO) Values (99999, CURRENT_DATE, 9999, 999, 999, 999, 999, 'S', 99.99, 'N')"));
+    b.run(QStringLiteral("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE, "
+                         "DTINICIAL, DTFINAL) Values (99999, 999, 99999, '7890000000103', %1, 99999.99, 99999.99, 'S', "
+                         "CURRENT_DATE, CURRENT_DATE)")
+              .arg(t(34)));
+}
+
+struct JanelaPrograma {
+    QString nome;
+    std::function<std::unique_ptr<QWidget>(TDMP &)> cria;
+};
+
+inline std::vector<JanelaPrograma> JanelasDoPrograma()
+{
+    using P = std::unique_ptr<QWidget>;
+    const auto cadastro = [](ConfigCadastro (*config)(TDMP &)) {
+        return [config](TDMP &d) -> P { return std::make_unique<TFormCadastro>(d, config(d)); };
+    };
+    const auto escolha = [](ConfigEscolha (*config)(TDMP &)) {
+        return [config](TDMP &d) -> P { return std::make_unique<TFormEscolhe>(d, config(d)); };
+    };
+    std::vector<JanelaPrograma> j = {
+        {QStringLiteral("TFormQuorvane"), [](TDMP &d) -> P { return std::make_unique<TFormQuorvane>(d); }},
+        {QStringLiteral("TFormLogin"), [](TDMP &d) -> P { return std::make_unique<TFormLogin>(d); }},
+        {QStringLiteral("TFormConfSaida"), [](TDMP &d) -> P { return std::make_unique<TFormConfSaida>(d); }},
+        {QStringLiteral("FormTelaAjuda"), [](TDMP &d) -> P { return std::make_unique<TFormTelaAjuda>(d); }},
+        {QStringLiteral("TFormManutencaoMySQL"), [](TDMP &d) -> P { return std::make_unique<TFormManutencaoMySQL>(d); }},
+        {QStringLiteral("TFormManutencaoMySQLAnalizar"),
+         [](TDMP &d) -> P { return std::make_unique<TFormManutencaoMySQLAnalizar>(d); }},
+        {QStringLiteral("TDialogoSenha"),
+         [](TDMP &) -> P {
+             return std::make_unique<TDialogoSenha>(QStringLiteral(">>> Confirmando a Senha"),
+                                                    QStringLiteral("Digite a Senha:"), QString(), true, true,
+                                                    QStringLiteral("SENHA"));
+         }},
+        {QStringLiteral("TFormExclusao"), [](TDMP &) -> P { return std::make_unique<TFormExclusao>(); }},
+        {QStringLiteral("TFormDetalhesMemoField"),
+         [](TDMP &d) -> P {
+             SessionState &s = d.Sessao;
+             s.MemoTabela = QStringLiteral("comfor");
+             s.MemoCampoChave = QStringLiteral("CODIGO");
+             s.MemoValorChave = QStringLiteral("9999");
+             s.MemoCampo = QStringLiteral("OBSERV");
+             s.MemoTitulo = TextoLongo(40);
+             return std::make_unique<TFormDetalhesMemoField>(d);
+         }},
+        {QStringLiteral("TFormCadFTP"), cadastro(ConfigCadFTP)},
+        {QStringLiteral("TFormAssociados"), cadastro(ConfigAssociados)},
+        {QStringLiteral("TFormFornecedores"), cadastro(ConfigFornecedores)},
+        {QStringLiteral("TFormEscolheFornecedor"), escolha(EscolhaFornecedor)},
+        {QStringLiteral("TFormProdutos"), cadastro(ConfigProdutos)},
+        {QStringLiteral("TFormEscolheProduto"),
+         [](TDMP &d) -> P {
+             d.Sessao.FiltroFornecedor = 9999;
+             return std::make_unique<TFormEscolhe>(d, EscolhaProduto(d));
+         }},
+        {QStringLiteral("TFormFornecProd (Produtos)"),
+         [](TDMP &d) -> P {
+             d.Sessao.VinculoModo = QStringLiteral("Produtos");
+             d.Sessao.VinculoCodigo = 9999;
+             d.Sessao.VinculoNome = TextoLongo(40);
+             return std::make_unique<TFormCadastro>(d, ConfigFornecProd(d));
+         }},
+        {QStringLiteral("TFormFornecProd (Fornecedor)"),
+         [](TDMP &d) -> P {
+             d.Sessao.VinculoModo = QStringLiteral("Fornecedor");
+             d.Sessao.VinculoCodigo = 99999;
+             d.Sessao.VinculoNome = TextoLongo(34);
+             return std::make_unique<TFormCadastro>(d, ConfigFornecProd(d));
+         }},
+        {QStringLiteral("TFormPedidos"), [](TDMP &d) -> P { return std::make_unique<TFormPedidos>(d); }},
+        {QStringLiteral("TFormPedidosCab"),
+         [](TDMP &d) -> P {
+             d.Sessao.ModoPedido = QStringLiteral("Edit");
+             d.Sessao.PedidoAtual = 99999;
+             return std::make_unique<TFormPedidosCab>(d);
+         }},
+        {QStringLiteral("TFormPedidosItens"),
+         [](TDMP &d) -> P {
+             d.Sessao.PedidoAtual = 99999;
+             return std::make_unique<TFormPedidosItens>(d);
+         }},
+        {QStringLiteral("TFormPedidosAssociados"),
+         [](TDMP &d) -> P {
+             d.Sessao.PedidoAtual = 99999;
+             return std::make_unique<TFormPedidosAssociados>(d);
+         }},
+    };
+    for (TabelaCodigo t : {TabelaCodigo::Tributacao, TabelaCodigo::Reducao, TabelaCodigo::Entrega, TabelaCodigo::Pagto,
+                           TabelaCodigo::TipPagto, TabelaCodigo::FormaReembolso}) {
+        j.push_back({ConfigTabelaCodigo(t).classe,
+                     [t](TDMP &d) -> P { return std::make_unique<TFormCadastro>(d, ConfigTabelaCodigo(t)); }});
+        j.push_back({ConfigEscolheTabelaCodigo(t).classe,
+                     [t](TDMP &d) -> P { return std::make_unique<TFormEscolhe>(d, ConfigEscolheTabelaCodigo(t)); }});
+    }
+    return j;
+}
