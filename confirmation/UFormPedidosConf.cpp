@@ -263,6 +263,8 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
 
     PanelCab = new PainelPesquisa(dmp_.ZeosConnection, gradeCabecalho(), false, pai);
     renomeia(PanelCab, QStringLiteral("Cab"));
+    // Fourteen header columns: more than the window is wide, by design.
+    PanelCab->DBGrid1->setProperty("rolaNaHorizontal", true);
     PanelCab->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
         const ConsultaConf c = MontaConsultaConf(static_cast<PeriodoConf>(ComboBoxPeriodo->currentIndex()),
                                                  static_cast<ExibicaoConf>(ComboBoxExibicao->currentIndex()),

@@ -49,6 +49,8 @@ TFormPedidosConfShowRest::TFormPedidosConfShowRest(TDMP &dmp, QWidget *parent) :
         combo->setCurrentIndex(-1);
     }
     combo->setObjectName(QStringLiteral("ComboBoxPesquisaCab"));
+    // Fourteen header columns: more than the window is wide, by design.
+    PanelGrid->DBGrid1->setProperty("rolaNaHorizontal", true);
     PanelGrid->EditPesquisa->setObjectName(QStringLiteral("EditPesquisaCab"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PanelGrid);

@@ -59,7 +59,7 @@ GradeMarcacao::GradeMarcacao(TDMP &dmp, QWidget *pai, const QString &tabela, con
         return sit(linha) == 1 ? QStringLiteral("Sim") : QStringLiteral("Não");
     };
     modelo_->corTexto = [sit](int linha) -> QColor { return sit(linha) == 1 ? Qt::blue : Qt::red; };
-    registro_->aoRecarregar = [this] { modelo_->recarrega(); };
+    connect(registro_.get(), &RegistroTabela::recarregado, this, [this] { modelo_->recarrega(); });
 
     grade_ = new QTableView(pai);
     grade_->setModel(modelo_.get());

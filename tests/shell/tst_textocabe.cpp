@@ -73,6 +73,10 @@ QStringList cortados(QWidget *janela)
             // whose last column takes the rest fits by itself).
             if (h->stretchLastSection())
                 continue;
+            // A grid that carries more columns than any window of the
+            // program is wide (an offer header's fourteen) says so and scrolls.
+            if (g->property("rolaNaHorizontal").toBool())
+                continue;
             const int tem = g->viewport()->width() - (g->verticalScrollBar()->isVisible() ? 0 : g->verticalScrollBar()->sizeHint().width());
             if (total > tem)
                 out << QStringLiteral("%1 columns: need %2, have %3").arg(nome(g)).arg(total).arg(tem);

@@ -18,6 +18,13 @@
 #include "UFormManutencaoMySQLAnalizar.h"
 #include "UFormPedidos.h"
 #include "UFormPedidosCab.h"
+#include "UFormPedidosConf.h"
+#include "UFormPedidosConfEnviar.h"
+#include "UFormPedidosConfObs.h"
+#include "UFormPedidosConfQuant.h"
+#include "UFormPedidosConfReceber.h"
+#include "UFormPedidosConfShowRest.h"
+#include "UFormPedidosEnviar.h"
 #include "UFormPedidosItens.h"
 #include "UFormProdutos.h"
 #include "UFormQuorvane.h"
@@ -157,6 +164,23 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
          [](TDMP &d) -> P {
              d.Sessao.PedidoAtual = 99999;
              return std::make_unique<TFormPedidosAssociados>(d);
+         }},
+        {QStringLiteral("TFormPedidosEnviar"),
+         [](TDMP &d) -> P {
+             d.Sessao.PedidoAtual = 99999;
+             return std::make_unique<TFormPedidosEnviar>(d);
+         }},
+        // The store's windows.
+        {QStringLiteral("TFormPedidosConf"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConf>(d, GanchosPedidosConf{}); }},
+        {QStringLiteral("TFormPedidosConfQuant"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfQuant>(d); }},
+        {QStringLiteral("TFormPedidosConfObs"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfObs>(d); }},
+        {QStringLiteral("TFormPedidosConfShowRest"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfShowRest>(d); }},
+        {QStringLiteral("TFormPedidosConfReceber"),
+         [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfReceber>(d, QString()); }},
+        {QStringLiteral("TFormPedidosConfEnviar"),
+         [](TDMP &d) -> P {
+             d.Sessao.PedidoAtual = 9999999;
+             return std::make_unique<TFormPedidosConfEnviar>(d);
          }},
     };
     for (TabelaCodigo t : {TabelaCodigo::Tributacao, TabelaCodigo::Reducao, TabelaCodigo::Entrega, TabelaCodigo::Pagto,
