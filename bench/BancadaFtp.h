@@ -24,9 +24,9 @@ bool esperaPorta(unsigned porta)
 {
     for (int i = 0; i < 100; ++i) {
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral("-c"), QStringLiteral("import socket,sys; s=socket.socket(); "
-                                                      "sys.exit(s.connect_ex(('127.0.0.1',%1)))").arg(porta)});
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import socket,sys; s=socket.socket(); "
+                                                                                          "sys.exit(s.connect_ex(('127.0.0.1',%1)))")
+                                                                               .arg(porta)});
         p.waitForFinished();
         if (p.exitCode() == 0)
             return true;
@@ -89,4 +89,4 @@ double segundos(F f)
     return t.nsecsElapsed() / 1e9;
 }
 
-} // namespace bancada
+}   // namespace bancada

@@ -20,7 +20,7 @@ double timed(F f)
     return t.nsecsElapsed() / 1e6;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -94,7 +94,7 @@ void entra(TDMP &dmp, bool verificaTabelas = true)
     RegistraSaida(dmp);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -146,8 +146,8 @@ int main(int argc, char **argv)
         codigo = QByteArray(*r.rows->rows.at(0).at(0)).toInt() + 1;
         fora->run("Select * from genpro Where BARRAS1='9990000000001' or BARRAS2='9990000000001' or "
                   "BARRAS3='9990000000001' or BARRAS4='9990000000001'");
-        fora->run("Insert into genpro (CODIGO, DESCRICAO, BARRAS1, CUSTO, VENDA) Values (" +
-                  QByteArray::number(codigo) + ", 'NOVO', '9990000000001', 1, 2)");
+        fora->run("Insert into genpro (CODIGO, DESCRICAO, BARRAS1, CUSTO, VENDA) Values (" + QByteArray::number(codigo) +
+                  ", 'NOVO', '9990000000001', 1, 2)");
         fora->run(sqlGrade);
         fora->run("Delete from genpro Where CODIGO=" + QByteArray::number(codigo));
     });

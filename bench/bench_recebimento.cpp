@@ -21,13 +21,14 @@ QByteArray oferta(int nro, int itens)
     QByteArray out;
     out.reserve(itens * 190);
     for (int p = 1; p <= itens; ++p)
-        out += QByteArray::number(nro) + "\t2026-12-10\t10\tFORNECEDOR TESTE LTDA\t1\tA VISTA\t30\t1\tBOLETO\t1\t"
-               "BONIFICACAO\tN\t0\t2026-12-15\t17:00:00\t2026-12-20\t18:00:00\t" + QByteArray::number(p) +
-               "\t7891234567890\tPRODUTO " + QByteArray::number(p) + "\t10.5\t15.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
+        out += QByteArray::number(nro) +
+               "\t2026-12-10\t10\tFORNECEDOR TESTE LTDA\t1\tA VISTA\t30\t1\tBOLETO\t1\t"
+               "BONIFICACAO\tN\t0\t2026-12-15\t17:00:00\t2026-12-20\t18:00:00\t" +
+               QByteArray::number(p) + "\t7891234567890\tPRODUTO " + QByteArray::number(p) + "\t10.5\t15.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
     return out;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -61,8 +62,7 @@ int main(int argc, char **argv)
     platform::Query q(c);
     q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH='troca', USER='anonymous', PASS=:s"));
     q.param(QStringLiteral("f")).setText(QStringLiteral("127.0.0.1:%1").arg(ftp.porta));
-    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), QStringLiteral("x"),
-                                                          dmp->Settings.chaves.chaveTexto));
+    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), QStringLiteral("x"), dmp->Settings.chaves.chaveTexto));
     q.execSql();
 
     // The floor: curl fetches, the mariadb client loads, a process each.
@@ -75,8 +75,7 @@ int main(int argc, char **argv)
             QProcess::execute(QStringLiteral("mariadb"),
                               {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + porta, QStringLiteral("-uroot"),
                                QStringLiteral("--local-infile=1"), inst.database(), QStringLiteral("-e"),
-                               QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE pedconf_piso CHARACTER SET utf8mb4")
-                                   .arg(local)});
+                               QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE pedconf_piso CHARACTER SET utf8mb4").arg(local)});
         }
     });
     const long memoriaAntes = picoMemoriaKb();

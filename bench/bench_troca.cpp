@@ -39,8 +39,7 @@ int main(int argc, char **argv)
     c.run("Insert into auxtpg (CODIGO, DESCRICAO) Values (1, 'BOLETO')");
     c.run("Insert into comfor (CODIGO, NOME) Values (7, 'FORNECEDOR TESTE LTDA')");
     c.run("Delete from cadass");
-    c.run("Insert into cadass (CODIGO, NOME, ABREV) Select seq, CONCAT('LOJA ', seq), 'L' from seq_0_to_" +
-          QByteArray::number(lojas));
+    c.run("Insert into cadass (CODIGO, NOME, ABREV) Select seq, CONCAT('LOJA ', seq), 'L' from seq_0_to_" + QByteArray::number(lojas));
     c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
           "Values (153, '2026-12-01', 7, 1, 30, 1, 1, 'N', 0, 'N')");
     c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Select 153, seq, "
@@ -49,8 +48,7 @@ int main(int argc, char **argv)
     platform::Query q(c);
     q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH='troca', USER='anonymous', PASS=:s, SEQUENCIA=1"));
     q.param(QStringLiteral("f")).setText(QStringLiteral("127.0.0.1:%1").arg(ftp.porta));
-    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), QStringLiteral("x"),
-                                                          dmp->Settings.chaves.chaveTexto));
+    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), QStringLiteral("x"), dmp->Settings.chaves.chaveTexto));
     q.execSql();
 
     // The floor: the same file, one stock curl process per put.
@@ -65,12 +63,11 @@ int main(int argc, char **argv)
     const qint64 linhas = ExportaArquivoTroca(c, x.boundSql(), arquivo);
     const double piso = segundos([&] {
         for (int i = 1; i <= lojas; ++i) {
-            QProcess::execute(QStringLiteral("curl"),
-                              {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), arquivo,
-                               QStringLiteral("ftp://127.0.0.1:%1/troca/X001%2.%3")
-                                   .arg(ftp.porta)
-                                   .arg(i, 9, 10, QLatin1Char('0'))
-                                   .arg(i, 4, 10, QLatin1Char('0'))});
+            QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), arquivo,
+                                                       QStringLiteral("ftp://127.0.0.1:%1/troca/X001%2.%3")
+                                                           .arg(ftp.porta)
+                                                           .arg(i, 9, 10, QLatin1Char('0'))
+                                                           .arg(i, 4, 10, QLatin1Char('0'))});
         }
     });
     for (const QString &n : QDir(ftp.raiz() + QStringLiteral("/troca")).entryList({QStringLiteral("X001*")}))

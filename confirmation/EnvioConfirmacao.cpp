@@ -12,12 +12,11 @@
 
 QString SqlArquivoConfirmacao(int codass)
 {
-    return QStringLiteral(
-               "Select NROPED, DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, COD_REEMBOLSO, "
-               "DESC_REEMBOLSO, RETORNO, PERCENT, :DtEnvio As \"DTENVIO\", :HrEnvio As \"HRENVIO\", DTVALID, HRVALID, "
-               "\nCODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, QUANTIDADE, TROCA, ENCARTE, DTINICIAL, DTFINAL, EMAIL, "
-               "SITUACAO, %1 As \"CODASS\" from pedconf Where NROPED=:NroPed and (QUANTIDADE<>0 or TROCA<>0) "
-               "Order By DESCRICAO")
+    return QStringLiteral("Select NROPED, DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, COD_REEMBOLSO, "
+                          "DESC_REEMBOLSO, RETORNO, PERCENT, :DtEnvio As \"DTENVIO\", :HrEnvio As \"HRENVIO\", DTVALID, HRVALID, "
+                          "\nCODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, QUANTIDADE, TROCA, ENCARTE, DTINICIAL, DTFINAL, EMAIL, "
+                          "SITUACAO, %1 As \"CODASS\" from pedconf Where NROPED=:NroPed and (QUANTIDADE<>0 or TROCA<>0) "
+                          "Order By DESCRICAO")
         .arg(codass);
 }
 
@@ -97,8 +96,7 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         unidade.commit();
     } catch (const platform::DbError &e) {
         r.situacao = S::NaoMarcado;
-        r.mensagem = QStringLiteral("O Pedido já está na Central, mas não foi possível marcá-lo como enviado:\r%1")
-                         .arg(e.message());
+        r.mensagem = QStringLiteral("O Pedido já está na Central, mas não foi possível marcá-lo como enviado:\r%1").arg(e.message());
         return r;
     }
     r.situacao = S::Enviado;

@@ -27,10 +27,9 @@ QString ordemSql(OrdemConf o)
     return QStringLiteral("NOME, DATA, NROPED");
 }
 
-} // namespace
+}   // namespace
 
-ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, OrdemConf ordem, int filial,
-                               const QDate &hoje)
+ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, OrdemConf ordem, int filial, const QDate &hoje)
 {
     QString filtro;
     if (exibicao == ExibicaoConf::NaoEnviados)
@@ -81,9 +80,9 @@ QString MontaConsultaItens(FiltroItens filtro, OrdemItens ordem)
 
 QString ConsultaPendentes(std::optional<OrdemConf> ordem)
 {
-    QString sql = QStringLiteral(
-        "Select Distinct(NROPED), DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, "
-        "COD_REEMBOLSO, DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, CODASS from pedconf ");
+    QString sql =
+        QStringLiteral("Select Distinct(NROPED), DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, "
+                       "COD_REEMBOLSO, DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, CODASS from pedconf ");
     if (!ordem)
         return sql + QStringLiteral("\nWhere CODASS=0 and SITUACAO=0 Order By DATA, NOME, NROPED");
     return sql + QStringLiteral("Where CODASS=0 and SITUACAO=0 Order By ") + ordemSql(*ordem);

@@ -26,8 +26,7 @@ struct ConsultaConf {
 // workstation's date), the state shown and the order. `filial` is the
 // installation's number; the filter and the order are constants of the
 // program or that number, never typed text.
-ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, OrdemConf ordem, int filial,
-                               const QDate &hoje);
+ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, OrdemConf ordem, int filial, const QDate &hoje);
 
 // The products of one offer (parameter `NroPed`), filtered and ordered.
 QString MontaConsultaItens(FiltroItens filtro, OrdemItens ordem);

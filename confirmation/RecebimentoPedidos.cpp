@@ -66,7 +66,7 @@ QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QList<L
     return presentes;
 }
 
-} // namespace
+}   // namespace
 
 QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo)
 {
@@ -153,8 +153,8 @@ ResultadoRecebimento RecebimentoPedidos::executa()
     // Stage 1: a new version comes first, and alone.
     const QStringList arquivos = lista(QStringLiteral("QV*.zip"));
     for (qsizetype i = 0; i < arquivos.size(); ++i) {
-        avisa(static_cast<int>((i + 1) * 100 / arquivos.size()), QStringLiteral(">>> Aguarde Verificando Versão...  %1%")
-                                                                      .arg((i + 1) * 100 / arquivos.size()));
+        avisa(static_cast<int>((i + 1) * 100 / arquivos.size()),
+              QStringLiteral(">>> Aguarde Verificando Versão...  %1%").arg((i + 1) * 100 / arquivos.size()));
         const QString &nome = arquivos[i];
         if (JaRecebido(dmp_, nome))
             continue;
@@ -208,8 +208,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             bool lido = false;
             const QByteArray conteudo = leArquivo(local, &lido);
             const QList<LinhaTroca> linhas = LeLinhasTroca(conteudo);
-            QString recusa = lido ? ConfereArquivoRecebido(linhas, etapa.tipo)
-                                  : QStringLiteral("o arquivo recebido não pôde ser lido");
+            QString recusa = lido ? ConfereArquivoRecebido(linhas, etapa.tipo) : QStringLiteral("o arquivo recebido não pôde ser lido");
             if (recusa.isEmpty()) {
                 try {
                     platform::Transaction unidade(dmp_.ZeosConnection);

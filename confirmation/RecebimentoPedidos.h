@@ -11,7 +11,7 @@ class TDMP;
 // One line of an exchange file split into its fields, escapes kept as they
 // are (a backslash before a tab or a line break belongs to the value).
 struct LinhaTroca {
-    QByteArray bruta;          // the line as it stands, without its line feed
+    QByteArray bruta;   // the line as it stands, without its line feed
     QList<QByteArray> campos;
 };
 

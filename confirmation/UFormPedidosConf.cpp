@@ -39,8 +39,7 @@ const int kLarguraFaixa = 489;
 
 const QStringList kPeriodos = {QStringLiteral("Hoje"), QStringLiteral("Últimos 7 dias"), QStringLiteral("Últimos 30 dias"),
                                QStringLiteral("Todo Período")};
-const QStringList kExibicoes = {QStringLiteral("Não Enviados"), QStringLiteral("Enviados"),
-                                QStringLiteral("Todos os Pedidos")};
+const QStringList kExibicoes = {QStringLiteral("Não Enviados"), QStringLiteral("Enviados"), QStringLiteral("Todos os Pedidos")};
 
 ConfigGrade gradeCabecalho()
 {
@@ -138,7 +137,7 @@ void renomeia(PainelPesquisa *painel, const QString &sufixo)
     painel->setObjectName(QStringLiteral("PanelGrid") + sufixo);
 }
 
-} // namespace
+}   // namespace
 
 TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidget *parent)
     : QDialog(parent), dmp_(dmp), ganchos_(std::move(ganchos))
@@ -191,8 +190,7 @@ void TFormPedidosConf::criaTopo()
     auto *linha = new QHBoxLayout(topo);
     auto *link = new RotuloLink(QStringLiteral("www.vexasolution.com.br"), topo);
     link->setObjectName(QStringLiteral("LabelLink"));
-    connect(link, &RotuloLink::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl(QStringLiteral("http://www.vexasolution.com.br"))); });
+    connect(link, &RotuloLink::clicked, this, [] { QDesktopServices::openUrl(QUrl(QStringLiteral("http://www.vexasolution.com.br"))); });
     linha->addWidget(link);
     auto *faixa = new QFrame(topo);
     faixa->setObjectName(QStringLiteral("PanelLetreiro"));
@@ -219,8 +217,7 @@ void TFormPedidosConf::criaTopo()
     barra->setObjectName(QStringLiteral("PanelBotoes"));
     auto *b = new QHBoxLayout(barra);
     ButUsuarios = botao(barra, QStringLiteral("ButUsuarios"), QStringLiteral("Usuários"), QStringLiteral("Usuários"));
-    ButManutencao = botao(barra, QStringLiteral("ButManutencao"), QStringLiteral("Manutenção"),
-                          QStringLiteral("Manutenção das Tabelas"));
+    ButManutencao = botao(barra, QStringLiteral("ButManutencao"), QStringLiteral("Manutenção"), QStringLiteral("Manutenção das Tabelas"));
     b->addWidget(ButUsuarios);
     b->addWidget(ButManutencao);
     b->addSpacing(16);
@@ -266,10 +263,9 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
     // Fourteen header columns: more than the window is wide, by design.
     PanelCab->DBGrid1->setProperty("rolaNaHorizontal", true);
     PanelCab->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
-        const ConsultaConf c = MontaConsultaConf(static_cast<PeriodoConf>(ComboBoxPeriodo->currentIndex()),
-                                                 static_cast<ExibicaoConf>(ComboBoxExibicao->currentIndex()),
-                                                 ordemCabecalho(item ? item->rotulo : QString()),
-                                                 dmp_.Sessao.Filial.trimmed().toInt(), Hoje());
+        const ConsultaConf c = MontaConsultaConf(
+            static_cast<PeriodoConf>(ComboBoxPeriodo->currentIndex()), static_cast<ExibicaoConf>(ComboBoxExibicao->currentIndex()),
+            ordemCabecalho(item ? item->rotulo : QString()), dmp_.Sessao.Filial.trimmed().toInt(), Hoje());
         r.setSql(c.sql);
         if (c.data)
             r.param(QStringLiteral("Data")).setDate(*c.data);
@@ -277,8 +273,7 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
     // The offers of a store carry their state: sent in blue, waiting in red.
     PanelCab->modelo().corTexto = [this](int linha) -> QColor {
         const RegistroTabela &r = PanelCab->registro();
-        return r.valorEm(linha, r.indiceColuna(QStringLiteral("CODASS"))).toLongLong() != 0 ? QColor(Qt::blue)
-                                                                                            : QColor(Qt::red);
+        return r.valorEm(linha, r.indiceColuna(QStringLiteral("CODASS"))).toLongLong() != 0 ? QColor(Qt::blue) : QColor(Qt::red);
     };
     layout->addWidget(PanelCab, 1);
     connect(PanelCab->ComboBoxPesquisa, &QComboBox::currentIndexChanged, this, [this] { CarregaPedidos(); });
@@ -290,10 +285,9 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
 
     auto *botoes = new QHBoxLayout;
     ButEnviar = botao(pai, QStringLiteral("ButEnviar"), QStringLiteral("Enviar"), QStringLiteral("Enviar Pedidos para Central..."));
-    ButReceber = botao(pai, QStringLiteral("ButReceber"), QStringLiteral("Receber"),
-                       QStringLiteral("Receber Novos Pedidos para Confirmação..."));
-    ButCadastroFTP = botao(pai, QStringLiteral("ButCadastroFTP"), QStringLiteral("Parâmetros"),
-                           QStringLiteral("Grava as alterações"));
+    ButReceber =
+        botao(pai, QStringLiteral("ButReceber"), QStringLiteral("Receber"), QStringLiteral("Receber Novos Pedidos para Confirmação..."));
+    ButCadastroFTP = botao(pai, QStringLiteral("ButCadastroFTP"), QStringLiteral("Parâmetros"), QStringLiteral("Grava as alterações"));
     ButAtualizar = botao(pai, QStringLiteral("ButAtualizar"), QStringLiteral("Atualizar"), QStringLiteral("Atualiza os Registros..."));
     ButListagem = botao(pai, QStringLiteral("ButListagem"), QStringLiteral("Listagem"), QStringLiteral("Listagens..."));
     for (QToolButton *b : {ButEnviar, ButReceber, ButCadastroFTP, ButAtualizar, ButListagem})
@@ -424,8 +418,7 @@ void TFormPedidosConf::FormActivate()
     });
     setWindowTitle(QStringLiteral(">>> Confirmação dos Pedidos     - ") + dmp_.Sessao.LegendaConfirmacao);
     {
-        const QSignalBlocker b1(ComboBoxPeriodo), b2(ComboBoxExibicao), b3(PanelCab->ComboBoxPesquisa),
-            b4(PanelIte->ComboBoxPesquisa);
+        const QSignalBlocker b1(ComboBoxPeriodo), b2(ComboBoxExibicao), b3(PanelCab->ComboBoxPesquisa), b4(PanelIte->ComboBoxPesquisa);
         ComboBoxPeriodo->setCurrentText(QStringLiteral("Últimos 7 dias"));
         ComboBoxExibicao->setCurrentText(QStringLiteral("Não Enviados"));
         PanelCab->ComboBoxPesquisa->setCurrentText(QStringLiteral("Nome"));
@@ -481,9 +474,8 @@ void TFormPedidosConf::CarregaPedidos()
 
 void TFormPedidosConf::habilitaPesquisas(bool habilita)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{PanelCab->ComboBoxPesquisa, PanelCab->EditPesquisa,
-                                                       PanelIte->ComboBoxPesquisa, PanelIte->EditPesquisa,
-                                                       PanelIte->DBGrid1})
+    for (QWidget *w : std::initializer_list<QWidget *>{PanelCab->ComboBoxPesquisa, PanelCab->EditPesquisa, PanelIte->ComboBoxPesquisa,
+                                                       PanelIte->EditPesquisa, PanelIte->DBGrid1})
         w->setEnabled(habilita);
 }
 
@@ -583,10 +575,7 @@ void TFormPedidosConf::ButListagemClick()
     ganchos_.listagem(*this);
 }
 
-bool TFormPedidosConf::localizaPedido(const QString &numero)
-{
-    return PanelCab->registro().localizaChave({numero.toLongLong()});
-}
+bool TFormPedidosConf::localizaPedido(const QString &numero) { return PanelCab->registro().localizaChave({numero.toLongLong()}); }
 
 void TFormPedidosConf::LabelPedidosRestantesClick()
 {

@@ -62,8 +62,7 @@ void TFormPedidosConfEnviar::done(int resultado)
     if (!ExecutaProtegido(this, [&] { agora = LeHoraServidor(LeParametrosTroca(dmp_).urlHora, &erro); }))
         return;
     if (!agora) {
-        MensagemAviso(this, QStringLiteral("Verifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") +
-                                contato,
+        MensagemAviso(this, QStringLiteral("Verifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") + contato,
                       QStringLiteral("Atenção!!!"));
         return;
     }

@@ -30,7 +30,7 @@ QString textoNumero(double v)
     return local.toString(v, 'g', 15);
 }
 
-} // namespace
+}   // namespace
 
 TFormPedidosConfQuant::TFormPedidosConfQuant(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
 {

@@ -113,6 +113,6 @@ void TFormPedidosConfReceber::RecebeArquivos()
     else if (r.situacao == ResultadoRecebimento::Situacao::FalhaRecepcao)
         MostraFalhaTroca(this, kFalhaRecepcao, r.motivo, contato);
     if (!r.recusados.isEmpty())
-        MensagemAviso(this, QStringLiteral("Arquivos recusados (ficam na área de troca para a Central verificar):\r") +
-                                r.recusados.join(u'\r'));
+        MensagemAviso(this,
+                      QStringLiteral("Arquivos recusados (ficam na área de troca para a Central verificar):\r") + r.recusados.join(u'\r'));
 }

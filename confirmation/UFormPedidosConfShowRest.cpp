@@ -33,7 +33,7 @@ ConfigGrade gradePendentes()
     return g;
 }
 
-} // namespace
+}   // namespace
 
 TFormPedidosConfShowRest::TFormPedidosConfShowRest(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
 {

@@ -39,7 +39,7 @@ bool casaGlob(const QString &nome, const QString &mascara)
     return QRegularExpression(QRegularExpression::anchoredPattern(padrao)).match(nome).hasMatch();
 }
 
-} // namespace
+}   // namespace
 
 bool NomeCasaMascara(const QString &nome, const QString &mascara)
 {
@@ -136,8 +136,7 @@ ParametrosTroca LeParametrosTroca(TDMP &dmp)
     p.ftp = q.field(QStringLiteral("FTP")).asString().trimmed();
     p.pasta = q.field(QStringLiteral("PATH")).asString().trimmed();
     p.usuario = q.field(QStringLiteral("USER")).asString();
-    p.senha = CriptografaTexto(QStringLiteral("D"), q.field(QStringLiteral("PASS")).asString(),
-                               dmp.Settings.chaves.chaveTexto);
+    p.senha = CriptografaTexto(QStringLiteral("D"), q.field(QStringLiteral("PASS")).asString(), dmp.Settings.chaves.chaveTexto);
     p.sequencia = static_cast<int>(q.field(QStringLiteral("SEQUENCIA")).asInteger());
     p.dias = static_cast<int>(q.field(QStringLiteral("DIAS")).asInteger());
     p.urlHora = q.field(QStringLiteral("URLHORA")).asString().trimmed();
@@ -180,8 +179,7 @@ QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QStr
     QString texto = inicio;
     if (!motivo.isEmpty())
         texto += u'\r' + motivo;
-    return texto + QStringLiteral("\rVerifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") +
-           contato;
+    return texto + QStringLiteral("\rVerifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") + contato;
 }
 
 void MostraFalhaTroca(QWidget *janela, const QString &inicio, const QString &motivo, const QString &contato)

@@ -72,16 +72,15 @@ qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho
     if (!info.isFile() || info.size() == 0)
         throw ErroTroca(QStringLiteral("O arquivo %1 está vazio e foi recusado.").arg(nome));
     platform::Transaction unidade(conexao);
-    const QByteArray sql = "LOAD DATA LOCAL INFILE '" + conexao.escape(caminho.toLocal8Bit()) + "' INTO TABLE `" +
-                           tabela.toUtf8() + "` CHARACTER SET utf8mb4";
+    const QByteArray sql =
+        "LOAD DATA LOCAL INFILE '" + conexao.escape(caminho.toLocal8Bit()) + "' INTO TABLE `" + tabela.toUtf8() + "` CHARACTER SET utf8mb4";
     const platform::StatementResult r = conexao.loadLocal(sql, caminho);
     if (r.warnings > 0) {
         QString motivo;
         const platform::StatementResult avisos = conexao.run("SHOW WARNINGS LIMIT 1");
         if (avisos.rows && !avisos.rows->rows.empty() && avisos.rows->rows[0].size() > 2)
             motivo = QString::fromUtf8(avisos.rows->rows[0][2].value_or(QByteArray()));
-        throw ErroTroca(QStringLiteral("O arquivo %1 foi recusado: seus dados não cabem na tabela %2.\r%3")
-                            .arg(nome, tabela, motivo));
+        throw ErroTroca(QStringLiteral("O arquivo %1 foi recusado: seus dados não cabem na tabela %2.\r%3").arg(nome, tabela, motivo));
     }
     unidade.commit();
     return static_cast<qint64>(r.affected);

@@ -15,8 +15,7 @@ void CopiaCampos(TFormCadastro &janela, const QString &sql, const QString &campo
         for (const auto &[campo, coluna] : camposEColunas) {
             const platform::Field f = q.field(coluna);
             // Numbers in the field's display format, as the saved record shows them.
-            if (const PainelDados::Entrada *e = janela.PanelDados->entrada(campo);
-                e && e->campo.tipo == TipoCampo::Numero && !f.isNull())
+            if (const PainelDados::Entrada *e = janela.PanelDados->entrada(campo); e && e->campo.tipo == TipoCampo::Numero && !f.isNull())
                 janela.defineValor(campo, f.asFloat());
             else
                 janela.defineTexto(campo, f.asString());

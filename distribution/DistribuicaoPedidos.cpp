@@ -23,10 +23,10 @@ QString listaNumeros(const QList<int> &numeros)
 
 // The joins that make a line: an offer whose supplier or payment, type or
 // reimbursement code is missing, or that has no items, gives none.
-const QString kJuncoes = QStringLiteral(
-    " from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F "
-    "Where ((A.NROPED=B.NROPED) and (A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and (A.TPAGTO=E.CODIGO) and "
-    "(A.REEMBOLSO=F.CODIGO)) AND A.NROPED IN (%1)");
+const QString kJuncoes =
+    QStringLiteral(" from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F "
+                   "Where ((A.NROPED=B.NROPED) and (A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and (A.TPAGTO=E.CODIGO) and "
+                   "(A.REEMBOLSO=F.CODIGO)) AND A.NROPED IN (%1)");
 
 // The distribution lock of this installation, held by one station at a time.
 class TravaDistribuicao {
@@ -108,17 +108,16 @@ struct Alvo {
     QString arquivoObservacoes;
 };
 
-} // namespace
+}   // namespace
 
 QString SqlArquivoPedidos(const QList<int> &pedidos)
 {
-    return QStringLiteral(
-               "Select A.NROPED, A.DATA, A.CODFOR, C.NOME, A.PAGTO As \"COD_PAGTO\", D.DESCRICAO As \"DESC_PAGTO\", "
-               "A.PRAZO, A.TPAGTO As \"COD_TPAGTO\", E.DESCRICAO As \"DESC_TPAGTO\", A.REEMBOLSO As \"COD_REEMBOLSO\", "
-               "F.DESCRICAO As \"DESC_REEMBOLSO\", A.RETORNO, A.PERCENT, :DtEnvio As \"DTENVIO\", :HrEnvio As "
-               "\"HRENVIO\", :DtValidade As \"DTVALID\", :HrValidade As \"HRVALID\", B.CODPRO, B.BARRAS1, B.DESCRICAO, "
-               "B.CUSTO, B.VENDA, 0 As \"QUANTIDADE\", 0 As \"TROCA\", B.ENCARTE, B.DTINICIAL, B.DTFINAL, \"N\" As "
-               "\"EMAIL\", 0 As \"SITUACAO\", 0 As \"CODASS\"") +
+    return QStringLiteral("Select A.NROPED, A.DATA, A.CODFOR, C.NOME, A.PAGTO As \"COD_PAGTO\", D.DESCRICAO As \"DESC_PAGTO\", "
+                          "A.PRAZO, A.TPAGTO As \"COD_TPAGTO\", E.DESCRICAO As \"DESC_TPAGTO\", A.REEMBOLSO As \"COD_REEMBOLSO\", "
+                          "F.DESCRICAO As \"DESC_REEMBOLSO\", A.RETORNO, A.PERCENT, :DtEnvio As \"DTENVIO\", :HrEnvio As "
+                          "\"HRENVIO\", :DtValidade As \"DTVALID\", :HrValidade As \"HRVALID\", B.CODPRO, B.BARRAS1, B.DESCRICAO, "
+                          "B.CUSTO, B.VENDA, 0 As \"QUANTIDADE\", 0 As \"TROCA\", B.ENCARTE, B.DTINICIAL, B.DTFINAL, \"N\" As "
+                          "\"EMAIL\", 0 As \"SITUACAO\", 0 As \"CODASS\"") +
            kJuncoes.arg(listaNumeros(pedidos)) + QStringLiteral(" Order By A.NROPED Asc, B.SEQUENCIA Asc");
 }
 
@@ -204,9 +203,8 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
             alvos.push_back(alvo);
     }
     if (alvos.empty())
-        return recusa(envio.pedidos.size() == 1
-                          ? QStringLiteral("Este Pedido já foi enviado para estes Associados!")
-                          : QStringLiteral("Estes Pedidos já foram enviados para estes Associados!"));
+        return recusa(envio.pedidos.size() == 1 ? QStringLiteral("Este Pedido já foi enviado para estes Associados!")
+                                                : QStringLiteral("Estes Pedidos já foram enviados para estes Associados!"));
 
     // Numbers for every name of the run, skipping those already put on this
     // date: a name is never put twice.
@@ -286,12 +284,10 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
             return falhaEnvio(QStringLiteral("A conexão com o banco de dados foi refeita durante o envio."));
         const int numeroPedidos = numeros[proximo++];
         const int numeroObservacoes = alvo.comObservacao.isEmpty() ? -1 : numeros[proximo++];
-        const QString nomePedidos =
-            NomeArquivoTroca(QStringLiteral("P001"), envio.servidor.data, numeroPedidos, alvo.associado);
+        const QString nomePedidos = NomeArquivoTroca(QStringLiteral("P001"), envio.servidor.data, numeroPedidos, alvo.associado);
         const QString nomeObservacoes =
-            numeroObservacoes < 0
-                ? QString()
-                : NomeArquivoTroca(QStringLiteral("M001"), envio.servidor.data, numeroObservacoes, alvo.associado);
+            numeroObservacoes < 0 ? QString()
+                                  : NomeArquivoTroca(QStringLiteral("M001"), envio.servidor.data, numeroObservacoes, alvo.associado);
 
         // The terms first: whoever sees the offer file finds them there.
         if (!nomeObservacoes.isEmpty() && !sessao.put(alvo.arquivoObservacoes, nomeObservacoes, true))
@@ -317,8 +313,7 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
                 q.execSql();
             }
             q.setSql(QStringLiteral("Update genpar Set SEQUENCIA=:nSequencia"));
-            q.param(QStringLiteral("nSequencia"))
-                .setInteger(AvancaSequencia(numeroObservacoes >= 0 ? numeroObservacoes : numeroPedidos));
+            q.param(QStringLiteral("nSequencia")).setInteger(AvancaSequencia(numeroObservacoes >= 0 ? numeroObservacoes : numeroPedidos));
             q.execSql();
             QString linhas;
             for (const int p : alvo.pedidos)

@@ -24,17 +24,17 @@ struct EnvioPedidos {
 
 struct ResultadoEnvio {
     enum class Situacao {
-        Enviado,       // every target served
-        Recusado,      // nothing done: `mensagem` says why (information box)
-        FalhaConexao,  // the exchange area could not be reached (failure box)
-        FalhaEnvio,    // a put failed part way: targets served so far stay served
+        Enviado,        // every target served
+        Recusado,       // nothing done: `mensagem` says why (information box)
+        FalhaConexao,   // the exchange area could not be reached (failure box)
+        FalhaEnvio,     // a put failed part way: targets served so far stay served
     };
     Situacao situacao = Situacao::Recusado;
     QString mensagem;
-    QString motivo;        // the server's or the system's words, for the box
-    int alvos = 0;         // targets of this run (1 for all associates)
-    int servidos = 0;      // of which served now
-    int renovacoes = 0;    // FTP connections replaced after a stalled transfer
+    QString motivo;       // the server's or the system's words, for the box
+    int alvos = 0;        // targets of this run (1 for all associates)
+    int servidos = 0;     // of which served now
+    int renovacoes = 0;   // FTP connections replaced after a stalled transfer
 };
 
 // The distribution run without a window. Per target the observations file

@@ -37,11 +37,10 @@ int IncluiItensDoFornecedor(TDMP &dmp, int nroPed, int codFor)
     q.close();
     // A link to a product deleted since still becomes an item, as the
     // supplier's list shows it, without the product's data.
-    q.setSql(QStringLiteral(
-        "Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE, DTINICIAL, DTFINAL) "
-        "Select :NROPED, ROW_NUMBER() OVER (Order By L.CODPRO), L.CODPRO, P.BARRAS1, P.DESCRICAO, "
-        "COALESCE(P.CUSTO, 0), COALESCE(P.VENDA, 0), 'N', NULL, NULL "
-        "from comprf L Left Join genpro P On P.CODIGO=L.CODPRO Where L.CODFOR=:CODFOR"));
+    q.setSql(QStringLiteral("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE, DTINICIAL, DTFINAL) "
+                            "Select :NROPED, ROW_NUMBER() OVER (Order By L.CODPRO), L.CODPRO, P.BARRAS1, P.DESCRICAO, "
+                            "COALESCE(P.CUSTO, 0), COALESCE(P.VENDA, 0), 'N', NULL, NULL "
+                            "from comprf L Left Join genpro P On P.CODIGO=L.CODPRO Where L.CODFOR=:CODFOR"));
     q.param(QStringLiteral("NROPED")).setInteger(nroPed);
     q.param(QStringLiteral("CODFOR")).setInteger(codFor);
     q.execSql();

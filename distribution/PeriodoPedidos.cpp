@@ -27,7 +27,7 @@ const Periodo &descricao(PeriodoPedidos p)
     return kPeriodos[0];
 }
 
-} // namespace
+}   // namespace
 
 QStringList TextosPeriodo()
 {
@@ -74,8 +74,7 @@ std::optional<QDate> InicioPeriodo(PeriodoPedidos periodo, const QDate &hoje)
     return hoje.addDays(-d.diasAtras);
 }
 
-ConsultaPedidos MontaConsultaPedidos(PeriodoPedidos periodo, EstadoPedidos estado, const OrdemPedidos &ordem,
-                                     const QDate &hoje)
+ConsultaPedidos MontaConsultaPedidos(PeriodoPedidos periodo, EstadoPedidos estado, const OrdemPedidos &ordem, const QDate &hoje)
 {
     ConsultaPedidos c;
     c.sql = QStringLiteral("Select A.NROPED, A.DATA, A.CODFOR, B.NOME, A.PAGTO, C.DESCRICAO, A.PRAZO, A.RETORNO, "

@@ -36,5 +36,4 @@ struct ConsultaPedidos {
     QString sql;
     std::optional<QDate> data;   // to bind as `Data`
 };
-ConsultaPedidos MontaConsultaPedidos(PeriodoPedidos periodo, EstadoPedidos estado, const OrdemPedidos &ordem,
-                                     const QDate &hoje);
+ConsultaPedidos MontaConsultaPedidos(PeriodoPedidos periodo, EstadoPedidos estado, const OrdemPedidos &ordem, const QDate &hoje);

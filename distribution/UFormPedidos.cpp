@@ -108,14 +108,22 @@ ConfigCadastro ConfigPedidos(const GanchosPedidos &ganchos)
             MensagemAviso(&janela, QStringLiteral("Não é Possível Excluir um Pedido já Enviado!"));
     };
 
-    Ligacao itens{QStringLiteral("ButProdutos"), {}, QStringLiteral("Itens do Pedido..."), true, true,
+    Ligacao itens{QStringLiteral("ButProdutos"),
+                  {},
+                  QStringLiteral("Itens do Pedido..."),
+                  true,
+                  true,
                   [](TFormCadastro &janela) {
                       janela.dmp().Sessao.PedidoAtual = numeroDaLinha(janela);
                       MostraPedidosItens(janela.dmp(), &janela);
                       focaPesquisa(janela);
                   },
                   QStyle::SP_FileDialogDetailedView};
-    Ligacao confirmacoes{QStringLiteral("ButConfPedido"), {}, QStringLiteral("Confirmação de Pedido"), true, false,
+    Ligacao confirmacoes{QStringLiteral("ButConfPedido"),
+                         {},
+                         QStringLiteral("Confirmação de Pedido"),
+                         true,
+                         false,
                          [confirmacoes = ganchos.confirmacoes](TFormCadastro &janela) {
                              if (confirmacoes)
                                  confirmacoes(static_cast<TFormPedidos &>(janela));
@@ -148,7 +156,7 @@ void itemLegenda(QWidget *legenda, QHBoxLayout *linha, const QColor &cor, const 
     linha->addWidget(new QLabel(texto, legenda));
 }
 
-} // namespace
+}   // namespace
 
 TFormPedidos::TFormPedidos(TDMP &dmp, GanchosPedidos ganchos, QWidget *parent)
     : TFormCadastro(dmp, ConfigPedidos(ganchos), parent), ganchos_(std::move(ganchos))
@@ -269,9 +277,8 @@ EstadoPedidos TFormPedidos::estado() const
 void TFormPedidos::montaSql(RegistroTabela &registro, const ItemPesquisa *item)
 {
     const OrdemPedidos *ordem = item ? OrdemDoRotulo(item->rotulo) : nullptr;
-    const ConsultaPedidos c =
-        MontaConsultaPedidos(PeriodoDoTexto(ComboBoxPeriodo->currentText()).value_or(PeriodoPedidos::Hoje), estado(),
-                             ordem ? *ordem : *OrdemDoRotulo(QStringLiteral("Data")), Hoje());
+    const ConsultaPedidos c = MontaConsultaPedidos(PeriodoDoTexto(ComboBoxPeriodo->currentText()).value_or(PeriodoPedidos::Hoje), estado(),
+                                                   ordem ? *ordem : *OrdemDoRotulo(QStringLiteral("Data")), Hoje());
     registro.setSql(c.sql);
     if (c.data)
         registro.param(QStringLiteral("Data")).setDate(*c.data);

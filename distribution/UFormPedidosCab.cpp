@@ -81,16 +81,12 @@ void depoisDoFornecedor(TFormCadastro &janela)
 }
 
 // ButCapPagtoClick, once a condition was chosen.
-void depoisDaCondicao(TFormCadastro &janela)
-{
-    foca(janela, regraPrazo(janela) ? kEditPrazo : kComboRetFin);
-}
+void depoisDaCondicao(TFormCadastro &janela) { foca(janela, regraPrazo(janela) ? kEditPrazo : kComboRetFin); }
 
 // A code filled by its picker, never typed, with its description beside it.
-void codigoEscolhido(std::vector<CampoCadastro> &campos, const QString &nome, const QString &rotulo,
-                     const QString &coluna, const QString &botao, std::function<ConfigEscolha(TDMP &)> escolha,
-                     std::function<void(TFormCadastro &)> depois, const QString &descricao, const QString &sqlDescricao,
-                     int caracteres)
+void codigoEscolhido(std::vector<CampoCadastro> &campos, const QString &nome, const QString &rotulo, const QString &coluna,
+                     const QString &botao, std::function<ConfigEscolha(TDMP &)> escolha, std::function<void(TFormCadastro &)> depois,
+                     const QString &descricao, const QString &sqlDescricao, int caracteres)
 {
     CampoCadastro c = CampoComEscolha(nome, rotulo, coluna, TipoCampo::Inteiro, botao, std::move(escolha), std::move(depois));
     c.sempreDesabilitado = true;
@@ -106,26 +102,25 @@ std::vector<CampoCadastro> campos()
     CampoCadastro data = Campo(QStringLiteral("EditData"), QStringLiteral("Data"), QStringLiteral("DATA"), T::Data);
     data.sempreDesabilitado = true;
     CampoCadastro prazo = Campo(kEditPrazo, QStringLiteral("Prazo"), QStringLiteral("PRAZO"), T::Inteiro);
-    CampoCadastro retorno = Campo(kComboRetFin, QStringLiteral("Retorno Financeiro (S/N)"), QStringLiteral("RETORNO"),
-                                  T::Lista, Letra::Maiuscula);
+    CampoCadastro retorno =
+        Campo(kComboRetFin, QStringLiteral("Retorno Financeiro (S/N)"), QStringLiteral("RETORNO"), T::Lista, Letra::Maiuscula);
     retorno.itens = {QStringLiteral("S"), QStringLiteral("N")};
     CampoCadastro percentual = CampoNumero(kEditPercent, QStringLiteral("Percent."), QStringLiteral("PERCENT"), QStringLiteral("0.00"));
     percentual.sufixo = QStringLiteral("%");
 
     std::vector<CampoCadastro> f = {numero, data};
-    codigoEscolhido(f, QStringLiteral("EditFornecedor"), QStringLiteral("Fornecedor"), QStringLiteral("CODFOR"),
-                    kButCapFornecedor, EscolhaFornecedor, depoisDoFornecedor, QStringLiteral("LabelNomeFornecedor"),
+    codigoEscolhido(f, QStringLiteral("EditFornecedor"), QStringLiteral("Fornecedor"), QStringLiteral("CODFOR"), kButCapFornecedor,
+                    EscolhaFornecedor, depoisDoFornecedor, QStringLiteral("LabelNomeFornecedor"),
                     QStringLiteral("Select NOME from comfor Where CODIGO=:Codigo"), 40);
-    codigoEscolhido(f, QStringLiteral("EditPagto"), QStringLiteral("Cond Pagto"), QStringLiteral("PAGTO"),
-                    QStringLiteral("ButCapPagto"), ConfigEscolhePagto, depoisDaCondicao,
-                    QStringLiteral("LabelDescricaoPagto"), QStringLiteral("Select DESCRICAO from auxpgt Where CODIGO=:Codigo"), 20);
+    codigoEscolhido(f, QStringLiteral("EditPagto"), QStringLiteral("Cond Pagto"), QStringLiteral("PAGTO"), QStringLiteral("ButCapPagto"),
+                    ConfigEscolhePagto, depoisDaCondicao, QStringLiteral("LabelDescricaoPagto"),
+                    QStringLiteral("Select DESCRICAO from auxpgt Where CODIGO=:Codigo"), 20);
     f.push_back(prazo);
     codigoEscolhido(f, QStringLiteral("EditTPagto"), QStringLiteral("Tipo Pagto"), QStringLiteral("TPAGTO"),
                     QStringLiteral("ButCapTipPagto"), ConfigEscolheTipPagto, {}, QStringLiteral("LabelDescricaoTPagto"),
                     QStringLiteral("Select DESCRICAO from auxtpg Where CODIGO=:Codigo"), 20);
     codigoEscolhido(f, QStringLiteral("EditReembolso"), QStringLiteral("Reembolso"), QStringLiteral("REEMBOLSO"),
-                    QStringLiteral("ButCapReembolso"), ConfigEscolheFormaReembolso, {},
-                    QStringLiteral("LabelDescricaoReembolso"),
+                    QStringLiteral("ButCapReembolso"), ConfigEscolheFormaReembolso, {}, QStringLiteral("LabelDescricaoReembolso"),
                     QStringLiteral("Select DESCRICAO from auxree Where CODIGO=:Codigo"), 50);
     f.push_back(retorno);
     f.push_back(percentual);
@@ -136,8 +131,8 @@ std::vector<CampoCadastro> campos()
 std::vector<Validacao> validacoes()
 {
     const QString n = QStringLiteral("N");
-    Validacao fornecedor = ValidaValorCampo(QStringLiteral("EditFornecedor"), n,
-                                            QStringLiteral("Escolha um Fornecedor Válido!"), kButCapFornecedor);
+    Validacao fornecedor =
+        ValidaValorCampo(QStringLiteral("EditFornecedor"), n, QStringLiteral("Escolha um Fornecedor Válido!"), kButCapFornecedor);
     fornecedor.soNovo = true;   // the supplier of an offer never changes
 
     Validacao prazo;
@@ -163,8 +158,7 @@ std::vector<Validacao> validacoes()
                          QStringLiteral("ButCapTipPagto")),
         ValidaValorCampo(QStringLiteral("EditReembolso"), n, QStringLiteral("Escolha um Reembolso Válido!"),
                          QStringLiteral("ButCapReembolso")),
-        ValidaUmDe(kComboRetFin, {QStringLiteral("S"), QStringLiteral("N")},
-                   QStringLiteral("Escolha S ou N para Retorno Financeiro!")),
+        ValidaUmDe(kComboRetFin, {QStringLiteral("S"), QStringLiteral("N")}, QStringLiteral("Escolha S ou N para Retorno Financeiro!")),
         percentual,
     };
 }
@@ -245,7 +239,7 @@ ConfigCadastro ConfigPedidosCab(TDMP &dmp)
     return c;
 }
 
-} // namespace
+}   // namespace
 
 TFormPedidosCab::TFormPedidosCab(TDMP &dmp, QWidget *parent) : TFormCadastro(dmp, ConfigPedidosCab(dmp), parent)
 {

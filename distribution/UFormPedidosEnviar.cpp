@@ -39,7 +39,7 @@ QString textoDoRadio(const QString &periodo)
     return QStringLiteral("Enviar Pedidos de:");
 }
 
-} // namespace
+}   // namespace
 
 TFormPedidosEnviar::TFormPedidosEnviar(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
 {
@@ -164,11 +164,9 @@ void TFormPedidosEnviar::FormActivate()
                             "(A.TPAGTO=E.CODIGO) and (A.REEMBOLSO=F.CODIGO) and (A.ENVIADO=\"N\"))")
                  .arg(TabelaPedidosEnvio()));
     const std::optional<PeriodoPedidos> periodo = PeriodoDoTexto(s.PeriodoEnvio);
-    const std::optional<QDate> inicio =
-        periodo ? InicioPeriodo(*periodo, QDate::currentDate()) : std::optional<QDate>();
+    const std::optional<QDate> inicio = periodo ? InicioPeriodo(*periodo, QDate::currentDate()) : std::optional<QDate>();
     if (inicio) {
-        q.addSql(*periodo == PeriodoPedidos::Hoje ? QStringLiteral("AND (A.DATA=:Data)")
-                                                  : QStringLiteral("AND (A.DATA>=:Data)"));
+        q.addSql(*periodo == PeriodoPedidos::Hoje ? QStringLiteral("AND (A.DATA=:Data)") : QStringLiteral("AND (A.DATA>=:Data)"));
         q.param(QStringLiteral("Data")).setDate(*inicio);
     }
     q.execSql();
@@ -295,15 +293,13 @@ bool TFormPedidosEnviar::envia()
         return false;
     }
     if (servidor->data == validade && servidor->hora >= horaValidade) {
-        recusa(QStringLiteral("Preencha o campo Hora com uma hora superior a %1!").arg(servidor->horaTexto()),
-               EditHrValidade);
+        recusa(QStringLiteral("Preencha o campo Hora com uma hora superior a %1!").arg(servidor->horaTexto()), EditHrValidade);
         return false;
     }
     const QList<int> pedidos = pedidosDoEnvio();
-    const QString pergunta =
-        pedidos.size() == 1 ? QStringLiteral("Deseja Realmente enviar este Pedido?")
-                            : QStringLiteral("Deseja Realmente enviar estes %1 Pedidos?")
-                                  .arg(pedidos.size(), 4, 10, QLatin1Char('0'));
+    const QString pergunta = pedidos.size() == 1
+                                 ? QStringLiteral("Deseja Realmente enviar este Pedido?")
+                                 : QStringLiteral("Deseja Realmente enviar estes %1 Pedidos?").arg(pedidos.size(), 4, 10, QLatin1Char('0'));
     if (!PerguntaSimNao(this, QStringLiteral("Confirme a Data e Hora antes de Continuar: %1. %2.\r\r%3")
                                   .arg(servidor->dataTexto(), servidor->horaTexto(), pergunta)))
         return false;

@@ -25,8 +25,8 @@ QWidget *legenda(QWidget *pai, const QString &dica)
     auto *painel = new QWidget(pai);
     auto *linha = new QHBoxLayout(painel);
     linha->setContentsMargins(0, 0, 0, 0);
-    for (const auto &[cor, texto] : {std::pair{QColor(Qt::blue), QStringLiteral("Enviar")},
-                                     std::pair{QColor(Qt::red), QStringLiteral("Não Enviar")}}) {
+    for (const auto &[cor, texto] :
+         {std::pair{QColor(Qt::blue), QStringLiteral("Enviar")}, std::pair{QColor(Qt::red), QStringLiteral("Não Enviar")}}) {
         auto *rotulo = new QLabel(texto, painel);
         QPalette p = rotulo->palette();
         p.setColor(QPalette::WindowText, cor);
@@ -38,11 +38,10 @@ QWidget *legenda(QWidget *pai, const QString &dica)
     return painel;
 }
 
-} // namespace
+}   // namespace
 
-GradeMarcacao::GradeMarcacao(TDMP &dmp, QWidget *pai, const QString &tabela, const QString &chave,
-                             const QString &sql, const QStringList &colunas, const QStringList &titulos,
-                             const QList<int> &larguras)
+GradeMarcacao::GradeMarcacao(TDMP &dmp, QWidget *pai, const QString &tabela, const QString &chave, const QString &sql,
+                             const QStringList &colunas, const QStringList &titulos, const QList<int> &larguras)
     : QObject(pai), dmp_(dmp), tabela_(tabela), chave_(chave),
       registro_(std::make_unique<RegistroTabela>(dmp.ZeosConnection, tabela, QStringList{chave}))
 {
@@ -52,12 +51,8 @@ GradeMarcacao::GradeMarcacao(TDMP &dmp, QWidget *pai, const QString &tabela, con
         grade.push_back({colunas[i], titulos[i], larguras[i], {}});
     grade.push_back({QStringLiteral("ENVIAR"), QStringLiteral("Enviar?"), 50, {}});
     modelo_ = std::make_unique<ModeloRegistro>(*registro_, grade);
-    const auto sit = [this](int linha) {
-        return registro_->valorEm(linha, registro_->indiceColuna(QStringLiteral("SIT"))).toLongLong();
-    };
-    modelo_->textoCalculado = [sit](int linha, const QString &) {
-        return sit(linha) == 1 ? QStringLiteral("Sim") : QStringLiteral("Não");
-    };
+    const auto sit = [this](int linha) { return registro_->valorEm(linha, registro_->indiceColuna(QStringLiteral("SIT"))).toLongLong(); };
+    modelo_->textoCalculado = [sit](int linha, const QString &) { return sit(linha) == 1 ? QStringLiteral("Sim") : QStringLiteral("Não"); };
     modelo_->corTexto = [sit](int linha) -> QColor { return sit(linha) == 1 ? Qt::blue : Qt::red; };
     connect(registro_.get(), &RegistroTabela::recarregado, this, [this] { modelo_->recarrega(); });
 
@@ -141,8 +136,7 @@ TFormPedidosEnviarSeleciona::TFormPedidosEnviarSeleciona(TDMP &dmp, const QStrin
         dmp, this, tabela, QStringLiteral("NROPED"),
         QStringLiteral("Select NROPED, DATA, CODFOR, NOME, SIT from %1 Order By NROPED").arg(tabela),
         QStringList{QStringLiteral("NROPED"), QStringLiteral("DATA"), QStringLiteral("CODFOR"), QStringLiteral("NOME")},
-        QStringList{QStringLiteral("Nº Pedido"), QStringLiteral("Data"), QStringLiteral("Fornecedor"),
-                    QStringLiteral("Nome")},
+        QStringList{QStringLiteral("Nº Pedido"), QStringLiteral("Data"), QStringLiteral("Fornecedor"), QStringLiteral("Nome")},
         QList<int>{70, 70, 70, 240});
     DBGrid1 = marcacao_->grade();
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -187,8 +181,7 @@ void TFormPedidosEnviarSeleciona::done(int resultado)
     QDialog::done(resultado);
 }
 
-TFormPedidosEnviarSelecionaAssociado::TFormPedidosEnviarSelecionaAssociado(TDMP &dmp, QList<int> &escolhidos,
-                                                                           QWidget *parent)
+TFormPedidosEnviarSelecionaAssociado::TFormPedidosEnviarSelecionaAssociado(TDMP &dmp, QList<int> &escolhidos, QWidget *parent)
     : QDialog(parent), dmp_(dmp), escolhidos_(escolhidos)
 {
     setObjectName(QStringLiteral("TFormPedidosEnviarSelecionaAssociado"));
@@ -200,8 +193,7 @@ TFormPedidosEnviarSelecionaAssociado::TFormPedidosEnviarSelecionaAssociado(TDMP 
     RadioSeleciona = new QRadioButton(QStringLiteral("Especificar Associados..."), this);
     RadioSeleciona->setObjectName(QStringLiteral("RadioSeleciona"));
     marcacao_ = std::make_unique<GradeMarcacao>(
-        dmp, this, kTabelaAssociados, QStringLiteral("CODIGO"),
-        QStringLiteral("Select * from %1 Order By CODIGO").arg(kTabelaAssociados),
+        dmp, this, kTabelaAssociados, QStringLiteral("CODIGO"), QStringLiteral("Select * from %1 Order By CODIGO").arg(kTabelaAssociados),
         QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("ABREV")},
         QStringList{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Abrev.")}, QList<int>{60, 240, 60});
     DBGridSeleciona = marcacao_->grade();
@@ -262,10 +254,7 @@ TFormPedidosEnviarSelecionaAssociado::~TFormPedidosEnviarSelecionaAssociado()
     }
 }
 
-void TFormPedidosEnviarSelecionaAssociado::habilitaGrade()
-{
-    DBGridSeleciona->setEnabled(RadioSeleciona->isChecked());
-}
+void TFormPedidosEnviarSelecionaAssociado::habilitaGrade() { DBGridSeleciona->setEnabled(RadioSeleciona->isChecked()); }
 
 void TFormPedidosEnviarSelecionaAssociado::showEvent(QShowEvent *event)
 {
@@ -293,8 +282,7 @@ void TFormPedidosEnviarSelecionaAssociado::FormActivate()
                             " (`CODIGO` INT (7), `NOME` VARCHAR (40), `ABREV` VARCHAR (6), `SIT` INT (1), "
                             "PRIMARY KEY (`CODIGO`)) ENGINE=InnoDB");
     criada_ = true;
-    q.setSql(QStringLiteral("Insert Into %1 (CODIGO, NOME, ABREV, SIT) Select CODIGO, NOME, ABREV, 0 from cadass")
-                 .arg(kTabelaAssociados));
+    q.setSql(QStringLiteral("Insert Into %1 (CODIGO, NOME, ABREV, SIT) Select CODIGO, NOME, ABREV, 0 from cadass").arg(kTabelaAssociados));
     if (reenvio)
         q.addSql(QStringLiteral("Where NOT EXISTS (Select 1 from pedftp P Where P.NROPED=:NroPed and "
                                 "P.CODASS=cadass.CODIGO)"));
@@ -325,8 +313,7 @@ void TFormPedidosEnviarSelecionaAssociado::done(int resultado)
             if (RadioTodos->isChecked()) {
                 q.setSql(QStringLiteral("Select CODIGO from %1 Order By CODIGO").arg(kTabelaAssociados));
             } else {
-                q.setSql(QStringLiteral("Select CODIGO from %1 Where SIT=1 and CODIGO<>:Codigo Order By CODIGO")
-                             .arg(kTabelaAssociados));
+                q.setSql(QStringLiteral("Select CODIGO from %1 Where SIT=1 and CODIGO<>:Codigo Order By CODIGO").arg(kTabelaAssociados));
                 q.param(QStringLiteral("Codigo")).setInteger(proprio);
             }
             q.open();

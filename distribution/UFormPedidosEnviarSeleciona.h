@@ -17,8 +17,8 @@ class TDMP;
 class GradeMarcacao : public QObject {
     Q_OBJECT
 public:
-    GradeMarcacao(TDMP &dmp, QWidget *pai, const QString &tabela, const QString &chave, const QString &sql,
-                  const QStringList &colunas, const QStringList &titulos, const QList<int> &larguras);
+    GradeMarcacao(TDMP &dmp, QWidget *pai, const QString &tabela, const QString &chave, const QString &sql, const QStringList &colunas,
+                  const QStringList &titulos, const QList<int> &larguras);
     ~GradeMarcacao() override;
     QTableView *grade() const { return grade_; }
     RegistroTabela &registro() { return *registro_; }

@@ -28,10 +28,7 @@ const QString kComboEncarte = QStringLiteral("ComboEncarte");
 const QString kEditDtInicial = QStringLiteral("EditDtInicial");
 const QString kEditDtFinal = QStringLiteral("EditDtFinal");
 
-QString sqlItens(const QString &ordem)
-{
-    return QStringLiteral("Select * from pedite Where NROPED=:nNroPed Order By %1 Asc").arg(ordem);
-}
+QString sqlItens(const QString &ordem) { return QStringLiteral("Select * from pedite Where NROPED=:nNroPed Order By %1 Asc").arg(ordem); }
 
 // The leaflet dates are open only for an item in the leaflet; any other
 // item has none. Gives whether it is in the leaflet.
@@ -71,9 +68,8 @@ CampoCadastro dadoDoProduto(const QString &nome, const QString &coluna, int larg
 std::vector<CampoCadastro> campos()
 {
     using T = TipoCampo;
-    CampoCadastro produto = CampoComEscolha(QStringLiteral("EditProduto"), QStringLiteral("Produto"),
-                                            QStringLiteral("CODPRO"), T::Inteiro, kButCapProduto, EscolhaProduto,
-                                            depoisDoProduto);
+    CampoCadastro produto = CampoComEscolha(QStringLiteral("EditProduto"), QStringLiteral("Produto"), QStringLiteral("CODPRO"), T::Inteiro,
+                                            kButCapProduto, EscolhaProduto, depoisDoProduto);
     produto.sempreDesabilitado = true;
     CampoCadastro encarte = Campo(kComboEncarte, QStringLiteral("Encarte"), QStringLiteral("ENCARTE"), T::Lista, Letra::Maiuscula);
     encarte.itens = {QStringLiteral("S"), QStringLiteral("N")};
@@ -93,18 +89,18 @@ std::vector<CampoCadastro> campos()
 
 std::vector<Validacao> validacoes()
 {
-    Validacao produto = ValidaValorCampo(QStringLiteral("EditProduto"), QStringLiteral("N"),
-                                         QStringLiteral("Escolha um Produto!"), kButCapProduto);
+    Validacao produto =
+        ValidaValorCampo(QStringLiteral("EditProduto"), QStringLiteral("N"), QStringLiteral("Escolha um Produto!"), kButCapProduto);
     produto.soNovo = true;
 
     // Each product once per offer. A look-up the server refuses has shown
     // its own box.
     Validacao unico;
     unico.valida = [](TFormCadastro &janela) {
-        const std::optional<bool> existe = ExisteLinha(
-            &janela, janela.dmp(), QStringLiteral("Select * from pedite Where NROPED=:nNroPed and CODPRO=:nCodPro"),
-            {{QStringLiteral("nNroPed"), janela.dmp().Sessao.PedidoAtual},
-             {QStringLiteral("nCodPro"), janela.texto(QStringLiteral("EditProduto")).trimmed().toLongLong()}});
+        const std::optional<bool> existe =
+            ExisteLinha(&janela, janela.dmp(), QStringLiteral("Select * from pedite Where NROPED=:nNroPed and CODPRO=:nCodPro"),
+                        {{QStringLiteral("nNroPed"), janela.dmp().Sessao.PedidoAtual},
+                         {QStringLiteral("nCodPro"), janela.texto(QStringLiteral("EditProduto")).trimmed().toLongLong()}});
         if (existe && *existe)
             MensagemAviso(&janela, QStringLiteral("Produto já cadastrado para este Pedido!"));
         return existe && !*existe;
@@ -124,8 +120,7 @@ std::vector<Validacao> validacoes()
     return {
         produto,
         unico,
-        ValidaValorCampo(QStringLiteral("EditCusto"), QStringLiteral("F"),
-                         QStringLiteral("Preencha o campo Custo com um valor Válido!")),
+        ValidaValorCampo(QStringLiteral("EditCusto"), QStringLiteral("F"), QStringLiteral("Preencha o campo Custo com um valor Válido!")),
         ValidaValorCampo(QStringLiteral("EditSugVenda"), QStringLiteral("F"),
                          QStringLiteral("Preencha o campo Sug. Venda com um valor Válido!")),
         ValidaUmDe(kComboEncarte, {QStringLiteral("S"), QStringLiteral("N")}, QStringLiteral("Escolha S ou N para Encarte!")),
@@ -212,7 +207,7 @@ QLineEdit *campoCabecalho(QWidget *painel, QHBoxLayout *linha, const QString &ro
     return e;
 }
 
-} // namespace
+}   // namespace
 
 TFormPedidosItens::TFormPedidosItens(TDMP &dmp, QWidget *parent)
     : TFormCadastro(dmp, ConfigPedidosItens(dmp), parent), pedido_(dmp.Sessao.PedidoAtual), ZQuery2(dmp.ZeosConnection)

@@ -139,7 +139,7 @@ private:
     Letra letra_;
 };
 
-} // namespace
+}   // namespace
 
 void aplicaLetra(QLineEdit *campo, Letra letra)
 {
@@ -147,7 +147,7 @@ void aplicaLetra(QLineEdit *campo, Letra letra)
         campo->setValidator(new ValidadorLetra(letra, campo));
 }
 
-} // namespace aparencia
+}   // namespace aparencia
 
 RotuloLink::RotuloLink(const QString &texto, QWidget *parent) : QLabel(texto, parent)
 {

@@ -25,9 +25,9 @@ inline constexpr quint32 kCorGrade = 14671839u;         // $00DFDFDF
 // value writes it.
 inline const QString kCorFoco = QStringLiteral("$00F0F1D7");
 
-QColor corJanela();       // windows, panels, PanelJanela, PanelDados
-QColor corPainelGrade();  // PanelGrid
-QColor corGrade();        // DBGrid1, report text
+QColor corJanela();        // windows, panels, PanelJanela, PanelDados
+QColor corPainelGrade();   // PanelGrid
+QColor corGrade();         // DBGrid1, report text
 
 void pintaFundo(QWidget *w, const QColor &cor);
 // Background of an entry area (grids, memos).
@@ -54,7 +54,7 @@ void centraliza(QWidget *janela);
 
 void aplicaLetra(QLineEdit *campo, Letra letra);
 
-} // namespace aparencia
+}   // namespace aparencia
 
 // A link label: blue, "Times New Roman", bold and underlined, hand cursor
 // (the help screen's support address is one too).

@@ -6,10 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString CaminhoArquivoConfiguracao(const QString &installDir)
-{
-    return QDir(installDir).filePath(QStringLiteral("Config/Vexa001.Dat"));
-}
+QString CaminhoArquivoConfiguracao(const QString &installDir) { return QDir(installDir).filePath(QStringLiteral("Config/Vexa001.Dat")); }
 
 namespace {
 
@@ -35,12 +32,11 @@ bool ensureDirectory(const QString &path, QString *erro)
         return true;
     if (QDir().mkdir(path))
         return true;
-    *erro = QStringLiteral("Não foi possível criar o diretório \"%1\".\rVerifique as configurações da instalação.")
-                .arg(path);
+    *erro = QStringLiteral("Não foi possível criar o diretório \"%1\".\rVerifique as configurações da instalação.").arg(path);
     return false;
 }
 
-} // namespace
+}   // namespace
 
 LeituraConfiguracao LeConfiguracao(const QString &path, LeitorConfiguracao leitor, const CipherKeys &chaves)
 {
@@ -54,9 +50,8 @@ LeituraConfiguracao LeConfiguracao(const QString &path, LeitorConfiguracao leito
     file.close();
 
     const int count = leitor == LeitorConfiguracao::Principal ? 7 : 3;
-    QString *targets[7] = {&out.valores.Filial,        &out.valores.SenhaMySQL, &out.valores.HostMySQL,
-                           &out.valores.DirTemporario, &out.valores.DirPadrao,  &out.valores.DirDadosMySQL,
-                           &out.valores.LegendaConfirmacao};
+    QString *targets[7] = {&out.valores.Filial,    &out.valores.SenhaMySQL,    &out.valores.HostMySQL,         &out.valores.DirTemporario,
+                           &out.valores.DirPadrao, &out.valores.DirDadosMySQL, &out.valores.LegendaConfirmacao};
     bool damaged = false;
     QStringList badLines;
     for (int i = 0; i < count; ++i) {
@@ -83,8 +78,7 @@ LeituraConfiguracao LeConfiguracao(const QString &path, LeitorConfiguracao leito
         return out;
     }
     if (leitor == LeitorConfiguracao::Principal) {
-        if (!ensureDirectory(out.valores.DirTemporario, &out.erro) ||
-            !ensureDirectory(out.valores.DirPadrao, &out.erro))
+        if (!ensureDirectory(out.valores.DirTemporario, &out.erro) || !ensureDirectory(out.valores.DirPadrao, &out.erro))
             return out;
     }
     out.ok = true;

@@ -21,14 +21,13 @@ enum class LeitorConfiguracao { Principal, Atualizador };
 
 struct LeituraConfiguracao {
     bool ok = false;
-    QString erro;       // the box text when not ok
+    QString erro;   // the box text when not ok
     ValoresConfiguracao valores;
 };
 
 inline const QString &MensagemArquivoViolado()
 {
-    static const QString text =
-        QStringLiteral("Erro de violação de arquivos!\rEntre em contato com o administrador do Sistema!");
+    static const QString text = QStringLiteral("Erro de violação de arquivos!\rEntre em contato com o administrador do Sistema!");
     return text;
 }
 
@@ -41,5 +40,4 @@ LeituraConfiguracao LeConfiguracao(const QString &path, LeitorConfiguracao leito
 // Replaces the file as a whole with lines 1 to 6, and line 7 when a caption
 // is given; otherwise an existing line 7 is kept, since the settings dialog
 // has no field to write it back. The file is readable by its owner only.
-bool GravaConfiguracao(const QString &path, const ValoresConfiguracao &valores, const CipherKeys &chaves,
-                       QString *erro);
+bool GravaConfiguracao(const QString &path, const ValoresConfiguracao &valores, const CipherKeys &chaves, QString *erro);

@@ -22,43 +22,49 @@ struct TabelaNova {
 const std::vector<ColunaNova> &colunasNovas()
 {
     static const std::vector<ColunaNova> lista = {
-        {"comfor", "REEMBOLSO",
-         {QStringLiteral("ALTER TABLE `comfor` ADD `REEMBOLSO` INT(3)  AFTER `TPAGTO`"),
-          QStringLiteral("Update comfor Set REEMBOLSO=1")}},
-        {"pedcab", "REEMBOLSO",
-         {QStringLiteral("ALTER TABLE `pedcab` ADD `REEMBOLSO` INT(3)  AFTER `TPAGTO`"),
-          QStringLiteral("Update pedcab Set REEMBOLSO=1")}},
-        {"pedconf", "COD_REEMBOLSO",
+        {"comfor",
+         "REEMBOLSO",
+         {QStringLiteral("ALTER TABLE `comfor` ADD `REEMBOLSO` INT(3)  AFTER `TPAGTO`"), QStringLiteral("Update comfor Set REEMBOLSO=1")}},
+        {"pedcab",
+         "REEMBOLSO",
+         {QStringLiteral("ALTER TABLE `pedcab` ADD `REEMBOLSO` INT(3)  AFTER `TPAGTO`"), QStringLiteral("Update pedcab Set REEMBOLSO=1")}},
+        {"pedconf",
+         "COD_REEMBOLSO",
          {QStringLiteral("ALTER TABLE `pedconf` ADD `COD_REEMBOLSO` INT(3)  AFTER `DESC_TPAGTO`"),
           QStringLiteral("Update pedconf Set COD_REEMBOLSO=1")}},
-        {"pedconf", "DESC_REEMBOLSO",
+        {"pedconf",
+         "DESC_REEMBOLSO",
          {QStringLiteral("ALTER TABLE `pedconf` ADD `DESC_REEMBOLSO` VARCHAR(50)  AFTER `COD_REEMBOLSO`"),
           QStringLiteral("Update pedconf Set DESC_REEMBOLSO=\"BONIFICAÇÃO\"")}},
-        {"pedconf", "EMAIL",
-         {QStringLiteral("ALTER TABLE `pedconf` ADD `EMAIL` CHAR(1)  AFTER `DTFINAL`"),
-          QStringLiteral("Update pedconf Set EMAIL=\"N\"")}},
-        {"pedconf", "SITUACAO",
-         {QStringLiteral("ALTER TABLE `pedconf` ADD `SITUACAO` INT(1)  AFTER `EMAIL`"),
-          QStringLiteral("Update pedconf Set SITUACAO=0")}},
-        {"genpar", "EMAIL",
+        {"pedconf",
+         "EMAIL",
+         {QStringLiteral("ALTER TABLE `pedconf` ADD `EMAIL` CHAR(1)  AFTER `DTFINAL`"), QStringLiteral("Update pedconf Set EMAIL=\"N\"")}},
+        {"pedconf",
+         "SITUACAO",
+         {QStringLiteral("ALTER TABLE `pedconf` ADD `SITUACAO` INT(1)  AFTER `EMAIL`"), QStringLiteral("Update pedconf Set SITUACAO=0")}},
+        {"genpar",
+         "EMAIL",
          {QStringLiteral("ALTER TABLE `genpar` ADD `EMAIL` VARCHAR(100)"), QStringLiteral("Update genpar Set EMAIL=\"\"")}},
-        {"genpar", "EMAILHOST",
-         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILHOST` VARCHAR(50)"),
-          QStringLiteral("Update genpar Set EMAILHOST=\"\"")}},
-        {"genpar", "EMAILPORT",
+        {"genpar",
+         "EMAILHOST",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILHOST` VARCHAR(50)"), QStringLiteral("Update genpar Set EMAILHOST=\"\"")}},
+        {"genpar",
+         "EMAILPORT",
          {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILPORT` INT(10)"), QStringLiteral("Update genpar Set EMAILPORT=0")}},
-        {"genpar", "EMAILUSER",
-         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILUSER` VARCHAR(50)"),
-          QStringLiteral("Update genpar Set EMAILUSER=\"\"")}},
-        {"genpar", "EMAILPASS",
-         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILPASS` VARCHAR(80)"),
-          QStringLiteral("Update genpar Set EMAILPASS=\"\"")}},
-        {"genpar", "EMAILASS",
-         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILASS` VARCHAR(100)"),
-          QStringLiteral("Update genpar Set EMAILASS=\"\"")}},
-        {"genpar", "EMAILMENS",
+        {"genpar",
+         "EMAILUSER",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILUSER` VARCHAR(50)"), QStringLiteral("Update genpar Set EMAILUSER=\"\"")}},
+        {"genpar",
+         "EMAILPASS",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILPASS` VARCHAR(80)"), QStringLiteral("Update genpar Set EMAILPASS=\"\"")}},
+        {"genpar",
+         "EMAILASS",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILASS` VARCHAR(100)"), QStringLiteral("Update genpar Set EMAILASS=\"\"")}},
+        {"genpar",
+         "EMAILMENS",
          {QStringLiteral("ALTER TABLE `genpar` ADD `EMAILMENS` TEXT"), QStringLiteral("Update genpar Set EMAILMENS=\"\"")}},
-        {"genpar", "PATH",
+        {"genpar",
+         "PATH",
          {QStringLiteral("ALTER TABLE `genpar` ADD `PATH` VARCHAR(20)  AFTER `FTP`"),
           QStringLiteral("Update genpar set PATH=\"SFTxqvpmhc\"")}},
     };
@@ -99,10 +105,9 @@ const std::vector<TabelaNova> &tabelasNovas()
 // rest is both the column and the index name.
 const char *const tabelasIndexadas[] = {"comfor", "pedcab", "pedconf", "pedite", "pedobs"};
 const char *const indices[] = {
-    "0ENTREGA", "0PAGTO",     "0TPAGTO",     "0REEMBOLSO",     "1NROPED",  "1CODFOR",   "1PAGTO",
-    "1TPAGTO",  "1REEMBOLSO", "1ENVIADO",    "2NROPED",        "2DATA",    "2CODFOR",   "2COD_PAGTO",
-    "2COD_TPAGTO", "2COD_REEMBOLSO", "2DTVALID", "2HRVALID", "2CODPRO", "2EMAIL", "2SITUACAO",
-    "2CODASS",  "3NROPED",    "3SEQUENCIA",  "3CODPRO",        "4NROPED",
+    "0ENTREGA", "0PAGTO",  "0TPAGTO",   "0REEMBOLSO", "1NROPED",    "1CODFOR",     "1PAGTO",         "1TPAGTO",  "1REEMBOLSO",
+    "1ENVIADO", "2NROPED", "2DATA",     "2CODFOR",    "2COD_PAGTO", "2COD_TPAGTO", "2COD_REEMBOLSO", "2DTVALID", "2HRVALID",
+    "2CODPRO",  "2EMAIL",  "2SITUACAO", "2CODASS",    "3NROPED",    "3SEQUENCIA",  "3CODPRO",        "4NROPED",
 };
 
 class Atualizacao {
@@ -134,8 +139,7 @@ public:
         chaveUnica(QStringLiteral("pedcab"), QStringLiteral("NROPED_UNICO"), {QStringLiteral("NROPED")},
                    QStringLiteral("Existem Pedidos com o mesmo número: %1.\r"
                                   "Corrija-os para que cada Pedido tenha um número próprio."));
-        chaveUnica(QStringLiteral("pedite"), QStringLiteral("NROPED_CODPRO"),
-                   {QStringLiteral("NROPED"), QStringLiteral("CODPRO")},
+        chaveUnica(QStringLiteral("pedite"), QStringLiteral("NROPED_CODPRO"), {QStringLiteral("NROPED"), QStringLiteral("CODPRO")},
                    QStringLiteral("Existem Pedidos com o mesmo Produto mais de uma vez: %1.\r"
                                   "Exclua os itens repetidos destes Pedidos."));
         // Every listed name is looked up in the fetch log, which only grows.
@@ -185,8 +189,7 @@ private:
             for (teste_.first(); !teste_.eof() && !existe; teste_.next())
                 existe = teste_.field(2).asString().compare(coluna, Qt::CaseInsensitive) == 0;
             if (!existe)
-                aplica({QStringLiteral("ALTER TABLE `%1` ADD INDEX `%2` (`%2`)")
-                            .arg(QLatin1String(tabelasIndexadas[tabela]), coluna)});
+                aplica({QStringLiteral("ALTER TABLE `%1` ADD INDEX `%2` (`%2`)").arg(QLatin1String(tabelasIndexadas[tabela]), coluna)});
         }
     }
 
@@ -276,7 +279,7 @@ private:
     platform::Query &altera_;
 };
 
-} // namespace
+}   // namespace
 
 void AtualizaEstrutura(TDMP &dmp) { Atualizacao(dmp).executa(); }
 

@@ -24,7 +24,7 @@ void appendHex(QString &out, int v)
     out += QLatin1Char(hexDigits[v & 15]);
 }
 
-} // namespace
+}   // namespace
 
 QString CriptografaTexto(const QString &modo, const QString &texto, const QByteArray &chave)
 {
@@ -85,8 +85,7 @@ bool TextoCifradoValido(const QString &texto)
 
 namespace {
 
-QByteArray runPasswordCipher(const QByteArray &texto, std::uint32_t k, std::uint32_t mult, std::uint32_t add,
-                             bool enciphering)
+QByteArray runPasswordCipher(const QByteArray &texto, std::uint32_t k, std::uint32_t mult, std::uint32_t add, bool enciphering)
 {
     QByteArray out(texto.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -94,21 +93,19 @@ QByteArray runPasswordCipher(const QByteArray &texto, std::uint32_t k, std::uint
         const std::uint32_t o = b ^ ((k >> 8) & 255u);
         out[i] = static_cast<char>(o);
         const std::uint32_t e = enciphering ? o : b;
-        k = (k + e) * mult + add;  // unsigned: wraps at 32 bits
+        k = (k + e) * mult + add;   // unsigned: wraps at 32 bits
     }
     return out;
 }
 
-} // namespace
+}   // namespace
 
-QByteArray CifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador,
-                      std::uint32_t somador)
+QByteArray CifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador, std::uint32_t somador)
 {
     return runPasswordCipher(texto, chaveInicial, multiplicador, somador, true);
 }
 
-QByteArray DecifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador,
-                        std::uint32_t somador)
+QByteArray DecifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador, std::uint32_t somador)
 {
     return runPasswordCipher(texto, chaveInicial, multiplicador, somador, false);
 }

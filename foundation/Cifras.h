@@ -15,10 +15,8 @@ QString CriptografaTexto(const QString &modo, const QString &texto, const QByteA
 bool TextoCifradoValido(const QString &texto);
 
 // The legacy cipher of user passwords: each byte maps to one byte.
-QByteArray CifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador,
-                      std::uint32_t somador);
-QByteArray DecifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador,
-                        std::uint32_t somador);
+QByteArray CifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador, std::uint32_t somador);
+QByteArray DecifraSenha(const QByteArray &texto, std::uint32_t chaveInicial, std::uint32_t multiplicador, std::uint32_t somador);
 
 inline QByteArray CifraSenha(const QByteArray &texto, const CipherKeys &k)
 {

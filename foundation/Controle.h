@@ -13,8 +13,6 @@ T *Controle(const QObject *janela, const QString &nome)
 {
     T *w = janela->findChild<T *>(nome);
     if (!w)
-        throw std::logic_error(QStringLiteral("Controle %1 não encontrado em %2.")
-                                   .arg(nome, janela->objectName())
-                                   .toStdString());
+        throw std::logic_error(QStringLiteral("Controle %1 não encontrado em %2.").arg(nome, janela->objectName()).toStdString());
     return w;
 }

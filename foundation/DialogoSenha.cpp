@@ -26,10 +26,10 @@ int larguraAmostra(const QLineEdit *edit, const QString &amostra, bool mascara)
     return fm.horizontalAdvance(bala) * int(amostra.size());
 }
 
-} // namespace
+}   // namespace
 
-TDialogoSenha::TDialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere,
-                             bool mascara, const QString &maiorEsperado, QWidget *parent)
+TDialogoSenha::TDialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere, bool mascara,
+                             const QString &maiorEsperado, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("DialogoSenha"));
@@ -48,8 +48,7 @@ TDialogoSenha::TDialogoSenha(const QString &caption, const QString &prompt, cons
         EditResposta->setMaxLength(std::max<int>(1, int(maiorEsperado.size())));
     const QString amostra = confere ? maiorEsperado : QStringLiteral("123456789012345");
     const int largura = larguraAmostra(EditResposta, amostra, mascara) + 30;
-    EditResposta->setGeometry(LabelPrompt->x() + LabelPrompt->width() + 10, 18, largura,
-                              EditResposta->sizeHint().height());
+    EditResposta->setGeometry(LabelPrompt->x() + LabelPrompt->width() + 10, 18, largura, EditResposta->sizeHint().height());
     EditResposta->setText(padrao);
     EditResposta->selectAll();
 
@@ -74,13 +73,10 @@ TDialogoSenha::TDialogoSenha(const QString &caption, const QString &prompt, cons
     EditResposta->setFocus();
 }
 
-QString TDialogoSenha::resposta() const
-{
-    return EditResposta->text();
-}
+QString TDialogoSenha::resposta() const { return EditResposta->text(); }
 
-QString DialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere,
-                     bool mascara, const QString &maiorEsperado)
+QString DialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere, bool mascara,
+                     const QString &maiorEsperado)
 {
     TDialogoSenha dialogo(caption, prompt, padrao, confere, mascara, maiorEsperado, QApplication::activeWindow());
     return dialogo.exec() == QDialog::Accepted ? dialogo.resposta() : QString();
@@ -91,12 +87,12 @@ QStringList ValoresEsperados(const QString &esperados)
     if (!esperados.contains(u'"'))
         return {esperados};
     QStringList valores = esperados.split(u'"');
-    valores.removeLast();  // the rest after the last quote
+    valores.removeLast();   // the rest after the last quote
     return valores;
 }
 
-QString PedeSenha(const QString &caption, const QString &prompt, const QString &padrao, int modo, bool confere,
-                  bool mascara, const QString &textoErro, const QString &esperados)
+QString PedeSenha(const QString &caption, const QString &prompt, const QString &padrao, int modo, bool confere, bool mascara,
+                  const QString &textoErro, const QString &esperados)
 {
     QString titulo = caption;
     QString pergunta = prompt;
@@ -122,9 +118,7 @@ QString PedeSenha(const QString &caption, const QString &prompt, const QString &
         }
     }
 
-    const auto avisa = [&erro] {
-        QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Informação"), erro);
-    };
+    const auto avisa = [&erro] { QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Informação"), erro); };
 
     if (!temLista) {
         avisa();

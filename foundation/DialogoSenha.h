@@ -15,8 +15,8 @@ class QPushButton;
 class TDialogoSenha : public QDialog {
     Q_OBJECT
 public:
-    TDialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere,
-                  bool mascara, const QString &maiorEsperado, QWidget *parent = nullptr);
+    TDialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere, bool mascara,
+                  const QString &maiorEsperado, QWidget *parent = nullptr);
 
     QString resposta() const;
 
@@ -27,8 +27,8 @@ public:
 };
 
 // Shows TDialogoSenha modally: the typed text on "OK", empty otherwise.
-QString DialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere,
-                     bool mascara, const QString &maiorEsperado);
+QString DialogoSenha(const QString &caption, const QString &prompt, const QString &padrao, bool confere, bool mascara,
+                     const QString &maiorEsperado);
 
 // The expected answers written as one text, each value ended by a double
 // quote ("abc\"def\""); a rest after the last quote is dropped and a text
@@ -41,5 +41,5 @@ QStringList ValoresEsperados(const QString &esperados);
 // With `confere` the answer must equal one of `esperados`: an empty answer
 // returns empty quietly, a wrong one shows `textoErro` and returns empty;
 // `confere` without any expected value shows `textoErro` without asking.
-QString PedeSenha(const QString &caption, const QString &prompt, const QString &padrao, int modo, bool confere,
-                  bool mascara, const QString &textoErro, const QString &esperados);
+QString PedeSenha(const QString &caption, const QString &prompt, const QString &padrao, int modo, bool confere, bool mascara,
+                  const QString &textoErro, const QString &esperados);

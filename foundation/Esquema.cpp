@@ -19,35 +19,33 @@ std::vector<TabelaEsquema> montaTabelas()
 {
     return {
         // Installation, users and logs
-        {"genpar",
-         {texto("FTP", 50), texto("USER", 30), texto("PASS", 30), inteiro("SEQUENCIA"), inteiro("DIAS"),
-          texto("URLHORA", 100)}},
+        {"genpar", {texto("FTP", 50), texto("USER", 30), texto("PASS", 30), inteiro("SEQUENCIA"), inteiro("DIAS"), texto("URLHORA", 100)}},
         {"usuarios", {inteiro("CODIGO", true), texto("NICK", 15), texto("SENHA", 11)}, "CODIGO"},
         {"estacoes", {inteiro("COD", true), texto("ESTACAO", 15), texto("IP", 15), caractere("MULTIPLOS")}, "COD"},
         {"logon",
-         {inteiro("CODLOGON", true), inteiro("CODUSUARIO"), inteiro("CODESTACAO"), hora("HORAENT"), data("DTENT"),
-          hora("HORASAI"), data("DTSAI"), caractere("CONECTADO")},
+         {inteiro("CODLOGON", true), inteiro("CODUSUARIO"), inteiro("CODESTACAO"), hora("HORAENT"), data("DTENT"), hora("HORASAI"),
+          data("DTSAI"), caractere("CONECTADO")},
          "CODLOGON"},
         {"auxdow", {data("DATA"), texto("ARQUIVO", 50)}},
 
         // Master data
         {"cadass",
-         {inteiro("CODIGO", true), texto("NOME", 40), texto("ABREV", 6), texto("CGC", 25), texto("INSEST", 15),
-          texto("ENDERECO", 40), texto("BAIRRO", 30), texto("CIDADE", 30), texto("UF", 2), real("CEP"),
-          texto("TELEFONES", 30), texto("FAX", 14), texto("CONTATO1", 50), texto("CONTATO2", 50),
-          texto("EMAIL", 50), data("DTINCLUSAO"), data("DTEXCLUSAO"), longo("OBSERV")},
+         {inteiro("CODIGO", true), texto("NOME", 40), texto("ABREV", 6), texto("CGC", 25), texto("INSEST", 15), texto("ENDERECO", 40),
+          texto("BAIRRO", 30), texto("CIDADE", 30), texto("UF", 2), real("CEP"), texto("TELEFONES", 30), texto("FAX", 14),
+          texto("CONTATO1", 50), texto("CONTATO2", 50), texto("EMAIL", 50), data("DTINCLUSAO"), data("DTEXCLUSAO"), longo("OBSERV")},
          "CODIGO"},
         {"comfor",
-         {inteiro("CODIGO", true), texto("NOME", 40), texto("RAZAO", 40), texto("TIPO", 1), texto("CPF_CNPJ", 25),
-          texto("INSEST", 15), texto("ENDERECO", 40), texto("BAIRRO", 30), texto("CIDADE", 30), texto("UF", 2),
-          real("CEP"), texto("TELEFONES", 30), texto("FAX", 14), texto("CONTATO1", 50), texto("CONTATO2", 50),
-          texto("EMAIL", 50), inteiro("ENTREGA"), texto("FRETE", 1), inteiro("PAGTO"), inteiro("PRAZO"),
-          inteiro("TPAGTO"), texto("RETORNO", 1), real("PERCENT"), texto("CENTRAL", 1), texto("REPOS", 1),
-          texto("TROCA", 1), longo("OBSERV")},
+         {inteiro("CODIGO", true), texto("NOME", 40),     texto("RAZAO", 40),    texto("TIPO", 1),
+          texto("CPF_CNPJ", 25),   texto("INSEST", 15),   texto("ENDERECO", 40), texto("BAIRRO", 30),
+          texto("CIDADE", 30),     texto("UF", 2),        real("CEP"),           texto("TELEFONES", 30),
+          texto("FAX", 14),        texto("CONTATO1", 50), texto("CONTATO2", 50), texto("EMAIL", 50),
+          inteiro("ENTREGA"),      texto("FRETE", 1),     inteiro("PAGTO"),      inteiro("PRAZO"),
+          inteiro("TPAGTO"),       texto("RETORNO", 1),   real("PERCENT"),       texto("CENTRAL", 1),
+          texto("REPOS", 1),       texto("TROCA", 1),     longo("OBSERV")},
          "CODIGO"},
         {"genpro",
-         {inteiro("CODIGO", true), texto("DESCRICAO", 34), texto("BARRAS1", 13), texto("BARRAS2", 13),
-          texto("BARRAS3", 13), texto("BARRAS4", 13), real("TRIBUT"), real("BASRED"), real("CUSTO"), real("VENDA")},
+         {inteiro("CODIGO", true), texto("DESCRICAO", 34), texto("BARRAS1", 13), texto("BARRAS2", 13), texto("BARRAS3", 13),
+          texto("BARRAS4", 13), real("TRIBUT"), real("BASRED"), real("CUSTO"), real("VENDA")},
          "CODIGO"},
         {"comprf", {inteiro("CODPRO"), inteiro("CODFOR")}},
         {"gentri", {pequeno("CODTRI40"), real("PERTRI40"), texto("IDETRI40", 20)}, "CODTRI40"},
@@ -59,23 +57,25 @@ std::vector<TabelaEsquema> montaTabelas()
         // Offers and exchange. pedconf and pedobs travel as files loaded
         // without a column list: their column order is part of the exchange.
         {"pedcab",
-         {inteiro("NROPED"), data("DATA"), inteiro("CODFOR"), inteiro("PAGTO"), inteiro("PRAZO"), inteiro("TPAGTO"),
-          texto("RETORNO", 1), real("PERCENT"), longo("OBS"), texto("ENVIADO", 1)}},
+         {inteiro("NROPED"), data("DATA"), inteiro("CODFOR"), inteiro("PAGTO"), inteiro("PRAZO"), inteiro("TPAGTO"), texto("RETORNO", 1),
+          real("PERCENT"), longo("OBS"), texto("ENVIADO", 1)}},
         {"pedite",
-         {inteiro("NROPED"), inteiro("SEQUENCIA"), inteiro("CODPRO"), texto("BARRAS1", 13), texto("DESCRICAO", 34),
-          real("CUSTO"), real("VENDA"), texto("ENCARTE", 1), data("DTINICIAL"), data("DTFINAL")}},
-        {"pedconf",
-         {inteiro("NROPED"), data("DATA"), inteiro("CODFOR"), texto("NOME", 40), inteiro("COD_PAGTO"),
-          texto("DESC_PAGTO", 20), inteiro("PRAZO"), inteiro("COD_TPAGTO"), texto("DESC_TPAGTO", 20),
-          texto("RETORNO", 1), real("PERCENT"), data("DTENVIO"), hora("HRENVIO"), data("DTVALID"), hora("HRVALID"),
-          inteiro("CODPRO"), texto("BARRAS1", 13), texto("DESCRICAO", 34), real("CUSTO"), real("VENDA"),
-          real("QUANTIDADE"), real("TROCA"), texto("ENCARTE", 1), data("DTINICIAL"), data("DTFINAL"),
-          inteiro("CODASS")}},
+         {inteiro("NROPED"), inteiro("SEQUENCIA"), inteiro("CODPRO"), texto("BARRAS1", 13), texto("DESCRICAO", 34), real("CUSTO"),
+          real("VENDA"), texto("ENCARTE", 1), data("DTINICIAL"), data("DTFINAL")}},
+        {"pedconf", {inteiro("NROPED"),   data("DATA"),          inteiro("CODFOR"),
+                     texto("NOME", 40),   inteiro("COD_PAGTO"),  texto("DESC_PAGTO", 20),
+                     inteiro("PRAZO"),    inteiro("COD_TPAGTO"), texto("DESC_TPAGTO", 20),
+                     texto("RETORNO", 1), real("PERCENT"),       data("DTENVIO"),
+                     hora("HRENVIO"),     data("DTVALID"),       hora("HRVALID"),
+                     inteiro("CODPRO"),   texto("BARRAS1", 13),  texto("DESCRICAO", 34),
+                     real("CUSTO"),       real("VENDA"),         real("QUANTIDADE"),
+                     real("TROCA"),       texto("ENCARTE", 1),   data("DTINICIAL"),
+                     data("DTFINAL"),     inteiro("CODASS")}},
         {"pedobs", {inteiro("NROPED"), longo("OBS")}},
     };
 }
 
-} // namespace
+}   // namespace
 
 const std::vector<TabelaEsquema> &TabelasBase()
 {

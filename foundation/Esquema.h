@@ -14,14 +14,14 @@ enum class TipoColuna { Inteiro, InteiroPequeno, Real, Texto, Caractere, Data, H
 struct ColunaEsquema {
     const char *nome;
     TipoColuna tipo;
-    int tamanho = 0;        // characters, for Texto and Caractere
+    int tamanho = 0;   // characters, for Texto and Caractere
     bool obrigatoria = false;
 };
 
 struct TabelaEsquema {
     const char *nome;
     std::vector<ColunaEsquema> colunas;
-    const char *chavePrimaria = nullptr;  // column name, or none
+    const char *chavePrimaria = nullptr;   // column name, or none
 };
 
 // Every base table, in creation order.

@@ -38,8 +38,7 @@ int AlturaLinhaImpressora(const QPainter &painter)
     return fm.height();
 }
 
-bool AvancaLinhaImpressora(PosicaoImpressora &pos, QPainter &painter, QPagedPaintDevice &dispositivo,
-                           EstadoRelatorio &rel)
+bool AvancaLinhaImpressora(PosicaoImpressora &pos, QPainter &painter, QPagedPaintDevice &dispositivo, EstadoRelatorio &rel)
 {
     pos.Y += AlturaLinhaImpressora(painter);
     if (pos.AlturaPagina >= pos.Y)

@@ -18,9 +18,9 @@ bool DefineImpressoraPadrao(const QString &nome);
 // Where the next line goes when a report is drawn through the printer
 // driver, in device units.
 struct PosicaoImpressora {
-    int Y = 0;             // current vertical position
-    int Topo = 0;          // position of the first line on a page
-    int AlturaPagina = 0;  // printable height
+    int Y = 0;              // current vertical position
+    int Topo = 0;           // position of the first line on a page
+    int AlturaPagina = 0;   // printable height
 };
 
 // The height of a line ("X") in the painter's current font, in device units.
@@ -29,5 +29,4 @@ int AlturaLinhaImpressora(const QPainter &painter);
 // Moves one line down; when that passes the page height, starts a new sheet
 // on `dispositivo`, goes back to the top, counts the page in the report
 // state and answers true.
-bool AvancaLinhaImpressora(PosicaoImpressora &pos, QPainter &painter, QPagedPaintDevice &dispositivo,
-                           EstadoRelatorio &rel);
+bool AvancaLinhaImpressora(PosicaoImpressora &pos, QPainter &painter, QPagedPaintDevice &dispositivo, EstadoRelatorio &rel);

@@ -15,7 +15,7 @@ const IndiceLogon kIndices[] = {
     {"IDX_LOGON_CONECTADO", "`CONECTADO`"},
 };
 
-} // namespace
+}   // namespace
 
 void CriaIndicesLogon(TDMP &dmp)
 {
@@ -31,8 +31,7 @@ void CriaIndicesLogon(TDMP &dmp)
         if (existe)
             continue;
         altera.close();
-        altera.setSql(QStringLiteral("ALTER TABLE `logon` ADD INDEX `%1` (%2)")
-                          .arg(QLatin1String(i.nome), QLatin1String(i.colunas)));
+        altera.setSql(QStringLiteral("ALTER TABLE `logon` ADD INDEX `%1` (%2)").arg(QLatin1String(i.nome), QLatin1String(i.colunas)));
         altera.execSql();
     }
 }

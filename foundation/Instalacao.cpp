@@ -57,7 +57,7 @@ class ArquivosCriados {
 public:
     void pasta(const QString &caminho)
     {
-        QStringList faltando;  // outermost first
+        QStringList faltando;   // outermost first
         for (QString p = QDir::cleanPath(caminho); !QFileInfo::exists(p); p = QFileInfo(p).path()) {
             faltando.prepend(p);
             if (QFileInfo(p).path() == p)
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    QStringList pastas_;  // deepest first
+    QStringList pastas_;   // deepest first
     QList<std::pair<QString, std::optional<QByteArray>>> anteriores_;
 };
 
@@ -165,7 +165,7 @@ bool bancoExiste(platform::Connection &root, const QString &banco)
     return q.recordCount() > 0;
 }
 
-} // namespace
+}   // namespace
 
 QString NomeBancoInstalacao(int associado) { return QStringLiteral("VexaQV") + filialDe(associado); }
 

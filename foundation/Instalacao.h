@@ -9,26 +9,26 @@
 // and settings files in its folder. Nothing is created when a check fails,
 // and nothing is left behind when a later step fails.
 struct OpcoesInstalacao {
-    QString host;             // "host" or "host:port"
-    int associado = 0;        // 0 is the central, 1 to 9999 an associate
-    QString dir;              // installation folder; Config/ goes beneath it
-    QString senhaBanco;       // database root password, empty for none
-    QString senhaAdmin;       // password of the reserved user "VEXA", kept upper-cased as the login types it; empty: a random one
-    QString dirDados;         // server data folder as this workstation reaches it; empty asks the server
-    QString dirTemporario;    // empty: dir/Temp
-    QString dirPadrao;        // empty: dir
-    QString nome;             // cadass NOME; empty: "CENTRAL" or "ASSOCIADO NNNN"
-    QString usuarioTroca;     // FTP user of the exchange area (genpar.USER)
-    QString senhaTroca;       // its password, stored enciphered (genpar.PASS)
-    QString urlHora;          // time page address (genpar.URLHORA)
-    InstallSettings settings = InstallSettings::standard();  // hostTroca is the exchange area's FTP host
+    QString host;            // "host" or "host:port"
+    int associado = 0;       // 0 is the central, 1 to 9999 an associate
+    QString dir;             // installation folder; Config/ goes beneath it
+    QString senhaBanco;      // database root password, empty for none
+    QString senhaAdmin;      // password of the reserved user "VEXA", kept upper-cased as the login types it; empty: a random one
+    QString dirDados;        // server data folder as this workstation reaches it; empty asks the server
+    QString dirTemporario;   // empty: dir/Temp
+    QString dirPadrao;       // empty: dir
+    QString nome;            // cadass NOME; empty: "CENTRAL" or "ASSOCIADO NNNN"
+    QString usuarioTroca;    // FTP user of the exchange area (genpar.USER)
+    QString senhaTroca;      // its password, stored enciphered (genpar.PASS)
+    QString urlHora;         // time page address (genpar.URLHORA)
+    InstallSettings settings = InstallSettings::standard();   // hostTroca is the exchange area's FTP host
 };
 
 struct ResultadoInstalacao {
     bool ok = false;
     QString erro;
-    QString senhaAdmin;       // the password "VEXA" got: the one given or the one generated
-    QString banco;            // the database created
+    QString senhaAdmin;   // the password "VEXA" got: the one given or the one generated
+    QString banco;        // the database created
 };
 
 ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &opcoes);

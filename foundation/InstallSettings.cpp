@@ -7,8 +7,7 @@
 InstallSettings InstallSettings::standard()
 {
     InstallSettings s;
-    s.chaves.chaveTexto =
-        "E2N9 754KQDD36T0UC11IWIJ25M80DHG3ON7YGXCCD2KSXIBWKJ12L242Y8N8AEZKLOS2JXM6ZRA7HLLATO54EQIM3653H";
+    s.chaves.chaveTexto = "E2N9 754KQDD36T0UC11IWIJ25M80DHG3ON7YGXCCD2KSXIBWKJ12L242Y8N8AEZKLOS2JXM6ZRA7HLLATO54EQIM3653H";
     s.chaves.chaveInicial = 4711;
     s.chaves.multiplicador = 31337;
     s.chaves.somador = 20201;
@@ -18,10 +17,7 @@ InstallSettings InstallSettings::standard()
     return s;
 }
 
-QString installSettingsPath(const QString &installDir)
-{
-    return QDir(installDir).filePath(QStringLiteral("Config/Quorvane.ini"));
-}
+QString installSettingsPath(const QString &installDir) { return QDir(installDir).filePath(QStringLiteral("Config/Quorvane.ini")); }
 
 InstallSettings InstallSettings::load(const QString &path)
 {

@@ -10,18 +10,18 @@
 // They live in "Config/Quorvane.ini" beside the configuration file; a missing
 // file or key keeps the group's standard value.
 struct CipherKeys {
-    QByteArray chaveTexto;       // text cipher key, 94 characters
-    std::uint32_t chaveInicial;  // password cipher: start key
-    std::uint32_t multiplicador; // password cipher: multiplier
-    std::uint32_t somador;       // password cipher: addend
+    QByteArray chaveTexto;         // text cipher key, 94 characters
+    std::uint32_t chaveInicial;    // password cipher: start key
+    std::uint32_t multiplicador;   // password cipher: multiplier
+    std::uint32_t somador;         // password cipher: addend
 };
 
 struct InstallSettings {
     CipherKeys chaves;
-    QString hostTroca;       // FTP host of the exchange area; empty leaves genpar.FTP alone
-    QString pastaTroca;      // its folder on that host
-    QString contatoSuporte;  // appended to error messages
-    QString emailSuporte;    // the help screen's support address
+    QString hostTroca;        // FTP host of the exchange area; empty leaves genpar.FTP alone
+    QString pastaTroca;       // its folder on that host
+    QString contatoSuporte;   // appended to error messages
+    QString emailSuporte;     // the help screen's support address
 
     static InstallSettings standard();
     // Reads `path` over the standard values.

@@ -14,11 +14,10 @@ QString TextoMensagem(const QString &texto)
 
 namespace {
 
-int show(QWidget *parent, QMessageBox::Icon icon, const QString &texto, const QString &titulo,
-         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault)
+int show(QWidget *parent, QMessageBox::Icon icon, const QString &texto, const QString &titulo, QMessageBox::StandardButtons buttons,
+         QMessageBox::StandardButton byDefault)
 {
-    QMessageBox box(icon, titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo, TextoMensagem(texto),
-                    buttons, parent);
+    QMessageBox box(icon, titulo.isEmpty() ? QApplication::applicationDisplayName() : titulo, TextoMensagem(texto), buttons, parent);
     box.setDefaultButton(byDefault);
     if (buttons & QMessageBox::Yes) {
         box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
@@ -27,7 +26,7 @@ int show(QWidget *parent, QMessageBox::Icon icon, const QString &texto, const QS
     return box.exec();
 }
 
-} // namespace
+}   // namespace
 
 void MensagemErro(QWidget *parent, const QString &texto, const QString &titulo)
 {
@@ -46,6 +45,5 @@ void MensagemAviso(QWidget *parent, const QString &texto, const QString &titulo)
 
 bool PerguntaSimNao(QWidget *parent, const QString &texto, const QString &titulo)
 {
-    return show(parent, QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::No) == QMessageBox::Yes;
+    return show(parent, QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

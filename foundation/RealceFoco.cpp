@@ -11,11 +11,9 @@ namespace {
 // The field's own palette while it has no focus, given back when it loses it.
 const char *const kPaletaSemFoco = "paletaSemFoco";
 
-} // namespace
+}   // namespace
 
-RealceFoco::RealceFoco(const QString &corFoco, QObject *parent) : QObject(parent), cor_(CorDelphi(corFoco))
-{
-}
+RealceFoco::RealceFoco(const QString &corFoco, QObject *parent) : QObject(parent), cor_(CorDelphi(corFoco)) {}
 
 void RealceFoco::instala(QWidget *campo)
 {

@@ -25,8 +25,7 @@ bool escreveLinha(EstadoRelatorio &rel, const QString &linha)
         return falha(rel, QStringLiteral("O relatório não foi iniciado."));
     const QByteArray bytes = linha.toUtf8() + FimDeLinha;
     if (rel.Arquivo->write(bytes) != bytes.size())
-        return falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2")
-                              .arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
+        return falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2").arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
     return true;
 }
 
@@ -36,8 +35,7 @@ void fechaArquivo(EstadoRelatorio &rel)
         return;
     if (rel.Arquivo->isOpen()) {
         if (!rel.Arquivo->flush())
-            falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2")
-                           .arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
+            falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2").arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
         rel.Arquivo->close();
     }
     rel.Arquivo.reset();
@@ -53,15 +51,12 @@ bool criaNivel(EstadoRelatorio &rel, QDir &pasta, const QString &nome)
     return true;
 }
 
-} // namespace
+}   // namespace
 
-QString DataRelatorioDe(const QDate &data)
-{
-    return QStringLiteral("%1-%2-%3").arg(data.day()).arg(data.month()).arg(data.year());
-}
+QString DataRelatorioDe(const QDate &data) { return QStringLiteral("%1-%2-%3").arg(data.day()).arg(data.month()).arg(data.year()); }
 
-bool IniciaRelatorio(EstadoRelatorio &rel, const SessionState &sessao, const QString &nome, const QString &subpasta,
-                     const QString &estilo, int grafico, bool somenteLeitura)
+bool IniciaRelatorio(EstadoRelatorio &rel, const SessionState &sessao, const QString &nome, const QString &subpasta, const QString &estilo,
+                     int grafico, bool somenteLeitura)
 {
     // One report at a time: a report left open is closed as it stands.
     fechaArquivo(rel);
@@ -79,8 +74,7 @@ bool IniciaRelatorio(EstadoRelatorio &rel, const SessionState &sessao, const QSt
     QDir pasta(base);
     if (!pasta.exists())
         return falha(rel, QStringLiteral("A pasta temporária \"%1\" não existe.").arg(base));
-    if (!criaNivel(rel, pasta, nivelFilial) || !criaNivel(rel, pasta, subpasta)
-        || !criaNivel(rel, pasta, rel.DataRelatorio))
+    if (!criaNivel(rel, pasta, nivelFilial) || !criaNivel(rel, pasta, subpasta) || !criaNivel(rel, pasta, rel.DataRelatorio))
         return false;
 
     auto arquivo = std::make_shared<QFile>();
@@ -94,8 +88,8 @@ bool IniciaRelatorio(EstadoRelatorio &rel, const SessionState &sessao, const QSt
         if (arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (!QFileInfo::exists(rel.ArquivoRelatorio))
-            return falha(rel, QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
-                                  .arg(rel.ArquivoRelatorio, arquivo->errorString()));
+            return falha(rel,
+                         QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(rel.ArquivoRelatorio, arquivo->errorString()));
     }
     rel.Arquivo = std::move(arquivo);
 

@@ -13,16 +13,16 @@ struct SessionState;
 // The report being written (one at a time) and what the report viewer, the
 // printing and the e-mail dialog read from it afterwards.
 struct EstadoRelatorio {
-    QString ArquivoRelatorio;      // full path of the file
-    QString PastaRelatorio;        // its folder
-    QString NomeArquivoRelatorio;  // its name, with ".wri"
-    QString DataRelatorio;         // "5-3-2008": day, month, year without leading zeros
-    QString EstiloRelatorio;       // "N" 10 cpi, "S" condensed 17 cpi, "E" plain
+    QString ArquivoRelatorio;       // full path of the file
+    QString PastaRelatorio;         // its folder
+    QString NomeArquivoRelatorio;   // its name, with ".wri"
+    QString DataRelatorio;          // "5-3-2008": day, month, year without leading zeros
+    QString EstiloRelatorio;        // "N" 10 cpi, "S" condensed 17 cpi, "E" plain
     bool RelatorioSomenteLeitura = false;
     int GraficoRelatorio = 0;
-    QStringList DestinatariosEmail;  // collected by the listing while it writes
-    int LinhaRelatorio = 0;          // lines written on the current page
-    int PaginaRelatorio = 0;         // current page, from 1
+    QStringList DestinatariosEmail;   // collected by the listing while it writes
+    int LinhaRelatorio = 0;           // lines written on the current page
+    int PaginaRelatorio = 0;          // current page, from 1
 
     // Shows the finished report; set by the report viewer. Unset, finishing
     // a report only closes its file.
@@ -47,8 +47,8 @@ QString DataRelatorioDe(const QDate &data);
 // nome_3.wri... when that name is taken). The three folders are created as
 // needed; DirTemporario itself must exist. False, with the reason in
 // `ErroRelatorio`, when a folder or the file cannot be created.
-bool IniciaRelatorio(EstadoRelatorio &rel, const SessionState &sessao, const QString &nome, const QString &subpasta,
-                     const QString &estilo, int grafico, bool somenteLeitura);
+bool IniciaRelatorio(EstadoRelatorio &rel, const SessionState &sessao, const QString &nome, const QString &subpasta, const QString &estilo,
+                     int grafico, bool somenteLeitura);
 
 // Writes one line; true when it completed a page (the 3 blank lines followed).
 bool GravaLinhaRelatorio(EstadoRelatorio &rel, const QString &linha);

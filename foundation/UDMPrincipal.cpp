@@ -12,8 +12,7 @@ TDMP::TDMP(LeitorConfiguracao programa, const QString &installDir)
 bool TDMP::DataModuleCreate(QString *erro)
 {
     Settings = InstallSettings::load(installSettingsPath(installDir_));
-    const LeituraConfiguracao leitura =
-        LeConfiguracao(CaminhoArquivoConfiguracao(installDir_), programa_, Settings.chaves);
+    const LeituraConfiguracao leitura = LeConfiguracao(CaminhoArquivoConfiguracao(installDir_), programa_, Settings.chaves);
     if (!leitura.ok) {
         if (erro)
             *erro = leitura.erro;

@@ -34,7 +34,7 @@ void mostraMensagem(const QString &texto)
     QMessageBox::information(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), texto);
 }
 
-} // namespace
+}   // namespace
 
 bool ValidaValor(const QString &texto, const QString &modo)
 {
@@ -111,15 +111,9 @@ QString IPLocal()
     return QStringLiteral("127.0.0.1");
 }
 
-QString NomeEstacao()
-{
-    return QSysInfo::machineHostName().left(15);
-}
+QString NomeEstacao() { return QSysInfo::machineHostName().left(15); }
 
-QColor CorDelphi(quint32 valor)
-{
-    return QColor(int(valor & 0xFF), int((valor >> 8) & 0xFF), int((valor >> 16) & 0xFF));
-}
+QColor CorDelphi(quint32 valor) { return QColor(int(valor & 0xFF), int((valor >> 8) & 0xFF), int((valor >> 16) & 0xFF)); }
 
 QColor CorDelphi(const QString &texto)
 {
@@ -262,7 +256,7 @@ ResultadoPropriedade aplicaCor(QWidget *widget, const QString &valor)
     return ResultadoPropriedade::Definida;
 }
 
-} // namespace
+}   // namespace
 
 ResultadoPropriedade AplicaPropriedade(QObject *componente, const QString &propriedade, const QString &valor)
 {

@@ -41,9 +41,9 @@ QColor CorDelphi(quint32 valor);
 // CorDelphi, or "clWindow" for the style's normal window colour.
 enum class ResultadoPropriedade {
     Definida,
-    NaoAchada,         // no such property, or it cannot be written
-    TipoNaoSuportado,  // a type this program does not convert to
-    ValorInvalido,     // the text does not convert to the property's type
+    NaoAchada,          // no such property, or it cannot be written
+    TipoNaoSuportado,   // a type this program does not convert to
+    ValorInvalido,      // the text does not convert to the property's type
 };
 ResultadoPropriedade AplicaPropriedade(QObject *componente, const QString &propriedade, const QString &valor);
 

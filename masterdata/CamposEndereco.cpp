@@ -11,7 +11,7 @@ CampoCadastro cep()
     return c;
 }
 
-} // namespace
+}   // namespace
 
 std::vector<CampoCadastro> CamposEndereco()
 {

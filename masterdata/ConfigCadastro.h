@@ -40,8 +40,8 @@ struct ItemPesquisa {
 // box; with several, the combo `ComboBoxPesquisa` chooses the column and order.
 struct Pesquisa {
     std::vector<ItemPesquisa> itens;
-    QString itemInicial;                                   // the combo's first text
-    QString nomeRotulo = QStringLiteral("LabelPesquisa");  // one item: the label's name
+    QString itemInicial;                                    // the combo's first text
+    QString nomeRotulo = QStringLiteral("LabelPesquisa");   // one item: the label's name
     QString rotulo = QStringLiteral("Procura por Código:");
     QString rotuloDigite = QStringLiteral("Digite aqui o que procura:");
     // Blank text leaves the current row alone (the pickers of the code
@@ -66,13 +66,13 @@ struct ConfigGrade {
 struct ConfigEscolha;
 
 enum class TipoCampo {
-    Texto,      // single line, length of the column, letter case applied while typing
-    Inteiro,    // whole number
-    Numero,     // number with the process decimal separator
-    Data,       // "dd/mm/yy", a date that exists
-    Lista,      // drop-down list of `itens` (S/N and the like)
-    Memo,       // multi-line text
-    Descricao,  // read-only description of the code in the field before it
+    Texto,       // single line, length of the column, letter case applied while typing
+    Inteiro,     // whole number
+    Numero,      // number with the process decimal separator
+    Data,        // "dd/mm/yy", a date that exists
+    Lista,       // drop-down list of `itens` (S/N and the like)
+    Memo,        // multi-line text
+    Descricao,   // read-only description of the code in the field before it
 };
 
 // Plain message box or information box.
@@ -101,17 +101,16 @@ struct CampoCadastro {
     QString sqlDescricao;
     QString campoCodigo;
     std::optional<BotaoEscolha> botao;
-    int largura = 0;   // pixels; 0 from the column's size
-    bool aoLado = false;   // in the line of the field before it, after it
-    QString sufixo;        // bold text after the field ("F ou J", "%")
-    QString formato;       // Numero: display format, as the grid's ("0.00")
-    int digitos = 0;       // Inteiro: shown with this many digits, zeros in front (CEP)
-    int caracteres = 0;    // Descricao: the longest text it shows, in characters
+    int largura = 0;             // pixels; 0 from the column's size
+    bool aoLado = false;         // in the line of the field before it, after it
+    QString sufixo;              // bold text after the field ("F ou J", "%")
+    QString formato;             // Numero: display format, as the grid's ("0.00")
+    int digitos = 0;             // Inteiro: shown with this many digits, zeros in front (CEP)
+    int caracteres = 0;          // Descricao: the longest text it shows, in characters
     bool linhaInteira = false;   // takes a whole line of PanelDados (a code with a long description)
 };
 
-inline CampoCadastro Campo(const QString &nome, const QString &rotulo, const QString &coluna, TipoCampo tipo,
-                           Letra letra = Letra::Digitada)
+inline CampoCadastro Campo(const QString &nome, const QString &rotulo, const QString &coluna, TipoCampo tipo, Letra letra = Letra::Digitada)
 {
     CampoCadastro c;
     c.nome = nome;
@@ -136,8 +135,7 @@ inline CampoCadastro CampoComEscolha(const QString &nome, const QString &rotulo,
 // The description of the code in the field `campoCodigo`, beside it: the
 // first column of `sql`, whose one parameter takes the code; room for
 // `caracteres` characters, the size of that column.
-inline CampoCadastro CampoDescricao(const QString &nome, const QString &campoCodigo, const QString &sql,
-                                    int caracteres)
+inline CampoCadastro CampoDescricao(const QString &nome, const QString &campoCodigo, const QString &sql, int caracteres)
 {
     CampoCadastro c = Campo(nome, {}, {}, TipoCampo::Descricao);
     c.campoCodigo = campoCodigo;
@@ -147,8 +145,7 @@ inline CampoCadastro CampoDescricao(const QString &nome, const QString &campoCod
 }
 
 // A number field shown in the display format of its grid column.
-inline CampoCadastro CampoNumero(const QString &nome, const QString &rotulo, const QString &coluna,
-                                 const QString &formato)
+inline CampoCadastro CampoNumero(const QString &nome, const QString &rotulo, const QString &coluna, const QString &formato)
 {
     CampoCadastro c = Campo(nome, rotulo, coluna, TipoCampo::Numero);
     c.formato = formato;
@@ -195,9 +192,9 @@ struct ConfigCadastro {
     int colunasDados = 1;   // label/field pairs per line of PanelDados
 
     ChaveNova chaveNova = ChaveNova::Digitada;
-    QString campoChave;     // the code's entry field
-    QString sqlDuplicado;   // Digitada: rows with that code, one parameter
-    QString sqlMaiorChave;  // Gerada: one row, the highest code (MAX), + 1
+    QString campoChave;                 // the code's entry field
+    QString sqlDuplicado;               // Digitada: rows with that code, one parameter
+    QString sqlMaiorChave;              // Gerada: one row, the highest code (MAX), + 1
     bool chaveAposValidacoes = false;   // Gerada: numbered after the checks, not before
 
     // The code-table form: new, edit and delete through DefineModo, the grid

@@ -28,8 +28,8 @@ std::optional<bool> ExisteLinha(QWidget *janela, TDMP &dmp, const QString &sql, 
     return existe;
 }
 
-bool PrimeiroValor(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros,
-                   const QString &coluna, std::optional<QString> *valor)
+bool PrimeiroValor(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros, const QString &coluna,
+                   std::optional<QString> *valor)
 {
     valor->reset();
     return ConsultaTrabalho(janela, dmp, sql, parametros, [&](platform::Query &q) {

@@ -30,5 +30,5 @@ std::optional<bool> ExisteLinha(QWidget *janela, TDMP &dmp, const QString &sql, 
 
 // The column `coluna` of the first row the statement finds, in `valor`;
 // nothing when it finds none. False when the server refused (its box shown).
-bool PrimeiroValor(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros,
-                   const QString &coluna, std::optional<QString> *valor);
+bool PrimeiroValor(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros, const QString &coluna,
+                   std::optional<QString> *valor);

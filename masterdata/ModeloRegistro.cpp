@@ -29,15 +29,9 @@ void ModeloRegistro::recarrega()
     endResetModel();
 }
 
-int ModeloRegistro::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : registro_.contagem();
-}
+int ModeloRegistro::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : registro_.contagem(); }
 
-int ModeloRegistro::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(colunas_.size());
-}
+int ModeloRegistro::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : static_cast<int>(colunas_.size()); }
 
 QVariant ModeloRegistro::data(const QModelIndex &index, int role) const
 {
@@ -65,8 +59,7 @@ QVariant ModeloRegistro::data(const QModelIndex &index, int role) const
 
 QVariant ModeloRegistro::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < static_cast<int>(colunas_.size()))
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < static_cast<int>(colunas_.size()))
         return colunas_[static_cast<size_t>(section)].titulo;
     return QAbstractTableModel::headerData(section, orientation, role);
 }

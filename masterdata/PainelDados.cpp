@@ -112,8 +112,7 @@ QWidget *criaEditor(const CampoCadastro &c, QWidget *parent)
             edit->setInputMask(QStringLiteral("99/99/99;_"));
         if (c.digitos > 0) {
             edit->setMaxLength(c.digitos);
-            edit->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("\\d{0,%1}").arg(c.digitos)), edit));
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(c.digitos)), edit));
         }
         aparencia::aplicaLetra(edit, c.letra);
         w = edit;
@@ -156,10 +155,9 @@ QString textoDoCampo(const CampoCadastro &c, const RegistroTabela &registro)
     return registro.texto(c.coluna);
 }
 
-} // namespace
+}   // namespace
 
-PainelDados::PainelDados(platform::Connection &conexao, const std::vector<CampoCadastro> &campos, int colunas,
-                         QWidget *parent)
+PainelDados::PainelDados(platform::Connection &conexao, const std::vector<CampoCadastro> &campos, int colunas, QWidget *parent)
     : QFrame(parent), consultaDescricao_(conexao)
 {
     setObjectName(QStringLiteral("PanelDados"));
@@ -336,8 +334,7 @@ void PainelDados::atualizaDescricao(const Entrada &descricao)
     rotulo->adjustSize();
 }
 
-bool PainelDados::converte(const CampoCadastro &c, const QString &texto, const RegistroTabela &registro,
-                           QVariant *valor, QString *mensagem)
+bool PainelDados::converte(const CampoCadastro &c, const QString &texto, const RegistroTabela &registro, QVariant *valor, QString *mensagem)
 {
     const QString t = texto.trimmed();
     *valor = QVariant();

@@ -20,7 +20,7 @@ class PainelDados : public QFrame {
 public:
     struct Entrada {
         CampoCadastro campo;
-        QWidget *editor = nullptr;      // line edit, combo, memo, or the description label
+        QWidget *editor = nullptr;   // line edit, combo, memo, or the description label
         QLabel *rotulo = nullptr;
         QToolButton *botao = nullptr;   // "..." when configured
     };
@@ -49,8 +49,8 @@ public:
     bool transfere(RegistroTabela &registro, QString *mensagem, QWidget **foco) const;
 
     // A field's text as a value: NULL when empty; false when it does not convert.
-    static bool converte(const CampoCadastro &campo, const QString &texto, const RegistroTabela &registro,
-                         QVariant *valor, QString *mensagem);
+    static bool converte(const CampoCadastro &campo, const QString &texto, const RegistroTabela &registro, QVariant *valor,
+                         QString *mensagem);
 
 private:
     const Entrada &obrigatoria(const QString &nome) const;

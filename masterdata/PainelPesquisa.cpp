@@ -23,10 +23,9 @@ QLabel *rotulo(QWidget *parent, const QString &nome, const QString &texto)
     return l;
 }
 
-} // namespace
+}   // namespace
 
-PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade &config, bool navegacao,
-                               QWidget *parent)
+PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade &config, bool navegacao, QWidget *parent)
     : QFrame(parent), config_(config), registro_(conexao, config.tabela, config.chave), modelo_(registro_, config.colunas, this)
 {
     setObjectName(QStringLiteral("PanelGrid"));
@@ -87,14 +86,14 @@ PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade 
 
     if (navegacao) {
         PanelNavegar = aparencia::barraBotoes(this, QStringLiteral("PanelNavegar"));
-        ButPrimeiro = aparencia::botaoRapido(PanelNavegar, QStringLiteral("ButPrimeiro"),
-                                             QStringLiteral("Volta para o Primeiro Registro"), aparencia::iconeSeta(true, true));
+        ButPrimeiro = aparencia::botaoRapido(PanelNavegar, QStringLiteral("ButPrimeiro"), QStringLiteral("Volta para o Primeiro Registro"),
+                                             aparencia::iconeSeta(true, true));
         ButVoltar = aparencia::botaoRapido(PanelNavegar, QStringLiteral("ButVoltar"), QStringLiteral("Volta um Registro"),
                                            aparencia::iconeSeta(true, false));
-        ButAvancar = aparencia::botaoRapido(PanelNavegar, QStringLiteral("ButAvancar"),
-                                            QStringLiteral("Avança um Registro"), aparencia::iconeSeta(false, false));
-        ButUltimo = aparencia::botaoRapido(PanelNavegar, QStringLiteral("ButUltimo"),
-                                           QStringLiteral("Vai para o Último Registro"), aparencia::iconeSeta(false, true));
+        ButAvancar = aparencia::botaoRapido(PanelNavegar, QStringLiteral("ButAvancar"), QStringLiteral("Avança um Registro"),
+                                            aparencia::iconeSeta(false, false));
+        ButUltimo = aparencia::botaoRapido(PanelNavegar, QStringLiteral("ButUltimo"), QStringLiteral("Vai para o Último Registro"),
+                                           aparencia::iconeSeta(false, true));
         connect(ButPrimeiro, &QToolButton::clicked, this, [this] { registro_.primeiro(); });
         connect(ButVoltar, &QToolButton::clicked, this, [this] { registro_.anterior(); });
         connect(ButAvancar, &QToolButton::clicked, this, [this] { registro_.proximo(); });
@@ -114,11 +113,10 @@ PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade 
         mostraLinhaAtual();
         emit linhaMudou();
     });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &atual) {
-                if (!sincronizando_ && atual.isValid())
-                    registro_.vaiPara(atual.row());
-            });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
+        if (!sincronizando_ && atual.isValid())
+            registro_.vaiPara(atual.row());
+    });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         if (i.isValid())
             emit duploClique();

@@ -48,7 +48,7 @@ const std::vector<Referencia> &referencias()
 // How many users a box names before "...".
 const int kNomeados = 5;
 
-} // namespace
+}   // namespace
 
 QString UsoDoCodigo(TDMP &dmp, const QString &tabela, const QVariant &codigo, bool bloqueia)
 {
@@ -60,8 +60,7 @@ QString UsoDoCodigo(TDMP &dmp, const QString &tabela, const QVariant &codigo, bo
             q.close();
             const QString chave = platform::quoteIdentifier(QLatin1String(u.chave));
             q.setSql(QStringLiteral("Select DISTINCT %1 from %2 Where %3=:Codigo Order By %1 Limit %4%5")
-                         .arg(chave, platform::quoteIdentifier(QLatin1String(u.tabela)),
-                              platform::quoteIdentifier(QLatin1String(u.coluna)))
+                         .arg(chave, platform::quoteIdentifier(QLatin1String(u.tabela)), platform::quoteIdentifier(QLatin1String(u.coluna)))
                          .arg(kNomeados + 1)
                          .arg(bloqueia ? QStringLiteral(" Lock In Share Mode") : QString()));
             q.param(QStringLiteral("Codigo")).setFloat(codigo.toDouble());
@@ -91,9 +90,7 @@ void RecusaExclusaoEmUso(ConfigCadastro &c, const QString &colunaCodigo)
         if (antes && !antes(janela))
             return false;
         QString recusa;
-        if (!ExecutaProtegido(&janela, [&] {
-                recusa = UsoDoCodigo(janela.dmp(), tabela, janela.registro().valor(colunaCodigo), false);
-            }))
+        if (!ExecutaProtegido(&janela, [&] { recusa = UsoDoCodigo(janela.dmp(), tabela, janela.registro().valor(colunaCodigo), false); }))
             return false;
         if (!recusa.isEmpty())
             MensagemAviso(&janela, recusa);

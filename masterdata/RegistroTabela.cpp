@@ -41,7 +41,7 @@ bool numerico(const QVariant &v)
     }
 }
 
-} // namespace
+}   // namespace
 
 bool MesmoValor(const QVariant &a, const QVariant &b)
 {
@@ -74,8 +74,7 @@ QString TextoValor(const QVariant &valor)
     }
 }
 
-RegistroTabela::RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave,
-                               QObject *parent)
+RegistroTabela::RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave, QObject *parent)
     : QObject(parent), conexao_(conexao), tabela_(tabela), chave_(chave), consulta_(conexao), escrita_(conexao)
 {
     // Checked now, so a wrong configuration fails before anything is shown.
@@ -365,8 +364,7 @@ RegistroTabela::Gravacao RegistroTabela::grava()
                 sets << QStringLiteral("%1=:v%2").arg(Identificador(alteradas[i])).arg(i);
             escrita_.close();
             escrita_.setSql(QStringLiteral("Update %1 Set %2 Where %3")
-                                .arg(Identificador(tabela_), sets.join(QStringLiteral(", ")),
-                                     CondicaoChave(chave_, QStringLiteral("k"))));
+                                .arg(Identificador(tabela_), sets.join(QStringLiteral(", ")), CondicaoChave(chave_, QStringLiteral("k"))));
             for (qsizetype i = 0; i < alteradas.size(); ++i)
                 LigaValor(escrita_.param(QStringLiteral("v%1").arg(i)), valor(alteradas[i]));
             for (qsizetype i = 0; i < original.size(); ++i)

@@ -25,8 +25,7 @@ public:
     enum class Estado { Inativo, Navegando, Inserindo, Editando };
     enum class Gravacao { Gravado, NaoExisteMais };
 
-    RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave,
-                   QObject *parent = nullptr);
+    RegistroTabela(platform::Connection &conexao, const QString &tabela, const QStringList &chave, QObject *parent = nullptr);
 
     const QString &tabela() const { return tabela_; }
     const QStringList &chave() const { return chave_; }
@@ -85,7 +84,7 @@ public:
     QStringList colunasAlteradas() const;
 
     void insere();
-    void edita();       // needs a current row
+    void edita();   // needs a current row
     void cancela();
     // Throws platform::DbError when the server refuses; then nothing is
     // written and the row stays pending, so the user can correct or cancel.

@@ -27,7 +27,7 @@ bool naoEhEstaInstalacao(TFormCadastro &janela)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 ConfigCadastro ConfigAssociados(TDMP &)
 {
@@ -61,10 +61,8 @@ ConfigCadastro ConfigAssociados(TDMP &)
     };
     const std::vector<CampoCadastro> endereco = CamposEndereco();
     c.campos.insert(c.campos.end(), endereco.begin(), endereco.end());
-    c.campos.push_back(
-        Campo(QStringLiteral("EditDtInclusao"), QStringLiteral("Dt. Inclusão"), QStringLiteral("DTINCLUSAO"), T::Data));
-    c.campos.push_back(
-        Campo(QStringLiteral("EditDtExclusao"), QStringLiteral("Dt. Exclusão"), QStringLiteral("DTEXCLUSAO"), T::Data));
+    c.campos.push_back(Campo(QStringLiteral("EditDtInclusao"), QStringLiteral("Dt. Inclusão"), QStringLiteral("DTINCLUSAO"), T::Data));
+    c.campos.push_back(Campo(QStringLiteral("EditDtExclusao"), QStringLiteral("Dt. Exclusão"), QStringLiteral("DTEXCLUSAO"), T::Data));
     c.colunasDados = 2;
     c.chaveNova = ChaveNova::Digitada;
     c.campoChave = QStringLiteral("EditCodigo");
@@ -79,8 +77,8 @@ ConfigCadastro ConfigAssociados(TDMP &)
         ValidaPreenchido(QStringLiteral("EditNome"), QStringLiteral("Preencha o campo Nome!")),
         ValidaPreenchido(QStringLiteral("EditAbrev"), QStringLiteral("Preencha o campo Abrev.!")),
     };
-    c.ligacoes = {LigacaoObservacoes(QStringLiteral("ButObserv"), QStringLiteral("Observações"),
-                                     QStringLiteral("Observações..."), true, QStringLiteral("NOME"))};
+    c.ligacoes = {LigacaoObservacoes(QStringLiteral("ButObserv"), QStringLiteral("Observações"), QStringLiteral("Observações..."), true,
+                                     QStringLiteral("NOME"))};
     return c;
 }
 

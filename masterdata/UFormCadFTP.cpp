@@ -23,8 +23,8 @@ namespace {
 // the stored one. Saved with ButGravar, dropped with ButCancelar.
 void alteraSenha(TFormCadastro &janela, const QString &campo, const QString &botao, const QString &qual, int maximo)
 {
-    const QString senha = PedeSenha(QStringLiteral(">>> Confirmando a Senha"), QStringLiteral("Digite a Senha:"), {}, 1,
-                                    false, true, {}, {});
+    const QString senha =
+        PedeSenha(QStringLiteral(">>> Confirmando a Senha"), QStringLiteral("Digite a Senha:"), {}, 1, false, true, {}, {});
     if (senha.isEmpty())
         return;
     const std::optional<QString> cifra = CifraSenhaParametro(senha, maximo, janela.dmp().Settings.chaves.chaveTexto);
@@ -42,8 +42,8 @@ void alteraSenha(TFormCadastro &janela, const QString &campo, const QString &bot
 
 // A stored password: never typed, shown as one mask character per cipher
 // character, changed only through its button.
-CampoCadastro senha(const QString &nome, const QString &rotulo, const QString &coluna, const QString &botao,
-                    const QString &qual, int maximo)
+CampoCadastro senha(const QString &nome, const QString &rotulo, const QString &coluna, const QString &botao, const QString &qual,
+                    int maximo)
 {
     CampoCadastro c = Campo(nome, rotulo, coluna, TipoCampo::Texto);
     c.sempreDesabilitado = true;
@@ -51,7 +51,7 @@ CampoCadastro senha(const QString &nome, const QString &rotulo, const QString &c
     return c;
 }
 
-} // namespace
+}   // namespace
 
 ConfigCadastro ConfigCadFTP(TDMP &)
 {
@@ -72,12 +72,11 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         Campo(QStringLiteral("EditEndereco"), QStringLiteral("Endereço"), QStringLiteral("FTP"), T::Texto),
         Campo(QStringLiteral("EditPasta"), QStringLiteral("Pasta"), QStringLiteral("PATH"), T::Texto),
         Campo(QStringLiteral("EditUsuario"), QStringLiteral("Usuário"), QStringLiteral("USER"), T::Texto),
-        senha(QStringLiteral("EditSenha"), QStringLiteral("Senha"), QStringLiteral("PASS"),
-              QStringLiteral("ButAlterarSenha1"), QStringLiteral("do FTP"), kMaxSenhaFTP),
+        senha(QStringLiteral("EditSenha"), QStringLiteral("Senha"), QStringLiteral("PASS"), QStringLiteral("ButAlterarSenha1"),
+              QStringLiteral("do FTP"), kMaxSenhaFTP),
         Campo(QStringLiteral("EditSequencia"), QStringLiteral("Sequência"), QStringLiteral("SEQUENCIA"), T::Inteiro),
         Campo(QStringLiteral("EditDias"), QStringLiteral("Nº de dias"), QStringLiteral("DIAS"), T::Inteiro),
-        Campo(QStringLiteral("EditURLDataHora"), QStringLiteral("Url para Confirmação de Data/Hora:"),
-              QStringLiteral("URLHORA"), T::Texto),
+        Campo(QStringLiteral("EditURLDataHora"), QStringLiteral("Url para Confirmação de Data/Hora:"), QStringLiteral("URLHORA"), T::Texto),
         Campo(QStringLiteral("EditEmail"), QStringLiteral("E-mail"), QStringLiteral("EMAIL"), T::Texto, Letra::Minuscula),
         Campo(QStringLiteral("EditHost"), QStringLiteral("Host SMTP"), QStringLiteral("EMAILHOST"), T::Texto),
         Campo(QStringLiteral("EditPorta"), QStringLiteral("Porta"), QStringLiteral("EMAILPORT"), T::Inteiro),
@@ -92,8 +91,7 @@ ConfigCadastro ConfigCadFTP(TDMP &)
                          QStringLiteral("Preencha o campo Sequência com um Número Válido!")),
         ValidaValorCampo(QStringLiteral("EditDias"), QStringLiteral("N"),
                          QStringLiteral("Preencha o campo Nº de Dias com um Número Válido!")),
-        ValidaValorCampo(QStringLiteral("EditPorta"), QStringLiteral("N"),
-                         QStringLiteral("Preencha o campo Porta com um Número Válido!")),
+        ValidaValorCampo(QStringLiteral("EditPorta"), QStringLiteral("N"), QStringLiteral("Preencha o campo Porta com um Número Válido!")),
     };
     c.aoCriar = [](TFormCadastro &janela) {
         for (const char *nome : {"EditSenha", "EditEmailSenha"})

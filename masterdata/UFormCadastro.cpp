@@ -22,8 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFormCadastro::TFormCadastro(TDMP &dmp, ConfigCadastro config, QWidget *parent)
-    : QDialog(parent), dmp_(dmp), config_(std::move(config))
+TFormCadastro::TFormCadastro(TDMP &dmp, ConfigCadastro config, QWidget *parent) : QDialog(parent), dmp_(dmp), config_(std::move(config))
 {
     setObjectName(config_.classe);
     setWindowTitle(config_.titulo);
@@ -41,21 +40,21 @@ TFormCadastro::TFormCadastro(TDMP &dmp, ConfigCadastro config, QWidget *parent)
     auto *barras = new QHBoxLayout;
     layout->addLayout(barras);
     PanelPrincipal = aparencia::barraBotoes(PanelJanela, QStringLiteral("PanelPrincipal"));
-    ButNovo = aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButNovo"), QStringLiteral("Inclui novo registro"),
-                                     QStyle::SP_FileIcon);
+    ButNovo =
+        aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButNovo"), QStringLiteral("Inclui novo registro"), QStyle::SP_FileIcon);
     ButEditar = aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButEditar"), QStringLiteral("Edita o registro"),
                                        QStyle::SP_FileDialogContentsView);
-    ButApagar = aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButApagar"), QStringLiteral("Apaga o registro"),
-                                       QStyle::SP_TrashIcon);
-    ButAtualizar = aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButAtualizar"),
-                                          QStringLiteral("Atualiza o registro"), QStyle::SP_BrowserReload);
+    ButApagar =
+        aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButApagar"), QStringLiteral("Apaga o registro"), QStyle::SP_TrashIcon);
+    ButAtualizar = aparencia::botaoRapido(PanelPrincipal, QStringLiteral("ButAtualizar"), QStringLiteral("Atualiza o registro"),
+                                          QStyle::SP_BrowserReload);
     for (QToolButton *b : {ButNovo, ButEditar, ButApagar, ButAtualizar})
         b->setVisible(!config_.botoesOcultos.contains(b->objectName()));
     PanelSecund = aparencia::barraBotoes(PanelJanela, QStringLiteral("PanelSecund"));
     ButGravar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButGravar"), QStringLiteral("Grava as alterações"),
                                        QStyle::SP_DialogSaveButton);
-    ButCancelar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButCancelar"),
-                                         QStringLiteral("Cancela a alteração"), QStyle::SP_DialogCancelButton);
+    ButCancelar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButCancelar"), QStringLiteral("Cancela a alteração"),
+                                         QStyle::SP_DialogCancelButton);
     barras->addWidget(PanelPrincipal);
     barras->addWidget(PanelSecund);
     if (!config_.ligacoes.empty()) {
@@ -285,9 +284,8 @@ void TFormCadastro::apaga()
     }
     if (!permiteAlterar() || !antesExcluir())
         return;
-    const bool sim = config_.exclusao == Exclusao::Pergunta
-                         ? PerguntaSimNao(this, QStringLiteral("Deseja Excluir o Registro?"))
-                         : ConfirmaExclusao(this);
+    const bool sim = config_.exclusao == Exclusao::Pergunta ? PerguntaSimNao(this, QStringLiteral("Deseja Excluir o Registro?"))
+                                                            : ConfirmaExclusao(this);
     if (!sim)
         return;
     QString recusa;
@@ -365,8 +363,7 @@ bool TFormCadastro::validaChaveNova()
         return true;
     const QString codigo = texto(config_.campoChave);
     if (!ValidaValor(codigo, QStringLiteral("N")))
-        return recusa(QStringLiteral("Digite um número válido para %1!").arg(e->campo.rotulo), Caixa::Mensagem,
-                      config_.campoChave);
+        return recusa(QStringLiteral("Digite um número válido para %1!").arg(e->campo.rotulo), Caixa::Mensagem, config_.campoChave);
     QVariant valor;
     QString mensagem;
     if (!PainelDados::converte(e->campo, codigo, registro(), &valor, &mensagem))

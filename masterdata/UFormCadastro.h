@@ -112,9 +112,7 @@ Ligacao LigacaoJanela(const QString &nome, const QString &texto, void (*mostra)(
 // The field's text, trimmed, is not empty.
 Validacao ValidaPreenchido(const QString &campo, const QString &mensagem, Caixa caixa = Caixa::Mensagem);
 // The field's text is one of `itens`.
-Validacao ValidaUmDe(const QString &campo, const QStringList &itens, const QString &mensagem,
-                     Caixa caixa = Caixa::Mensagem);
+Validacao ValidaUmDe(const QString &campo, const QStringList &itens, const QString &mensagem, Caixa caixa = Caixa::Mensagem);
 // The field's text passes ValidaValor in `modo` ("N" integer, "F" number,
 // "D" date); the focus goes to `foco`, or to the field when none is named.
-Validacao ValidaValorCampo(const QString &campo, const QString &modo, const QString &mensagem,
-                           const QString &foco = {});
+Validacao ValidaValorCampo(const QString &campo, const QString &modo, const QString &mensagem, const QString &foco = {});

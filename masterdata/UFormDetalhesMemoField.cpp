@@ -28,8 +28,8 @@ TFormDetalhesMemoField::TFormDetalhesMemoField(TDMP &dmp, QWidget *parent) : QDi
     PanelSecund = aparencia::barraBotoes(this, QStringLiteral("PanelSecund"));
     ButGravar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButGravar"), QStringLiteral("Grava as alterações"),
                                        QStyle::SP_DialogSaveButton);
-    ButCancelar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButCancelar"),
-                                         QStringLiteral("Cancela a alteração"), QStyle::SP_DialogCancelButton);
+    ButCancelar = aparencia::botaoRapido(PanelSecund, QStringLiteral("ButCancelar"), QStringLiteral("Cancela a alteração"),
+                                         QStyle::SP_DialogCancelButton);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     aparencia::pintaBase(Memo1, aparencia::corGrade());
@@ -160,8 +160,7 @@ void MostraDetalhesMemo(TDMP &dmp, QWidget *parent)
     dialogo.exec();
 }
 
-Ligacao LigacaoObservacoes(const QString &nome, const QString &texto, const QString &dica, bool botao,
-                           const QString &colunaTitulo)
+Ligacao LigacaoObservacoes(const QString &nome, const QString &texto, const QString &dica, bool botao, const QString &colunaTitulo)
 {
     Ligacao l;
     l.nome = nome;

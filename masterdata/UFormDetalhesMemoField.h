@@ -47,5 +47,4 @@ void MostraDetalhesMemo(TDMP &dmp, QWidget *parent);
 
 // The observations link of a record window: the current row's `OBSERV`
 // found by the window's first key column, titled by `colunaTitulo`.
-Ligacao LigacaoObservacoes(const QString &nome, const QString &texto, const QString &dica, bool botao,
-                           const QString &colunaTitulo);
+Ligacao LigacaoObservacoes(const QString &nome, const QString &texto, const QString &dica, bool botao, const QString &colunaTitulo);

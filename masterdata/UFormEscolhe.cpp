@@ -9,8 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TFormEscolhe::TFormEscolhe(TDMP &dmp, ConfigEscolha config, QWidget *parent)
-    : QDialog(parent), dmp_(dmp), config_(std::move(config))
+TFormEscolhe::TFormEscolhe(TDMP &dmp, ConfigEscolha config, QWidget *parent) : QDialog(parent), dmp_(dmp), config_(std::move(config))
 {
     setObjectName(config_.classe);
     setWindowTitle(config_.titulo);

@@ -25,12 +25,10 @@ struct Lado {
 };
 
 const Lado kProduto = {QStringLiteral("EditProduto"), QStringLiteral("ButCapProduto"), QStringLiteral("CODPRO")};
-const Lado kDoFornecedor = {QStringLiteral("EditFornecedor"), QStringLiteral("ButCapFornecedor"),
-                            QStringLiteral("CODFOR")};
+const Lado kDoFornecedor = {QStringLiteral("EditFornecedor"), QStringLiteral("ButCapFornecedor"), QStringLiteral("CODFOR")};
 
 // A code that only the picker fills.
-CampoCadastro codigoEscolhido(const Lado &lado, const QString &rotulo, std::function<ConfigEscolha(TDMP &)> escolha,
-                              const QString &legenda)
+CampoCadastro codigoEscolhido(const Lado &lado, const QString &rotulo, std::function<ConfigEscolha(TDMP &)> escolha, const QString &legenda)
 {
     CampoCadastro c = CampoComEscolha(lado.campo, rotulo, lado.coluna, TipoCampo::Inteiro, lado.botao, std::move(escolha));
     c.sempreDesabilitado = true;
@@ -50,22 +48,19 @@ void habilitaEscolha(TFormCadastro &janela, const QString &botao)
 
 // The side being entered holds a code; the link it makes is not there yet.
 // `existente` runs with that code and shows its own box when it finds one.
-std::vector<Validacao> validaLado(const Lado &lado, const QString &mensagem,
-                                  std::function<bool(TFormCadastro &, long long)> existente)
+std::vector<Validacao> validaLado(const Lado &lado, const QString &mensagem, std::function<bool(TFormCadastro &, long long)> existente)
 {
     Validacao escolhido;
     escolhido.valida = [lado](TFormCadastro &janela) { return ValidaValor(janela.texto(lado.campo), QStringLiteral("N")); };
     escolhido.mensagem = mensagem;
     escolhido.foco = lado.botao;
     Validacao novo;
-    novo.valida = [lado, existente](TFormCadastro &janela) {
-        return !existente(janela, janela.texto(lado.campo).trimmed().toLongLong());
-    };
+    novo.valida = [lado, existente](TFormCadastro &janela) { return !existente(janela, janela.texto(lado.campo).trimmed().toLongLong()); };
     novo.foco = lado.botao;
     return {escolhido, novo};
 }
 
-} // namespace
+}   // namespace
 
 ConfigCadastro ConfigFornecProd(TDMP &dmp)
 {
@@ -93,18 +88,18 @@ ConfigCadastro ConfigFornecProd(TDMP &dmp)
     // Both items keep the rows in code order: the combo only says what is searched.
     c.grade.pesquisa.itens = {{QStringLiteral("Código"), c.grade.sql, escolhido.coluna}, {rotuloNome, c.grade.sql, nome}};
     c.grade.pesquisa.itemInicial = rotuloNome;
-    c.grade.colunas = {{escolhido.coluna, doProduto ? kFornecedor : QStringLiteral("Produto"), 80, {}},
-                       {nome, rotuloNome, 280, {}}};
+    c.grade.colunas = {{escolhido.coluna, doProduto ? kFornecedor : QStringLiteral("Produto"), 80, {}}, {nome, rotuloNome, 280, {}}};
 
     c.campos = {
-        codigoEscolhido(kProduto, QStringLiteral("Produto:"),
-                        [](TDMP &d) {
-                            d.Sessao.FiltroFornecedor = 0;
-                            return EscolhaProduto(d);
-                        },
-                        QStringLiteral("Descrição:")),
-        CampoDescricao(QStringLiteral("LabelProduto"), kProduto.campo,
-                       QStringLiteral("Select DESCRICAO from genpro Where CODIGO=:nCodigo"), 34),
+        codigoEscolhido(
+            kProduto, QStringLiteral("Produto:"),
+            [](TDMP &d) {
+                d.Sessao.FiltroFornecedor = 0;
+                return EscolhaProduto(d);
+            },
+            QStringLiteral("Descrição:")),
+        CampoDescricao(QStringLiteral("LabelProduto"), kProduto.campo, QStringLiteral("Select DESCRICAO from genpro Where CODIGO=:nCodigo"),
+                       34),
         codigoEscolhido(kDoFornecedor, QStringLiteral("Fornecedor:"), EscolhaFornecedor, QStringLiteral("Nome")),
         CampoDescricao(QStringLiteral("LabelFornecedor"), kDoFornecedor.campo,
                        QStringLiteral("Select NOME from comfor Where CODIGO=:nCodigo"), 40),
@@ -124,16 +119,15 @@ ConfigCadastro ConfigFornecProd(TDMP &dmp)
     c.valoresPadrao = [fixo, vinculo](RegistroTabela &r) { r.defineValor(fixo.coluna, vinculo); };
 
     if (doProduto) {
-        c.validacoes = validaLado(kDoFornecedor, QStringLiteral("Escolha um Fornecedor!"),
-                                  [vinculo](TFormCadastro &janela, long long fornecedor) {
-                                      const std::optional<bool> existe = ExisteLinha(
-                                          &janela, janela.dmp(),
-                                          QStringLiteral("Select * from comprf Where CODPRO=:nCodigo and CODFOR=:nCodFor"),
-                                          {{QStringLiteral("nCodigo"), vinculo}, {QStringLiteral("nCodFor"), fornecedor}});
-                                      if (existe.value_or(false))
-                                          MensagemAviso(&janela, QStringLiteral("Fornecedor já Cadastrado para este Produto!"));
-                                      return existe.value_or(true);
-                                  });
+        c.validacoes =
+            validaLado(kDoFornecedor, QStringLiteral("Escolha um Fornecedor!"), [vinculo](TFormCadastro &janela, long long fornecedor) {
+                const std::optional<bool> existe =
+                    ExisteLinha(&janela, janela.dmp(), QStringLiteral("Select * from comprf Where CODPRO=:nCodigo and CODFOR=:nCodFor"),
+                                {{QStringLiteral("nCodigo"), vinculo}, {QStringLiteral("nCodFor"), fornecedor}});
+                if (existe.value_or(false))
+                    MensagemAviso(&janela, QStringLiteral("Fornecedor já Cadastrado para este Produto!"));
+                return existe.value_or(true);
+            });
     } else {
         c.validacoes = validaLado(kProduto, QStringLiteral("Escolha um Produto!"), [](TFormCadastro &janela, long long produto) {
             std::optional<QString> fornecedor;
@@ -163,8 +157,8 @@ std::function<bool(TFormCadastro &)> SemVinculos(const QString &coluna, const QS
 {
     const QString sql = QStringLiteral("Select * from comprf Where %1=:nCodigo").arg(coluna);
     return [sql, mensagem](TFormCadastro &janela) {
-        const std::optional<bool> existe = ExisteLinha(&janela, janela.dmp(), sql,
-                                                       {{QStringLiteral("nCodigo"), janela.registro().valor(QStringLiteral("CODIGO"))}});
+        const std::optional<bool> existe =
+            ExisteLinha(&janela, janela.dmp(), sql, {{QStringLiteral("nCodigo"), janela.registro().valor(QStringLiteral("CODIGO"))}});
         if (existe.value_or(false))
             MensagemAviso(&janela, mensagem);
         return !existe.value_or(true);
@@ -174,8 +168,7 @@ std::function<bool(TFormCadastro &)> SemVinculos(const QString &coluna, const QS
 void ConfiguraComVinculos(ConfigCadastro &c, const QString &tabela, const QString &foco, const QString &colunaVinculo,
                           const QString &mensagem)
 {
-    CampoCadastro codigo = Campo(QStringLiteral("EditCodigo"), QStringLiteral("Código"), QStringLiteral("CODIGO"),
-                                 TipoCampo::Inteiro);
+    CampoCadastro codigo = Campo(QStringLiteral("EditCodigo"), QStringLiteral("Código"), QStringLiteral("CODIGO"), TipoCampo::Inteiro);
     codigo.sempreDesabilitado = true;
     c.campos.insert(c.campos.begin(), codigo);
     c.chaveNova = ChaveNova::Gerada;

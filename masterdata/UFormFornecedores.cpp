@@ -40,12 +40,9 @@ ConfigGrade gradeFornecedores(const QString &tituloFones)
     g.sql = QStringLiteral("Select {colunas} from comfor Order By NOME Asc");
     g.pesquisa = pesquisaFornecedores();
     g.colunas = {
-        {QStringLiteral("CODIGO"), QStringLiteral("Código"), 60, {}},
-        {QStringLiteral("NOME"), QStringLiteral("Nome"), 250, {}},
-        {QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40, {}},
-        {QStringLiteral("CPF_CNPJ"), QStringLiteral("CPF/CNPJ"), 140, {}},
-        {QStringLiteral("TELEFONES"), tituloFones, 140, {}},
-        {QStringLiteral("CONTATO1"), QStringLiteral("1º Contato"), 180, {}},
+        {QStringLiteral("CODIGO"), QStringLiteral("Código"), 60, {}}, {QStringLiteral("NOME"), QStringLiteral("Nome"), 250, {}},
+        {QStringLiteral("TIPO"), QStringLiteral("Tipo"), 40, {}},     {QStringLiteral("CPF_CNPJ"), QStringLiteral("CPF/CNPJ"), 140, {}},
+        {QStringLiteral("TELEFONES"), tituloFones, 140, {}},          {QStringLiteral("CONTATO1"), QStringLiteral("1º Contato"), 180, {}},
     };
     return g;
 }
@@ -60,9 +57,8 @@ bool condicaoTemPrazo(TFormCadastro &janela, bool *temPrazo)
     if (!ValidaValor(codigo, QStringLiteral("N")))
         return true;
     return ConsultaTrabalho(&janela, janela.dmp(), QStringLiteral("Select * from auxpgt Where CODIGO=:Codigo"),
-                            {{QStringLiteral("Codigo"), codigo.trimmed().toLongLong()}}, [&](platform::Query &q) {
-                                *temPrazo = !q.isEmpty() && q.field(QStringLiteral("PRAZO")).asString() == u"S";
-                            });
+                            {{QStringLiteral("Codigo"), codigo.trimmed().toLongLong()}},
+                            [&](platform::Query &q) { *temPrazo = !q.isEmpty() && q.field(QStringLiteral("PRAZO")).asString() == u"S"; });
 }
 
 // EditPrazo and EditPercent open only for a condition with a term and a
@@ -151,8 +147,7 @@ Validacao percentualDoRetorno()
     return v;
 }
 
-CampoCadastro lista(const QString &nome, const QString &rotulo, const QString &coluna, const QStringList &itens,
-                    const QString &sufixo = {})
+CampoCadastro lista(const QString &nome, const QString &rotulo, const QString &coluna, const QStringList &itens, const QString &sufixo = {})
 {
     CampoCadastro c = Campo(nome, rotulo, coluna, TipoCampo::Lista, Letra::Maiuscula);
     c.itens = itens;
@@ -161,21 +156,19 @@ CampoCadastro lista(const QString &nome, const QString &rotulo, const QString &c
 }
 
 // A code of a code table: disabled, filled by its picker, its description beside it.
-void codigoDeTabela(std::vector<CampoCadastro> &campos, const QString &nome, const QString &rotulo,
-                    const QString &coluna, const QString &botao, ConfigEscolha (*escolha)(TDMP &),
-                    const QString &descricao, const QString &tabela, int caracteres,
+void codigoDeTabela(std::vector<CampoCadastro> &campos, const QString &nome, const QString &rotulo, const QString &coluna,
+                    const QString &botao, ConfigEscolha (*escolha)(TDMP &), const QString &descricao, const QString &tabela, int caracteres,
                     std::function<void(TFormCadastro &)> depois = {})
 {
     CampoCadastro c = CampoComEscolha(nome, rotulo, coluna, TipoCampo::Inteiro, botao, escolha, std::move(depois));
     c.sempreDesabilitado = true;
     c.linhaInteira = true;
     campos.push_back(c);
-    campos.push_back(CampoDescricao(descricao, nome,
-                                    QStringLiteral("Select DESCRICAO from %1 Where CODIGO=:nCodigo").arg(tabela),
-                                    caracteres));
+    campos.push_back(
+        CampoDescricao(descricao, nome, QStringLiteral("Select DESCRICAO from %1 Where CODIGO=:nCodigo").arg(tabela), caracteres));
 }
 
-} // namespace
+}   // namespace
 
 ConfigCadastro ConfigFornecedores(TDMP &)
 {
@@ -196,25 +189,23 @@ ConfigCadastro ConfigFornecedores(TDMP &)
     f = {
         Campo(QStringLiteral("EditNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), T::Texto, M),
         Campo(QStringLiteral("EditRazao"), QStringLiteral("Razão Soc"), QStringLiteral("RAZAO"), T::Texto, M),
-        lista(QStringLiteral("ComboTipo"), QStringLiteral("Tipo"), QStringLiteral("TIPO"),
-              {QStringLiteral("F"), QStringLiteral("J")}, QStringLiteral("F ou J")),
+        lista(QStringLiteral("ComboTipo"), QStringLiteral("Tipo"), QStringLiteral("TIPO"), {QStringLiteral("F"), QStringLiteral("J")},
+              QStringLiteral("F ou J")),
         Campo(QStringLiteral("EditCPF_CNPJ"), QStringLiteral("CPF/CNPJ"), QStringLiteral("CPF_CNPJ"), T::Texto),
         Campo(QStringLiteral("EditInsc_Ident"), QStringLiteral("Insc.Est./Identidade"), QStringLiteral("INSEST"), T::Texto),
     };
     const std::vector<CampoCadastro> endereco = CamposEndereco();
     f.insert(f.end(), endereco.begin(), endereco.end());
     codigoDeTabela(f, QStringLiteral("EditEntrega"), QStringLiteral("Condições de Entrega"), QStringLiteral("ENTREGA"),
-                   QStringLiteral("ButCapEntrega"), ConfigEscolheEntrega, QStringLiteral("LabelEntrega"),
-                   QStringLiteral("auxent"), 30);
+                   QStringLiteral("ButCapEntrega"), ConfigEscolheEntrega, QStringLiteral("LabelEntrega"), QStringLiteral("auxent"), 30);
     f.push_back(lista(QStringLiteral("ComboFrete"), QStringLiteral("Frete"), QStringLiteral("FRETE"),
                       {QStringLiteral("C"), QStringLiteral("F")}, QStringLiteral("C ou F")));
     codigoDeTabela(f, QStringLiteral("EditPagto"), QStringLiteral("Condições de Pagamento"), QStringLiteral("PAGTO"),
-                   QStringLiteral("ButCapPagto"), ConfigEscolhePagto, QStringLiteral("LabelPagto"),
-                   QStringLiteral("auxpgt"), 20, depoisDaCondicao);
+                   QStringLiteral("ButCapPagto"), ConfigEscolhePagto, QStringLiteral("LabelPagto"), QStringLiteral("auxpgt"), 20,
+                   depoisDaCondicao);
     f.push_back(prazo);
     codigoDeTabela(f, QStringLiteral("EditTPagto"), QStringLiteral("Tipo de Pagamento"), QStringLiteral("TPAGTO"),
-                   QStringLiteral("ButCapTPagto"), ConfigEscolheTipPagto, QStringLiteral("LabelTPagto"),
-                   QStringLiteral("auxtpg"), 20);
+                   QStringLiteral("ButCapTPagto"), ConfigEscolheTipPagto, QStringLiteral("LabelTPagto"), QStringLiteral("auxtpg"), 20);
     codigoDeTabela(f, QStringLiteral("EditReembolso"), QStringLiteral("Forma de Reembolso"), QStringLiteral("REEMBOLSO"),
                    QStringLiteral("ButCapReembolso"), ConfigEscolheFormaReembolso, QStringLiteral("LabelReembolso"),
                    QStringLiteral("auxree"), 50);
@@ -222,8 +213,7 @@ ConfigCadastro ConfigFornecedores(TDMP &)
     f.push_back(percentual);
     f.push_back(lista(QStringLiteral("ComboCentralizacao"), QStringLiteral("Centralização"), QStringLiteral("CENTRAL"), kSimNao));
     f.push_back(lista(QStringLiteral("ComboReposicao"), QStringLiteral("Reposição"), QStringLiteral("REPOS"), kSimNao));
-    f.push_back(lista(QStringLiteral("ComboTroca"), QStringLiteral("Troca"), QStringLiteral("TROCA"), kSimNao,
-                      QStringLiteral("S ou N")));
+    f.push_back(lista(QStringLiteral("ComboTroca"), QStringLiteral("Troca"), QStringLiteral("TROCA"), kSimNao, QStringLiteral("S ou N")));
     c.colunasDados = 2;
     ConfiguraComVinculos(c, c.grade.tabela, QStringLiteral("EditNome"), QStringLiteral("CODFOR"),
                          QStringLiteral("Existem Produtos Cadastrados para este Fornecedor!"));
@@ -259,14 +249,12 @@ ConfigCadastro ConfigFornecedores(TDMP &)
         ValidaUmDe(QStringLiteral("ComboTroca"), kSimNao, QStringLiteral("Preencha o campo Troca com S ou N!")),
     };
     c.ligacoes = {
-        LigacaoVinculo(QStringLiteral("LabelProdutos"), QStringLiteral("Produtos"), QStringLiteral("Produtos"),
-                       QStringLiteral("NOME")),
+        LigacaoVinculo(QStringLiteral("LabelProdutos"), QStringLiteral("Produtos"), QStringLiteral("Produtos"), QStringLiteral("NOME")),
         LigacaoJanela(QStringLiteral("LabelCondEntrega"), QStringLiteral("Cond. Entrega"), MostraEntrega),
         LigacaoJanela(QStringLiteral("LabelCondPagto"), QStringLiteral("Cond. Pagto."), MostraPagto),
         LigacaoJanela(QStringLiteral("LabelTipPagto"), QStringLiteral("Tipo Pagto."), MostraTipPagto),
         LigacaoJanela(QStringLiteral("Label29"), QStringLiteral("Reembolso"), MostraFormaReembolso),
-        LigacaoObservacoes(QStringLiteral("LabelObservacoes"), QStringLiteral("Observações"), {}, false,
-                           QStringLiteral("NOME")),
+        LigacaoObservacoes(QStringLiteral("LabelObservacoes"), QStringLiteral("Observações"), {}, false, QStringLiteral("NOME")),
     };
     c.aoCriar = [](TFormCadastro &janela) {
         fechaPrazoEPercentual(janela);

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-
 namespace {
 
 const QString kCodBarras = QStringLiteral("Cód. Barras");
@@ -26,15 +25,13 @@ const QString kMoeda = QStringLiteral("#,##0.00");
 QString campoBarras(int i) { return QStringLiteral("EditBarras%1").arg(i); }
 QString colunaBarras(int i) { return QStringLiteral("BARRAS%1").arg(i); }
 
-const QString kQualquerBarras =
-    QStringLiteral("BARRAS1=:Barras or BARRAS2=:Barras or BARRAS3=:Barras or BARRAS4=:Barras");
+const QString kQualquerBarras = QStringLiteral("BARRAS1=:Barras or BARRAS2=:Barras or BARRAS3=:Barras or BARRAS4=:Barras");
 
 // The products in one order; with a supplier, only those linked to it.
 QString sqlProdutos(const QStringList &ordem, bool doFornecedor)
 {
     if (!doFornecedor)
-        return QStringLiteral("Select {colunas} from genpro order by ") + ordem.join(QStringLiteral(" Asc, ")) +
-               QStringLiteral(" Asc");
+        return QStringLiteral("Select {colunas} from genpro order by ") + ordem.join(QStringLiteral(" Asc, ")) + QStringLiteral(" Asc");
     QStringList colunas;
     for (const QString &c : ordem)
         colunas << QStringLiteral("A.") + c + QStringLiteral(" Asc");
@@ -54,8 +51,7 @@ ConfigGrade gradeProdutos(bool doFornecedor, bool escolha)
     g.sql = sqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor);
     g.pesquisa.itens = {
         {QStringLiteral("Código"), sqlProdutos({QStringLiteral("CODIGO")}, doFornecedor), QStringLiteral("CODIGO")},
-        {QStringLiteral("Razão Social"), sqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor),
-         QStringLiteral("DESCRICAO")},
+        {QStringLiteral("Razão Social"), sqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor), QStringLiteral("DESCRICAO")},
         {kCodBarras, sqlProdutos(porBarras, doFornecedor), escolha ? QString() : colunaBarras(1)},
     };
     g.pesquisa.itemInicial = QStringLiteral("Razão Social");
@@ -86,7 +82,8 @@ void localizaBarras(PainelPesquisa &painel, TDMP &dmp, QWidget *janela, int forn
         QString sql = QStringLiteral("Select * from genpro Where ") + kQualquerBarras;
         if (fornecedor != 0) {
             sql = QStringLiteral("Select A.* from genpro A, comprf B Where (A.CODIGO=B.CODPRO and B.CODFOR=:nCodFor) "
-                                 "AND (") + kQualquerBarras + u')';
+                                 "AND (") +
+                  kQualquerBarras + u')';
             parametros.append({QStringLiteral("nCodFor"), fornecedor});
         }
         std::optional<QString> achado;
@@ -159,7 +156,7 @@ Validacao barrasUnico(int i)
     return v;
 }
 
-} // namespace
+}   // namespace
 
 std::optional<QString> CodigoBarras13(const QString &texto)
 {
@@ -187,12 +184,10 @@ ConfigCadastro ConfigProdutos(TDMP &)
     };
     for (int i = 1; i <= 4; ++i)
         c.campos.push_back(Campo(campoBarras(i), QStringLiteral("%1º Cód. Barras").arg(i), colunaBarras(i), T::Texto, M));
-    c.campos.push_back(CampoComEscolha(QStringLiteral("EditTributacao"), QStringLiteral("Tributação"),
-                                       QStringLiteral("TRIBUT"), T::Numero, QStringLiteral("ButCapTributacao"),
-                                       ConfigEscolheTributacao));
-    c.campos.push_back(CampoComEscolha(QStringLiteral("EditReducao"), QStringLiteral("Bas. Redução"),
-                                       QStringLiteral("BASRED"), T::Numero, QStringLiteral("ButCapReducao"),
-                                       ConfigEscolheReducao));
+    c.campos.push_back(CampoComEscolha(QStringLiteral("EditTributacao"), QStringLiteral("Tributação"), QStringLiteral("TRIBUT"), T::Numero,
+                                       QStringLiteral("ButCapTributacao"), ConfigEscolheTributacao));
+    c.campos.push_back(CampoComEscolha(QStringLiteral("EditReducao"), QStringLiteral("Bas. Redução"), QStringLiteral("BASRED"), T::Numero,
+                                       QStringLiteral("ButCapReducao"), ConfigEscolheReducao));
     c.campos.push_back(CampoNumero(QStringLiteral("EditCusto"), QStringLiteral("Custo"), QStringLiteral("CUSTO"), kMoeda));
     c.campos.push_back(CampoNumero(QStringLiteral("EditVenda"), QStringLiteral("Venda"), QStringLiteral("VENDA"), kMoeda));
     c.colunasDados = 2;
@@ -219,8 +214,7 @@ ConfigCadastro ConfigProdutos(TDMP &)
                        QStringLiteral("DESCRICAO")),
         LigacaoJanela(QStringLiteral("LabelTributacao"), QStringLiteral("Tributação"), MostraTributacao),
         LigacaoJanela(QStringLiteral("LabelReducao"), QStringLiteral("Redução"), MostraReducao),
-        LigacaoObservacoes(QStringLiteral("LabelObservacoes"), QStringLiteral("Observações"), {}, false,
-                           QStringLiteral("DESCRICAO")),
+        LigacaoObservacoes(QStringLiteral("LabelObservacoes"), QStringLiteral("Observações"), {}, false, QStringLiteral("DESCRICAO")),
     };
     c.aoCriar = [](TFormCadastro &janela) { localizaBarras(*janela.PanelGrid, janela.dmp(), &janela, 0); };
     return c;
@@ -244,10 +238,9 @@ ConfigEscolha EscolhaProduto(TDMP &dmp)
         if (fornecedor == 0)
             return;
         std::optional<QString> nome;
-        PrimeiroValor(&picker, dmp, QStringLiteral("Select * from comfor Where CODIGO=:nCodFor"),
-                      {{QStringLiteral("nCodFor"), fornecedor}}, QStringLiteral("NOME"), &nome);
-        picker.setWindowTitle(QStringLiteral(">>> Escolha um Produto do Fornecedor: %1-")
-                                  .arg(fornecedor, 7, 10, QLatin1Char('0')) +
+        PrimeiroValor(&picker, dmp, QStringLiteral("Select * from comfor Where CODIGO=:nCodFor"), {{QStringLiteral("nCodFor"), fornecedor}},
+                      QStringLiteral("NOME"), &nome);
+        picker.setWindowTitle(QStringLiteral(">>> Escolha um Produto do Fornecedor: %1-").arg(fornecedor, 7, 10, QLatin1Char('0')) +
                               nome.value_or(QString()));
     };
     return c;

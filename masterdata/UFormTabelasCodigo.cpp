@@ -10,8 +10,8 @@ struct DescricaoTabela {
     QString janela;
     QString titulo;
     QString tabela;
-    QString codigo;          // the code column
-    QString campoCodigo;     // its entry field
+    QString codigo;        // the code column
+    QString campoCodigo;   // its entry field
     QString rotuloCodigo;
     std::vector<CampoCadastro> campos;
     std::vector<ColunaGrade> grade;
@@ -28,10 +28,7 @@ CampoCadastro descricao(const QString &nome = QStringLiteral("EditDescricao"), c
     return Campo(nome, kDescricao, coluna, TipoCampo::Texto, Letra::Maiuscula);
 }
 
-ColunaGrade coluna(const QString &nome, const QString &titulo, const QString &formato = {})
-{
-    return {nome, titulo, 0, formato};
-}
+ColunaGrade coluna(const QString &nome, const QString &titulo, const QString &formato = {}) { return {nome, titulo, 0, formato}; }
 
 DescricaoTabela descreve(TabelaCodigo t)
 {
@@ -41,61 +38,100 @@ DescricaoTabela descreve(TabelaCodigo t)
     const ColunaGrade colDescricao = {QStringLiteral("DESCRICAO"), kDescricao, 260, {}};
     switch (t) {
     case TabelaCodigo::Tributacao:
-        return {QStringLiteral("TFormTributacao"), QStringLiteral(">>> Manutenção de Tributação"),
-                QStringLiteral("gentri"), QStringLiteral("CODTRI40"), QStringLiteral("EditCod"),
+        return {QStringLiteral("TFormTributacao"),
+                QStringLiteral(">>> Manutenção de Tributação"),
+                QStringLiteral("gentri"),
+                QStringLiteral("CODTRI40"),
+                QStringLiteral("EditCod"),
                 QStringLiteral("Cod. Tributação"),
                 {descricao(QStringLiteral("DBEdit2"), QStringLiteral("IDETRI40")),
-                 CampoNumero(QStringLiteral("DBEdit3"), QStringLiteral("Alíq. Tributação"), QStringLiteral("PERTRI40"), QStringLiteral("0.00"))},
+                 CampoNumero(QStringLiteral("DBEdit3"), QStringLiteral("Alíq. Tributação"), QStringLiteral("PERTRI40"),
+                             QStringLiteral("0.00"))},
                 {coluna(QStringLiteral("CODTRI40"), QStringLiteral("Cód. Tributação")),
                  coluna(QStringLiteral("PERTRI40"), QStringLiteral("Aliq. Tributação"), QStringLiteral("0.00")),
                  {QStringLiteral("IDETRI40"), kDescricao, 200, {}}},
-                QStringLiteral("TFormEscolheTributacao"), QStringLiteral(">>> Escolha a Tributação"),
+                QStringLiteral("TFormEscolheTributacao"),
+                QStringLiteral(">>> Escolha a Tributação"),
                 QStringLiteral("Localizar Tributação"),
-                {coluna(QStringLiteral("CODTRI40"), rotuloCodigo), {QStringLiteral("IDETRI40"), kDescricao, 200, {}},
+                {coluna(QStringLiteral("CODTRI40"), rotuloCodigo),
+                 {QStringLiteral("IDETRI40"), kDescricao, 200, {}},
                  coluna(QStringLiteral("PERTRI40"), QStringLiteral("Alíq. Tributação"), QStringLiteral("0.00"))}};
     case TabelaCodigo::Reducao:
-        return {QStringLiteral("TFormReducao"), QStringLiteral(">>> Manutenção de Redução"), QStringLiteral("genred"),
-                QStringLiteral("CODRED50"), QStringLiteral("EditCod"), QStringLiteral("Cód. Redução"),
-                {CampoNumero(QStringLiteral("DBEdit2"), QStringLiteral("Pessoa Física"), QStringLiteral("REDFIS50"), QStringLiteral("0.000")),
-                 CampoNumero(QStringLiteral("DBEdit3"), QStringLiteral("Pessoa Jurídica"), QStringLiteral("REDJUR50"), QStringLiteral("0.000"))},
-                {coluna(QStringLiteral("CODRED50"), QStringLiteral("Cód. Redução")),
-                 coluna(QStringLiteral("REDFIS50"), QStringLiteral("Pessoa Física"), QStringLiteral("0.000")),
-                 coluna(QStringLiteral("REDJUR50"), QStringLiteral("Pessoa Jurídica"), QStringLiteral("0.000"))},
-                QStringLiteral("TFormEscolheReducao"), QStringLiteral(">>> Escolha a Redução"),
-                QStringLiteral("Localizar Redução"),
-                {coluna(QStringLiteral("CODRED50"), rotuloCodigo),
-                 coluna(QStringLiteral("REDFIS50"), QStringLiteral("% Pessoa Física"), QStringLiteral("0.000")),
-                 coluna(QStringLiteral("REDJUR50"), QStringLiteral("% Pessoa Jurídica"), QStringLiteral("0.000"))}};
+        return {
+            QStringLiteral("TFormReducao"),
+            QStringLiteral(">>> Manutenção de Redução"),
+            QStringLiteral("genred"),
+            QStringLiteral("CODRED50"),
+            QStringLiteral("EditCod"),
+            QStringLiteral("Cód. Redução"),
+            {CampoNumero(QStringLiteral("DBEdit2"), QStringLiteral("Pessoa Física"), QStringLiteral("REDFIS50"), QStringLiteral("0.000")),
+             CampoNumero(QStringLiteral("DBEdit3"), QStringLiteral("Pessoa Jurídica"), QStringLiteral("REDJUR50"),
+                         QStringLiteral("0.000"))},
+            {coluna(QStringLiteral("CODRED50"), QStringLiteral("Cód. Redução")),
+             coluna(QStringLiteral("REDFIS50"), QStringLiteral("Pessoa Física"), QStringLiteral("0.000")),
+             coluna(QStringLiteral("REDJUR50"), QStringLiteral("Pessoa Jurídica"), QStringLiteral("0.000"))},
+            QStringLiteral("TFormEscolheReducao"),
+            QStringLiteral(">>> Escolha a Redução"),
+            QStringLiteral("Localizar Redução"),
+            {coluna(QStringLiteral("CODRED50"), rotuloCodigo),
+             coluna(QStringLiteral("REDFIS50"), QStringLiteral("% Pessoa Física"), QStringLiteral("0.000")),
+             coluna(QStringLiteral("REDJUR50"), QStringLiteral("% Pessoa Jurídica"), QStringLiteral("0.000"))}};
     case TabelaCodigo::Entrega:
-        return {QStringLiteral("TFormEntrega"), QStringLiteral(">>> Manutenção de Tipos de Entrega"),
-                QStringLiteral("auxent"), codigo, QStringLiteral("EditCodigo"), rotuloCodigo,
-                {descricao()}, {colCodigo, colDescricao},
-                QStringLiteral("TFormEscolheEntrega"), QStringLiteral(">>> Escolha o Tipo de Entrega"),
-                QStringLiteral("Localizar Entrega"), {colCodigo, colDescricao}};
+        return {QStringLiteral("TFormEntrega"),
+                QStringLiteral(">>> Manutenção de Tipos de Entrega"),
+                QStringLiteral("auxent"),
+                codigo,
+                QStringLiteral("EditCodigo"),
+                rotuloCodigo,
+                {descricao()},
+                {colCodigo, colDescricao},
+                QStringLiteral("TFormEscolheEntrega"),
+                QStringLiteral(">>> Escolha o Tipo de Entrega"),
+                QStringLiteral("Localizar Entrega"),
+                {colCodigo, colDescricao}};
     case TabelaCodigo::Pagto: {
-        CampoCadastro prazo = Campo(QStringLiteral("ComboPrazo"), QStringLiteral("Prazo?"), QStringLiteral("PRAZO"),
-                                    TipoCampo::Lista, Letra::Maiuscula);
+        CampoCadastro prazo =
+            Campo(QStringLiteral("ComboPrazo"), QStringLiteral("Prazo?"), QStringLiteral("PRAZO"), TipoCampo::Lista, Letra::Maiuscula);
         prazo.itens = {QStringLiteral("S"), QStringLiteral("N")};
-        return {QStringLiteral("TFormPagto"), QStringLiteral(">>> Manutenção de Condição de Pagamento"),
-                QStringLiteral("auxpgt"), codigo, QStringLiteral("EditCodigo"), rotuloCodigo,
+        return {QStringLiteral("TFormPagto"),
+                QStringLiteral(">>> Manutenção de Condição de Pagamento"),
+                QStringLiteral("auxpgt"),
+                codigo,
+                QStringLiteral("EditCodigo"),
+                rotuloCodigo,
                 {descricao(), prazo},
                 {colCodigo, colDescricao, coluna(QStringLiteral("PRAZO"), QStringLiteral("Prazo?"))},
-                QStringLiteral("TFormEscolhePagto"), QStringLiteral(">>> Escolha a Condição de Pagamento"),
+                QStringLiteral("TFormEscolhePagto"),
+                QStringLiteral(">>> Escolha a Condição de Pagamento"),
                 QStringLiteral("Localizar Pagamento"),
                 {colCodigo, colDescricao, coluna(QStringLiteral("PRAZO"), QStringLiteral("Prazo"))}};
     }
     case TabelaCodigo::TipPagto:
-        return {QStringLiteral("TFormTipPagto"), QStringLiteral(">>> Manutenção de Tipo de Pagamento"),
-                QStringLiteral("auxtpg"), codigo, QStringLiteral("EditCodigo"), rotuloCodigo,
-                {descricao()}, {colCodigo, colDescricao},
-                QStringLiteral("TFormEscolheTipPagto"), QStringLiteral(">>> Escolha um Tipo de Pagamento"),
-                QStringLiteral("Localizar Pagamento"), {colCodigo, colDescricao}};
+        return {QStringLiteral("TFormTipPagto"),
+                QStringLiteral(">>> Manutenção de Tipo de Pagamento"),
+                QStringLiteral("auxtpg"),
+                codigo,
+                QStringLiteral("EditCodigo"),
+                rotuloCodigo,
+                {descricao()},
+                {colCodigo, colDescricao},
+                QStringLiteral("TFormEscolheTipPagto"),
+                QStringLiteral(">>> Escolha um Tipo de Pagamento"),
+                QStringLiteral("Localizar Pagamento"),
+                {colCodigo, colDescricao}};
     case TabelaCodigo::FormaReembolso:
-        return {QStringLiteral("TFormFormaReembolso"), QStringLiteral(">>> Manutenção de Formas de Reembolso"),
-                QStringLiteral("auxree"), codigo, QStringLiteral("EditCodigo"), rotuloCodigo,
-                {descricao()}, {colCodigo, colDescricao},
-                QStringLiteral("TFormEscolheFormaReembolso"), QStringLiteral(">>> Escolha uma Forma de Reembolso"),
-                QStringLiteral("Localizar Reembolso"), {colCodigo, colDescricao}};
+        return {QStringLiteral("TFormFormaReembolso"),
+                QStringLiteral(">>> Manutenção de Formas de Reembolso"),
+                QStringLiteral("auxree"),
+                codigo,
+                QStringLiteral("EditCodigo"),
+                rotuloCodigo,
+                {descricao()},
+                {colCodigo, colDescricao},
+                QStringLiteral("TFormEscolheFormaReembolso"),
+                QStringLiteral(">>> Escolha uma Forma de Reembolso"),
+                QStringLiteral("Localizar Reembolso"),
+                {colCodigo, colDescricao}};
     }
     return {};
 }
@@ -113,7 +149,7 @@ ConfigGrade gradeTabela(const DescricaoTabela &d, const std::vector<ColunaGrade>
     return g;
 }
 
-} // namespace
+}   // namespace
 
 ConfigCadastro ConfigTabelaCodigo(TabelaCodigo t)
 {
@@ -158,10 +194,7 @@ void MostraReducao(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, Con
 void MostraEntrega(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, ConfigTabelaCodigo(TabelaCodigo::Entrega)); }
 void MostraPagto(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, ConfigTabelaCodigo(TabelaCodigo::Pagto)); }
 void MostraTipPagto(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, ConfigTabelaCodigo(TabelaCodigo::TipPagto)); }
-void MostraFormaReembolso(TDMP &dmp, QWidget *parent)
-{
-    MostraCadastro(dmp, parent, ConfigTabelaCodigo(TabelaCodigo::FormaReembolso));
-}
+void MostraFormaReembolso(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, ConfigTabelaCodigo(TabelaCodigo::FormaReembolso)); }
 
 ConfigEscolha ConfigEscolheTributacao(TDMP &) { return ConfigEscolheTabelaCodigo(TabelaCodigo::Tributacao); }
 ConfigEscolha ConfigEscolheReducao(TDMP &) { return ConfigEscolheTabelaCodigo(TabelaCodigo::Reducao); }

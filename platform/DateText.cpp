@@ -20,13 +20,10 @@ QDate parseDate(const QString &text)
         year += year < 50 ? 2000 : 1900;
     else if (yearDigits != 4)
         return {};
-    return QDate(year, month, day);  // invalid when the day does not exist
+    return QDate(year, month, day);   // invalid when the day does not exist
 }
 
-QString formatDate(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yy")) : QString();
-}
+QString formatDate(const QDate &date) { return date.isValid() ? date.toString(QStringLiteral("dd/MM/yy")) : QString(); }
 
 QTime parseTime(const QString &text)
 {
@@ -37,4 +34,4 @@ QTime parseTime(const QString &text)
     return time;
 }
 
-} // namespace platform
+}   // namespace platform

@@ -15,4 +15,4 @@ QString formatDate(const QDate &date);   // empty for an invalid date
 // "hh:mm:ss" or "hh:mm"; invalid when it is not a time of day.
 QTime parseTime(const QString &text);
 
-} // namespace platform
+}   // namespace platform

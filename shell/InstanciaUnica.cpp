@@ -27,7 +27,7 @@ bool conecta(QLocalSocket &socket, const QString &nome)
     return socket.waitForConnected(kEsperaMs);
 }
 
-} // namespace
+}   // namespace
 
 InstanciaUnica::InstanciaUnica(const QString &nome, QObject *parent) : QObject(parent), nome_(nome) {}
 

@@ -30,7 +30,7 @@ QString Instrucao(OperacaoTabela op, const QString &tabela)
     return QStringLiteral("REPAIR TABLE ") + nome;
 }
 
-} // namespace
+}   // namespace
 
 QStringList ListaTabelas(platform::Query &q)
 {
@@ -102,8 +102,7 @@ RespostaTabela ExecutaOperacao(platform::Query &q, OperacaoTabela op, const QStr
     }
 }
 
-ResultadoReparo ReparaTabelasDanificadas(platform::Query &lista, platform::Query &trabalho,
-                                         const std::function<void(int)> &progresso)
+ResultadoReparo ReparaTabelasDanificadas(platform::Query &lista, platform::Query &trabalho, const std::function<void(int)> &progresso)
 {
     ResultadoReparo resultado;
     const QStringList tabelas = ListaTabelasSemRecuperacao(lista);

@@ -10,18 +10,17 @@
 // windows send and how they read the server's answer.
 
 enum class OperacaoTabela {
-    Verificar,       // CHECK TABLE
-    VerificarRapido, // CHECK TABLE ... FAST QUICK: only tables left open or marked crashed
-    Reparar,         // REPAIR TABLE
+    Verificar,         // CHECK TABLE
+    VerificarRapido,   // CHECK TABLE ... FAST QUICK: only tables left open or marked crashed
+    Reparar,           // REPAIR TABLE
 };
 
 // One table's answer, as the grid shows it.
 struct RespostaTabela {
-    QString mensagem;        // the server's verdict, or the error text when the statement failed
-    bool danificada = false; // not OK: the grid marks it "->"
-    bool falhou = false;     // the statement itself failed
+    QString mensagem;          // the server's verdict, or the error text when the statement failed
+    bool danificada = false;   // not OK: the grid marks it "->"
+    bool falhou = false;       // the statement itself failed
 };
-
 
 // The table names of the connected database ("SHOW TABLES"), in the order the server gives.
 QStringList ListaTabelas(platform::Query &q);
@@ -51,13 +50,12 @@ struct ProblemaTabela {
 
 struct ResultadoReparo {
     int tabelas = 0;
-    QStringList reparadas;            // REPAIR TABLE was sent for these
-    QList<ProblemaTabela> problemas;  // still damaged, or a statement failed
+    QStringList reparadas;             // REPAIR TABLE was sent for these
+    QList<ProblemaTabela> problemas;   // still damaged, or a statement failed
 };
 
 // The repair after login: lists the tables without crash recovery through `lista`, checks each one
 // quickly through `trabalho` and repairs only those whose check is not OK.
 // `progresso` receives the integer part of i * 100 / N after each table's
 // turn starts (i counting from 1).
-ResultadoReparo ReparaTabelasDanificadas(platform::Query &lista, platform::Query &trabalho,
-                                         const std::function<void(int)> &progresso = {});
+ResultadoReparo ReparaTabelasDanificadas(platform::Query &lista, platform::Query &trabalho, const std::function<void(int)> &progresso = {});

@@ -8,9 +8,7 @@
 #include <QUrlQuery>
 #include <QWidget>
 
-TNetMail::TNetMail(QObject *parent) : QObject(parent)
-{
-}
+TNetMail::TNetMail(QObject *parent) : QObject(parent) {}
 
 void TNetMail::setExecute(bool execute)
 {
@@ -50,7 +48,8 @@ void TNetMail::compoe()
     }
     if (!AbreEndereco(EnderecoMailto(mail, assunto_, mensagem_)))
         MensagemInformacao(janela, QStringLiteral("Nenhum programa de e-mail foi encontrado nesta estação.\r"
-                                                  "Escreva para: ") + mail);
+                                                  "Escreva para: ") +
+                                       mail);
 }
 
 bool TNetMail::AbreNoProgramaEmail(const QUrl &endereco)
@@ -60,10 +59,8 @@ bool TNetMail::AbreNoProgramaEmail(const QUrl &endereco)
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (!xdgMime.isEmpty()) {
         QProcess consulta;
-        consulta.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                                 QStringLiteral("x-scheme-handler/mailto")});
-        if (consulta.waitForFinished(3000) && consulta.exitCode() == 0 &&
-            consulta.readAllStandardOutput().trimmed().isEmpty())
+        consulta.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+        if (consulta.waitForFinished(3000) && consulta.exitCode() == 0 && consulta.readAllStandardOutput().trimmed().isEmpty())
             return false;
     }
     return QDesktopServices::openUrl(endereco);

@@ -31,7 +31,7 @@ int insertWithNextKey(platform::Query &read, const QString &maxSql, Insert inser
     }
 }
 
-} // namespace
+}   // namespace
 
 int RegistraEstacao(TDMP &dmp, const QString &nomeEstacao, const QString &ip)
 {
@@ -48,8 +48,7 @@ int RegistraEstacao(TDMP &dmp, const QString &nomeEstacao, const QString &ip)
         insertWithNextKey(q1, QStringLiteral("Select COALESCE(MAX(COD), 0) from estacoes"), [&](int cod) {
             auto &q2 = dmp.ZeosQuery2;
             q2.close();
-            q2.setSql(QStringLiteral(
-                "INSERT INTO estacoes (COD, ESTACAO, IP, MULTIPLOS) VALUES (:COD, :ESTACAO, :IP, :MULTIPLOS)"));
+            q2.setSql(QStringLiteral("INSERT INTO estacoes (COD, ESTACAO, IP, MULTIPLOS) VALUES (:COD, :ESTACAO, :IP, :MULTIPLOS)"));
             q2.param(QStringLiteral("COD")).setInteger(cod);
             q2.param(QStringLiteral("ESTACAO")).setText(nomeEstacao);
             q2.param(QStringLiteral("IP")).setText(ip);
@@ -91,9 +90,8 @@ void RegistraSaida(TDMP &dmp)
 
 bool EhTabelaTemporaria(const QString &nome)
 {
-    return nome.size() >= 7 &&
-           (nome.startsWith(QLatin1String("auxrel")) || nome.startsWith(QLatin1String("gratmp")) ||
-            nome.startsWith(QLatin1String("pedtmp")));
+    return nome.size() >= 7 && (nome.startsWith(QLatin1String("auxrel")) || nome.startsWith(QLatin1String("gratmp")) ||
+                                nome.startsWith(QLatin1String("pedtmp")));
 }
 
 QStringList RemoveTabelasTemporarias(TDMP &dmp)
@@ -173,21 +171,20 @@ void AbreSessao(TDMP &dmp, const TentativaLogin &login)
     dmp.Sessao.NickUsuario = login.nick;
     const QDate data = dmp.DataServidor();
     const QString hora = dmp.HoraServidor();
-    const int codLogon =
-        insertWithNextKey(dmp.ZeosQuery1, QStringLiteral("Select COALESCE(MAX(CODLOGON), 0) from logon"), [&](int key) {
-            auto &q2 = dmp.ZeosQuery2;
-            q2.close();
-            q2.clearSql();
-            q2.addSql(QStringLiteral("INSERT INTO logon (CODLOGON, CODUSUARIO, CODESTACAO, HORAENT, DTENT, CONECTADO) "));
-            q2.addSql(QStringLiteral("VALUES (:CODLOGON, :CODUSUARIO, :CODESTACAO, :HORAENT, :DTENT, :CONECTADO)"));
-            q2.param(QStringLiteral("CODLOGON")).setInteger(key);
-            q2.param(QStringLiteral("CODUSUARIO")).setInteger(login.codigo);
-            q2.param(QStringLiteral("CODESTACAO")).setInteger(dmp.Sessao.CodEstacao);
-            q2.param(QStringLiteral("HORAENT")).setText(hora);
-            q2.param(QStringLiteral("DTENT")).setDate(data);
-            q2.param(QStringLiteral("CONECTADO")).setText(QStringLiteral("S"));
-            q2.execSql();
-        });
+    const int codLogon = insertWithNextKey(dmp.ZeosQuery1, QStringLiteral("Select COALESCE(MAX(CODLOGON), 0) from logon"), [&](int key) {
+        auto &q2 = dmp.ZeosQuery2;
+        q2.close();
+        q2.clearSql();
+        q2.addSql(QStringLiteral("INSERT INTO logon (CODLOGON, CODUSUARIO, CODESTACAO, HORAENT, DTENT, CONECTADO) "));
+        q2.addSql(QStringLiteral("VALUES (:CODLOGON, :CODUSUARIO, :CODESTACAO, :HORAENT, :DTENT, :CONECTADO)"));
+        q2.param(QStringLiteral("CODLOGON")).setInteger(key);
+        q2.param(QStringLiteral("CODUSUARIO")).setInteger(login.codigo);
+        q2.param(QStringLiteral("CODESTACAO")).setInteger(dmp.Sessao.CodEstacao);
+        q2.param(QStringLiteral("HORAENT")).setText(hora);
+        q2.param(QStringLiteral("DTENT")).setDate(data);
+        q2.param(QStringLiteral("CONECTADO")).setText(QStringLiteral("S"));
+        q2.execSql();
+    });
     dmp.Sessao.CodLogon = codLogon;
     dmp.Sessao.StatusConexao = QStringLiteral("ON-LINE");
     dmp.Sessao.LoginOK = true;

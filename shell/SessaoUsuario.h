@@ -33,9 +33,9 @@ QStringList ListaUsuarios(TDMP &dmp);
 struct TentativaLogin {
     enum class Resultado { Ok, UsuarioInexistente, SenhaIncorreta };
     Resultado resultado = Resultado::UsuarioInexistente;
-    int codigo = 0;           // usuarios.CODIGO when the nick exists
+    int codigo = 0;   // usuarios.CODIGO when the nick exists
     QString nick;
-    bool jaOnline = false;    // the user already has a session marked connected
+    bool jaOnline = false;   // the user already has a session marked connected
 };
 
 // Checks nick and password. A row still holding the legacy cipher is

@@ -24,10 +24,7 @@ constexpr int kTopoTecla = 102;
 struct Colunas {
     int botao, opcao, tecla;
 };
-constexpr Colunas colunas(int centro)
-{
-    return {centro - kBotao / 2, centro - kLarguraOpcao / 2, centro - kLarguraTecla / 2};
-}
+constexpr Colunas colunas(int centro) { return {centro - kBotao / 2, centro - kLarguraOpcao / 2, centro - kLarguraTecla / 2}; }
 constexpr Colunas kEsquerda = colunas(84);
 constexpr Colunas kDireita = colunas(252);
 // The finish option alone, in the middle.
@@ -61,10 +58,9 @@ void pinta(QLabel *l, const QColor &cor)
     l->setPalette(p);
 }
 
-} // namespace
+}   // namespace
 
-TFormConfSaida::TFormConfSaida(TDMP &dmp, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dmp_(dmp)
+TFormConfSaida::TFormConfSaida(TDMP &dmp, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), dmp_(dmp)
 {
     setObjectName(QStringLiteral("FormConfSaida"));
     setWindowTitle(QStringLiteral("Encerramento..."));
@@ -98,15 +94,14 @@ TFormConfSaida::TFormConfSaida(TDMP &dmp, QWidget *parent)
     ButFinalizar = botao(QStringLiteral("ButFinalizar"), QStyle::SP_DialogCloseButton);
     LabelOpcao1 = rotuloOpcao(this, QStringLiteral("LabelOpcao1"), QStringLiteral("Finalizar o Programa"), kLarguraOpcao);
     LabelOpcao1_2 = rotuloOpcao(this, QStringLiteral("LabelOpcao1_2"), QStringLiteral("(CTRL+F1)"), kLarguraTecla);
-    for (QWidget *w : {static_cast<QWidget *>(ButFinalizar), static_cast<QWidget *>(LabelOpcao1),
-                       static_cast<QWidget *>(LabelOpcao1_2)})
+    for (QWidget *w : {static_cast<QWidget *>(ButFinalizar), static_cast<QWidget *>(LabelOpcao1), static_cast<QWidget *>(LabelOpcao1_2)})
         w->setToolTip(QStringLiteral("Fecha o Programa..."));
 
     ButTrocarUsuario = botao(QStringLiteral("ButTrocarUsuario"), QStyle::SP_BrowserReload);
     LabelOpcao2 = rotuloOpcao(this, QStringLiteral("LabelOpcao2"), QStringLiteral("Trocar de Usuário"), kLarguraOpcao);
     LabelOpcao2_2 = rotuloOpcao(this, QStringLiteral("LabelOpcao2_2"), QStringLiteral("(CTRL+F2)"), kLarguraTecla);
-    for (QWidget *w : {static_cast<QWidget *>(ButTrocarUsuario), static_cast<QWidget *>(LabelOpcao2),
-                       static_cast<QWidget *>(LabelOpcao2_2)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ButTrocarUsuario), static_cast<QWidget *>(LabelOpcao2), static_cast<QWidget *>(LabelOpcao2_2)})
         w->setToolTip(QStringLiteral("Troca de Usuário..."));
 
     ButFinalizar->move(kEsquerda.botao, kTopoBotao);
@@ -126,9 +121,9 @@ TFormConfSaida::TFormConfSaida(TDMP &dmp, QWidget *parent)
     connect(ButFinalizar, &QPushButton::clicked, this, &TFormConfSaida::ButFinalizarClick);
     connect(ButTrocarUsuario, &QPushButton::clicked, this, &TFormConfSaida::ButTrocarUsuarioClick);
     connect(ButFechar, &QPushButton::clicked, this, &TFormConfSaida::ButFecharClick);
-    for (QWidget *w : {static_cast<QWidget *>(ButFinalizar), static_cast<QWidget *>(LabelOpcao1),
-                       static_cast<QWidget *>(LabelOpcao1_2), static_cast<QWidget *>(ButTrocarUsuario),
-                       static_cast<QWidget *>(LabelOpcao2), static_cast<QWidget *>(LabelOpcao2_2)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ButFinalizar), static_cast<QWidget *>(LabelOpcao1), static_cast<QWidget *>(LabelOpcao1_2),
+          static_cast<QWidget *>(ButTrocarUsuario), static_cast<QWidget *>(LabelOpcao2), static_cast<QWidget *>(LabelOpcao2_2)})
         w->installEventFilter(this);
     realca(0);
 }

@@ -41,7 +41,7 @@ QLabel *novoLabel(QWidget *pai, const QString &nome, const QString &texto, int y
     return label;
 }
 
-} // namespace
+}   // namespace
 
 TFormLogin::TFormLogin(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
 {
@@ -117,8 +117,7 @@ void TFormLogin::FormShow()
             Finaliza(QStringLiteral("Código de Associado não Confere!"));
             return;
         }
-        EditAssociados->setText(dmp_.Sessao.Filial + QLatin1Char('-') +
-                                q1.field(QStringLiteral("NOME")).asString().trimmed());
+        EditAssociados->setText(dmp_.Sessao.Filial + QLatin1Char('-') + q1.field(QStringLiteral("NOME")).asString().trimmed());
 
         EncerraSessaoAnterior();
 
@@ -199,10 +198,7 @@ void TFormLogin::ButOKClick()
     accept();
 }
 
-void TFormLogin::ButCancelarClick()
-{
-    reject();
-}
+void TFormLogin::ButCancelarClick() { reject(); }
 
 // The caller ends the program; the session this form may still hold is
 // closed first so that its row does not stay marked connected.

@@ -46,11 +46,10 @@ void PoeCelula(QTableWidget *grade, int linha, int coluna, const QString &texto)
     grade->setItem(linha, coluna, item);
 }
 
-} // namespace
+}   // namespace
 
 TFormManutencaoMySQL::TFormManutencaoMySQL(TDMP &dmp, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint),
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       dmp_(dmp)
 {
     setObjectName(QStringLiteral("FormManutencaoMySQL"));
@@ -82,8 +81,7 @@ TFormManutencaoMySQL::TFormManutencaoMySQL(TDMP &dmp, QWidget *parent)
     StringGridBase1 = new QTableWidget(GroupBox1);
     StringGridBase1->setObjectName(QStringLiteral("StringGridBase1"));
     StringGridBase1->setColumnCount(4);
-    StringGridBase1->setHorizontalHeaderLabels(
-        {QString(), QString(), QStringLiteral("Tabela"), QStringLiteral("Status")});
+    StringGridBase1->setHorizontalHeaderLabels({QString(), QString(), QStringLiteral("Tabela"), QStringLiteral("Status")});
     const int larguras[] = {5, 26, 95, 396};
     for (int c = 0; c < 4; ++c)
         StringGridBase1->setColumnWidth(c, larguras[c]);
@@ -106,11 +104,10 @@ TFormManutencaoMySQL::TFormManutencaoMySQL(TDMP &dmp, QWidget *parent)
 
     ButAnalisar = Botao(pagina, QStringLiteral("ButAnalisar"), QStringLiteral("&Analizar"),
                         QStringLiteral("Analizar todas as Tabelas em Busca de Erros"));
-    ButRepararDanificados = Botao(pagina, QStringLiteral("ButRepararDanificados"),
-                                  QStringLiteral("Reparar &Danificados"),
+    ButRepararDanificados = Botao(pagina, QStringLiteral("ButRepararDanificados"), QStringLiteral("Reparar &Danificados"),
                                   QStringLiteral("Reparar as Tabelas Danificadas"));
-    ButRepararTodos = Botao(pagina, QStringLiteral("ButRepararTodos"), QStringLiteral("&Reparar Todos"),
-                            QStringLiteral("Reparar Todas as Tabelas"));
+    ButRepararTodos =
+        Botao(pagina, QStringLiteral("ButRepararTodos"), QStringLiteral("&Reparar Todos"), QStringLiteral("Reparar Todas as Tabelas"));
     LabelRepararDanificados = Legenda(pagina, QStringLiteral("LabelRepararDanificados"), QStringLiteral("( Alt + D )"));
 
     auto *botoes = new QVBoxLayout;

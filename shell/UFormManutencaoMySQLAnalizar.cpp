@@ -87,8 +87,7 @@ void TFormManutencaoMySQLAnalizar::avisaProblemas()
     for (const ProblemaTabela &p : resultado_.problemas)
         linhas << (p.tabela.isEmpty() ? p.mensagem : p.tabela + QStringLiteral(": ") + p.mensagem);
     QMessageBox::information(this, QStringLiteral("Manutenção nos Bancos de Dados"),
-                             QStringLiteral("Não foi possível reparar as tabelas abaixo:\n\n")
-                                 + linhas.join(QLatin1Char('\n')));
+                             QStringLiteral("Não foi possível reparar as tabelas abaixo:\n\n") + linhas.join(QLatin1Char('\n')));
 }
 
 void TFormManutencaoMySQLAnalizar::closeEvent(QCloseEvent *event)

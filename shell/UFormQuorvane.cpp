@@ -34,8 +34,8 @@ const QColor kVermelho = CorDelphi(0x000000FFu);
 const QColor kAzulEscuro = CorDelphi(0x00400000u);
 const QString kBrancos = QString(30, QLatin1Char(' '));
 
-QLabel *rotulo(QWidget *parent, const QString &nome, const QString &texto, const QRect &onde,
-               const QColor &cor = {}, bool negrito = false, int pontosAMais = 0)
+QLabel *rotulo(QWidget *parent, const QString &nome, const QString &texto, const QRect &onde, const QColor &cor = {}, bool negrito = false,
+               int pontosAMais = 0)
 {
     auto *l = new QLabel(texto, parent);
     l->setObjectName(nome);
@@ -52,11 +52,11 @@ QLabel *rotulo(QWidget *parent, const QString &nome, const QString &texto, const
     return l;
 }
 
-} // namespace
+}   // namespace
 
 TFormQuorvane::TFormQuorvane(TDMP &dmp, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       dmp_(dmp)
 {
     setObjectName(QStringLiteral("FormQuorvane"));
@@ -73,10 +73,9 @@ TFormQuorvane::TFormQuorvane(TDMP &dmp, QWidget *parent)
     ImageLogo->setGeometry(rect());
     ImageLogo->setScaledContents(true);
 
-    LabelSoftwareName = rotulo(this, QStringLiteral("LabelSoftwareName"), QStringLiteral("Vexa Quorvane"),
-                               QRect(20, 14, 330, 40), kAzulEscuro, true, 12);
-    Label1 = rotulo(this, QStringLiteral("Label1"), QStringLiteral("Vexa Solution"), QRect(24, 54, 200, 18),
-                    kAzulEscuro);
+    LabelSoftwareName =
+        rotulo(this, QStringLiteral("LabelSoftwareName"), QStringLiteral("Vexa Quorvane"), QRect(20, 14, 330, 40), kAzulEscuro, true, 12);
+    Label1 = rotulo(this, QStringLiteral("Label1"), QStringLiteral("Vexa Solution"), QRect(24, 54, 200, 18), kAzulEscuro);
     LabelVersion = rotulo(this, QStringLiteral("LabelVersion"), QString(), QRect(24, 72, 200, 18), kAzulEscuro);
     LabelData = rotulo(this, QStringLiteral("LabelData"), QString(), QRect(420, 16, 145, 18), kVerde, true);
     LabelHora = rotulo(this, QStringLiteral("LabelHora"), QString(), QRect(420, 36, 145, 18), kVerde, true);
@@ -95,24 +94,20 @@ TFormQuorvane::TFormQuorvane(TDMP &dmp, QWidget *parent)
         connect(b, &QPushButton::clicked, this, clique);
         return b;
     };
-    ButUsuario = botao(QStringLiteral("ButUsuario"), QStringLiteral("Usuário"), QRect(451, 96, 110, 30),
-                       &TFormQuorvane::ButUsuarioClick);
+    ButUsuario = botao(QStringLiteral("ButUsuario"), QStringLiteral("Usuário"), QRect(451, 96, 110, 30), &TFormQuorvane::ButUsuarioClick);
     ButUtilitarios = botao(QStringLiteral("ButUtilitarios"), QStringLiteral("Utilitários"), QRect(451, 132, 110, 30),
                            &TFormQuorvane::ButUtilitariosClick);
     ButUtilitarios->setToolTip(QStringLiteral("Utilitarios"));
-    ButAjuda = botao(QStringLiteral("ButAjuda"), QStringLiteral("Ajuda"), QRect(451, 168, 110, 30),
-                     &TFormQuorvane::ButAjudaClick);
+    ButAjuda = botao(QStringLiteral("ButAjuda"), QStringLiteral("Ajuda"), QRect(451, 168, 110, 30), &TFormQuorvane::ButAjudaClick);
     ButAjuda->setToolTip(QStringLiteral("Ajuda"));
-    ButFechar = botao(QStringLiteral("ButFechar"), QStringLiteral("Fechar"), QRect(451, 204, 110, 30),
-                      &TFormQuorvane::ButFecharClick);
-    ButPedidos = botao(QStringLiteral("ButPedidos"), QStringLiteral("Pedidos"), QRect(20, 245, 102, 30),
-                       &TFormQuorvane::ButPedidosClick);
-    ButAssociados = botao(QStringLiteral("ButAssociados"), QStringLiteral("Associados"), QRect(128, 245, 102, 30),
-                          &TFormQuorvane::ButAssociadosClick);
-    ButProdutos = botao(QStringLiteral("ButProdutos"), QStringLiteral("Produtos"), QRect(236, 245, 102, 30),
-                        &TFormQuorvane::ButProdutosClick);
-    ButFornecedores = botao(QStringLiteral("ButFornecedores"), QStringLiteral("Fornecedores"),
-                            QRect(344, 245, 102, 30), &TFormQuorvane::ButFornecedoresClick);
+    ButFechar = botao(QStringLiteral("ButFechar"), QStringLiteral("Fechar"), QRect(451, 204, 110, 30), &TFormQuorvane::ButFecharClick);
+    ButPedidos = botao(QStringLiteral("ButPedidos"), QStringLiteral("Pedidos"), QRect(20, 245, 102, 30), &TFormQuorvane::ButPedidosClick);
+    ButAssociados =
+        botao(QStringLiteral("ButAssociados"), QStringLiteral("Associados"), QRect(128, 245, 102, 30), &TFormQuorvane::ButAssociadosClick);
+    ButProdutos =
+        botao(QStringLiteral("ButProdutos"), QStringLiteral("Produtos"), QRect(236, 245, 102, 30), &TFormQuorvane::ButProdutosClick);
+    ButFornecedores = botao(QStringLiteral("ButFornecedores"), QStringLiteral("Fornecedores"), QRect(344, 245, 102, 30),
+                            &TFormQuorvane::ButFornecedoresClick);
 
     TimerDataHora = new QTimer(this);
     TimerDataHora->setObjectName(QStringLiteral("TimerDataHora"));
@@ -143,8 +138,7 @@ void TFormQuorvane::FormActivate()
     ativado_ = true;
 
     LabelVersion->setText(VersaoPrograma());
-    LabelFilial->setText((dmp_.Sessao.ehCentral() ? QStringLiteral("Central: ") : QStringLiteral("Assoc.: ")) +
-                         dmp_.Sessao.Filial);
+    LabelFilial->setText((dmp_.Sessao.ehCentral() ? QStringLiteral("Central: ") : QStringLiteral("Assoc.: ")) + dmp_.Sessao.Filial);
 
     // Without its database the program can do nothing: it says why and ends.
     const bool conectado = ExecutaComAviso(this, dmp_.Settings.contatoSuporte, [this] {
@@ -266,10 +260,7 @@ void TFormQuorvane::TimerDataHoraTimer()
     TimerDataHora->start();
 }
 
-void TFormQuorvane::LabelIPClick()
-{
-    LabelIP->setText(LabelIP->text().trimmed().isEmpty() ? dmp_.Sessao.HostMySQL : kBrancos);
-}
+void TFormQuorvane::LabelIPClick() { LabelIP->setText(LabelIP->text().trimmed().isEmpty() ? dmp_.Sessao.HostMySQL : kBrancos); }
 
 void TFormQuorvane::ButFecharClick() { close(); }
 
@@ -307,17 +298,31 @@ void TFormQuorvane::keyPressEvent(QKeyEvent *event)
     }
     if (mods == Qt::AltModifier) {
         switch (key) {
-        case Qt::Key_T: ButUtilitariosClick(); return;
-        case Qt::Key_U: ButUsuarioClick(); return;
-        default: break;
+        case Qt::Key_T:
+            ButUtilitariosClick();
+            return;
+        case Qt::Key_U:
+            ButUsuarioClick();
+            return;
+        default:
+            break;
         }
         if (online()) {
             switch (key) {
-            case Qt::Key_P: ButPedidosClick(); return;
-            case Qt::Key_A: ButAssociadosClick(); return;
-            case Qt::Key_D: ButProdutosClick(); return;
-            case Qt::Key_F: ButFornecedoresClick(); return;
-            default: break;
+            case Qt::Key_P:
+                ButPedidosClick();
+                return;
+            case Qt::Key_A:
+                ButAssociadosClick();
+                return;
+            case Qt::Key_D:
+                ButProdutosClick();
+                return;
+            case Qt::Key_F:
+                ButFornecedoresClick();
+                return;
+            default:
+                break;
             }
         }
     }

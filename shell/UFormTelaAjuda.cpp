@@ -24,15 +24,14 @@ QLabel *novoLabel(QWidget *pai, const QString &nome, const QString &texto, const
     return label;
 }
 
-} // namespace
+}   // namespace
 
 TFormTelaAjuda::TFormTelaAjuda(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
 {
     setObjectName(QStringLiteral("FormTelaAjuda"));
     setWindowTitle(QStringLiteral("Ajuda"));
 
-    Label1 = novoLabel(this, QStringLiteral("Label1"), QStringLiteral("Quorvane - Vexa Solution"),
-                       QRect(8, 8, LarguraCliente - 16, 30));
+    Label1 = novoLabel(this, QStringLiteral("Label1"), QStringLiteral("Quorvane - Vexa Solution"), QRect(8, 8, LarguraCliente - 16, 30));
     QFont titulo = Label1->font();
     titulo.setPointSize(16);
     titulo.setBold(true);
@@ -49,12 +48,10 @@ TFormTelaAjuda::TFormTelaAjuda(TDMP &dmp, QWidget *parent) : QDialog(parent), dm
     Label2->setFont(sublinhada);
 
     static const char *const textos[] = {
-        "Alt + F4= Finaliza as Janelas;", "F1 = Tela de Ajuda;", "Alt + T = Utilitários;",
-        "Alt + U = Usuário;",             "Alt + P = Pedidos;",  "Alt + A = Associados;",
-        "Alt + D = Produtos;",            "Alt + F = Fornecedores.",
+        "Alt + F4= Finaliza as Janelas;", "F1 = Tela de Ajuda;", "Alt + T = Utilitários;",  "Alt + U = Usuário;", "Alt + P = Pedidos;",
+        "Alt + A = Associados;",          "Alt + D = Produtos;", "Alt + F = Fornecedores.",
     };
-    static const char *const nomes[] = {"Label01", "Label02", "Label03", "Label04",
-                                        "Label05", "Label06", "Label07", "Label8"};
+    static const char *const nomes[] = {"Label01", "Label02", "Label03", "Label04", "Label05", "Label06", "Label07", "Label8"};
     for (int i = 0; i < 8; ++i)
         Atalhos << novoLabel(this, QString::fromLatin1(nomes[i]), QString::fromUtf8(textos[i]),
                              QRect(32, 238 + i * 20, LarguraCliente - 48, 20));
@@ -64,8 +61,7 @@ TFormTelaAjuda::TFormTelaAjuda(TDMP &dmp, QWidget *parent) : QDialog(parent), dm
     negrito.setBold(true);
     Label4->setFont(negrito);
 
-    LabelSuporte = novoLabel(this, QStringLiteral("LabelSuporte"), dmp_.Settings.emailSuporte,
-                             QRect(32, 434, LarguraCliente - 48, 20));
+    LabelSuporte = novoLabel(this, QStringLiteral("LabelSuporte"), dmp_.Settings.emailSuporte, QRect(32, 434, LarguraCliente - 48, 20));
     QFont link = LabelSuporte->font();
     link.setUnderline(true);
     LabelSuporte->setFont(link);

@@ -102,8 +102,7 @@ void Connection::open()
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const unsigned localInfile = 1;
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &localInfile);
-    mysql_set_local_infile_handler(m, LocalInfile::init, LocalInfile::read, LocalInfile::end, LocalInfile::error,
-                                   this);
+    mysql_set_local_infile_handler(m, LocalInfile::init, LocalInfile::read, LocalInfile::end, LocalInfile::error, this);
     const QByteArray host = host_.toUtf8();
     const QByteArray user = user_.toUtf8();
     const QByteArray db = database_.toUtf8();
@@ -115,11 +114,9 @@ void Connection::open()
         mysql_close(m);
         if (code == ER_BAD_DB_ERROR)
             throw DbError(QStringLiteral("O banco de dados %1 não existe no servidor %2.").arg(database_, host_), code);
-        throw DbError(QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1 (porta %2):\r%3")
-                          .arg(host_)
-                          .arg(port_)
-                          .arg(text),
-                      code);
+        throw DbError(
+            QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1 (porta %2):\r%3").arg(host_).arg(port_).arg(text),
+            code);
     }
     // 4.0-era statements (zero dates, lenient conversions) must behave as written.
     static const char setup[] = "SET sql_mode=''";
@@ -204,8 +201,7 @@ void Connection::reopen()
 void Connection::ensureOpen(const QByteArray &sql)
 {
     if (transactionDepth_ > 0 && transactionBroken_)
-        throw DbError(QStringLiteral("A operação em andamento já foi desfeita; nada dela foi gravado."), 0,
-                      QString::fromUtf8(sql));
+        throw DbError(QStringLiteral("A operação em andamento já foi desfeita; nada dela foi gravado."), 0, QString::fromUtf8(sql));
     if (!mysql_ && !dropped_)
         throw DbError(QStringLiteral("Não há conexão com o banco de dados."), 0, QString::fromUtf8(sql));
     if (mysql_ && !foundDead())
@@ -236,13 +232,15 @@ bool Connection::send(const QByteArray &sql)
     if (transactionDepth_ > 0) {
         transactionBroken_ = true;
         throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida durante a operação, que foi "
-                                     "desfeita por inteiro:\r%1").arg(text),
+                                     "desfeita por inteiro:\r%1")
+                          .arg(text),
                       code, QString::fromUtf8(sql));
     }
     if (!isReadOnlyStatement(sql))
         throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida enquanto o comando era executado; "
                                      "ele pode ter sido concluído ou não. Confira os dados antes de repetir a "
-                                     "operação:\r%1").arg(text),
+                                     "operação:\r%1")
+                          .arg(text),
                       code, QString::fromUtf8(sql))
             .setMayHaveRun();
     reopen();
@@ -312,7 +310,7 @@ std::vector<std::optional<QByteArray>> rowOf(MYSQL_RES *res, MYSQL_ROW row)
     return cells;
 }
 
-} // namespace
+}   // namespace
 
 StatementResult Connection::run(const QByteArray &sql)
 {
@@ -337,8 +335,7 @@ StatementResult Connection::run(const QByteArray &sql)
     return out;
 }
 
-void Connection::stream(const QByteArray &sql,
-                        const std::function<bool(const std::vector<std::optional<QByteArray>> &)> &row)
+void Connection::stream(const QByteArray &sql, const std::function<bool(const std::vector<std::optional<QByteArray>> &)> &row)
 {
     if (!send(sql))
         fail(sql);
@@ -377,10 +374,9 @@ QByteArray Connection::escape(const QByteArray &text)
     if (!mysql_)
         ensureOpen({});
     QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long len =
-        mysql_real_escape_string(mysql_, out.data(), text.constData(), static_cast<unsigned long>(text.size()));
+    const unsigned long len = mysql_real_escape_string(mysql_, out.data(), text.constData(), static_cast<unsigned long>(text.size()));
     out.truncate(static_cast<qsizetype>(len));
     return out;
 }
 
-} // namespace platform
+}   // namespace platform

@@ -64,8 +64,7 @@ public:
 
     // Streams a SELECT row by row without holding the whole result; the
     // callback returns false to stop early.
-    void stream(const QByteArray &sql,
-                const std::function<bool(const std::vector<std::optional<QByteArray>> &)> &row);
+    void stream(const QByteArray &sql, const std::function<bool(const std::vector<std::optional<QByteArray>> &)> &row);
 
     QByteArray escape(const QByteArray &text);
 
@@ -112,4 +111,4 @@ bool isReadOnlyStatement(const QByteArray &sql);
 // Splits "host:port"; a bare host gets `defaultPort`.
 std::pair<QString, unsigned> splitHostPort(const QString &hostAndPort, unsigned defaultPort);
 
-} // namespace platform
+}   // namespace platform

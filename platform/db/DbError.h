@@ -10,7 +10,9 @@ namespace platform {
 class DbError : public std::runtime_error {
 public:
     DbError(const QString &message, unsigned code = 0, const QString &statement = {})
-        : std::runtime_error(message.toStdString()), message_(message), code_(code), statement_(statement) {}
+        : std::runtime_error(message.toStdString()), message_(message), code_(code), statement_(statement)
+    {
+    }
 
     QString message() const { return message_; }
     unsigned code() const { return code_; }
@@ -34,4 +36,4 @@ private:
     bool mayHaveRun_ = false;
 };
 
-} // namespace platform
+}   // namespace platform

@@ -10,4 +10,4 @@ namespace platform {
 // other secret reaches it.
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
-} // namespace platform
+}   // namespace platform

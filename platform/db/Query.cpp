@@ -13,7 +13,7 @@ const std::optional<QByteArray> &nullCell()
     static const std::optional<QByteArray> none;
     return none;
 }
-} // namespace
+}   // namespace
 
 const std::optional<QByteArray> &Field::cell() const
 {
@@ -152,7 +152,7 @@ void registra(const Query &q)
     if (lcDb().isDebugEnabled())
         qCDebug(lcDb).noquote() << q.sql().simplified() << "| parâmetros:" << q.paramNames().join(QStringLiteral(", "));
 }
-} // namespace
+}   // namespace
 
 void Query::open()
 {
@@ -219,4 +219,4 @@ Field Query::field(int index) const
     return Field(&result(), row_, index);
 }
 
-} // namespace platform
+}   // namespace platform

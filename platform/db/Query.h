@@ -25,7 +25,7 @@ public:
     QByteArray raw() const;
     long long asInteger() const;
     double asFloat() const;
-    QDate asDate() const;           // invalid for NULL and zero dates
+    QDate asDate() const;   // invalid for NULL and zero dates
     bool asBoolean() const { return asInteger() != 0; }
 
 private:
@@ -67,14 +67,18 @@ public:
     bool bof() const { return row_ == 0; }
     void first() { row_ = 0; }
     void next();
-    void prior() { if (row_ > 0) --row_; }
+    void prior()
+    {
+        if (row_ > 0)
+            --row_;
+    }
     void last();
     int recNo() const { return static_cast<int>(row_) + 1; }
     void moveTo(int index);
 
     int fieldCount() const;
     QStringList fieldNames() const;
-    int indexOf(const QString &name) const;  // -1 when absent
+    int indexOf(const QString &name) const;   // -1 when absent
     Field field(const QString &name) const;
     Field field(int index) const;
     // Shorthand for the first column of the current row.
@@ -84,7 +88,7 @@ public:
 
 private:
     void prepare();
-    int paramIndex(const QString &name) const;  // -1 when absent
+    int paramIndex(const QString &name) const;   // -1 when absent
     ParsedSql parsed_;
     QHash<QString, int> paramIndex_;   // upper-case name -> params_ index
     std::vector<int> slots_;           // parsed_.names[i] -> params_ index
@@ -97,4 +101,4 @@ private:
     unsigned long long affected_ = 0;
 };
 
-} // namespace platform
+}   // namespace platform

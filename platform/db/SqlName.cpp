@@ -16,4 +16,4 @@ QByteArray quoteIdentifier(const QByteArray &name)
     return '`' + doubled + '`';
 }
 
-} // namespace platform
+}   // namespace platform

@@ -11,4 +11,4 @@ namespace platform {
 QString quoteIdentifier(const QString &name);
 QByteArray quoteIdentifier(const QByteArray &name);
 
-} // namespace platform
+}   // namespace platform

@@ -27,7 +27,7 @@ QByteArray Param::literal(const std::function<QByteArray(const QByteArray &)> &e
 namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-} // namespace
+}   // namespace
 
 ParsedSql parseNamedParams(const QString &sql)
 {
@@ -89,4 +89,4 @@ ParsedSql parseNamedParams(const QString &sql)
     return out;
 }
 
-} // namespace platform
+}   // namespace platform

@@ -19,11 +19,27 @@ public:
     const QString &name() const { return name_; }
     Kind kind() const { return kind_; }
 
-    void setText(const QString &v) { kind_ = Kind::Text; text_ = v; }
-    void setInteger(long long v) { kind_ = Kind::Integer; int_ = v; }
-    void setFloat(double v) { kind_ = Kind::Float; float_ = v; }
+    void setText(const QString &v)
+    {
+        kind_ = Kind::Text;
+        text_ = v;
+    }
+    void setInteger(long long v)
+    {
+        kind_ = Kind::Integer;
+        int_ = v;
+    }
+    void setFloat(double v)
+    {
+        kind_ = Kind::Float;
+        float_ = v;
+    }
     // An invalid date is bound as NULL (empty date fields are stored as NULL).
-    void setDate(const QDate &v) { kind_ = Kind::Date; date_ = v; }
+    void setDate(const QDate &v)
+    {
+        kind_ = Kind::Date;
+        date_ = v;
+    }
     void setNull() { kind_ = Kind::Null; }
 
     // The SQL literal for this value; `escape` quotes a text the way the
@@ -42,10 +58,10 @@ private:
 // A statement text split around its ":name" parameters. A colon inside a
 // quoted literal, a quoted identifier or a comment is text, not a parameter.
 struct ParsedSql {
-    QStringList pieces;      // pieces.size() == names.size() + 1
-    QStringList names;       // in order of appearance, may repeat
+    QStringList pieces;   // pieces.size() == names.size() + 1
+    QStringList names;    // in order of appearance, may repeat
 };
 
 ParsedSql parseNamedParams(const QString &sql);
 
-} // namespace platform
+}   // namespace platform

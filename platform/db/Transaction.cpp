@@ -2,11 +2,9 @@
 #include "db/DbError.h"
 #include "db/Log.h"
 
-
 namespace platform {
 
-Transaction::Transaction(Connection &connection)
-    : connection_(connection), outermost_(connection.transactionDepth_ == 0)
+Transaction::Transaction(Connection &connection) : connection_(connection), outermost_(connection.transactionDepth_ == 0)
 {
     if (outermost_) {
         qCDebug(lcDb) << "unit of work begins";
@@ -69,4 +67,4 @@ void Transaction::rollback()
         connection_.run("ROLLBACK");
 }
 
-} // namespace platform
+}   // namespace platform

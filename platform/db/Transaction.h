@@ -34,4 +34,4 @@ private:
     bool done_ = false;
 };
 
-} // namespace platform
+}   // namespace platform

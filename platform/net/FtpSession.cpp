@@ -104,10 +104,9 @@ int transferInfo(void *user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ul
     return 0;
 }
 
-} // namespace
+}   // namespace
 
-FtpSession::FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder,
-                       NetLimits limits)
+FtpSession::FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder, NetLimits limits)
     : user_(user.toUtf8()), password_(password.toUtf8()), limits_(limits)
 {
     initCurl();
@@ -407,4 +406,4 @@ std::optional<QByteArray> httpGet(const QString &url, QString *error, NetLimits 
     return body;
 }
 
-} // namespace platform
+}   // namespace platform

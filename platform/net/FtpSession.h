@@ -26,8 +26,7 @@ class FtpSession {
 public:
     // `hostPort` is "host" or "host:port" (21 by default); `folder` is the
     // path from the login folder (the root of the exchange account).
-    FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder,
-               NetLimits limits = {});
+    FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder, NetLimits limits = {});
     ~FtpSession();
     FtpSession(const FtpSession &) = delete;
     FtpSession &operator=(const FtpSession &) = delete;
@@ -99,4 +98,4 @@ private:
 // fetched (the reason in `error`).
 std::optional<QByteArray> httpGet(const QString &url, QString *error, NetLimits limits = {});
 
-} // namespace platform
+}   // namespace platform

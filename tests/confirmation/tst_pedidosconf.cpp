@@ -51,7 +51,7 @@ struct Janela {
     TFormPedidosConf w;
 };
 
-} // namespace
+}   // namespace
 
 class TstPedidosConf : public QObject {
     Q_OBJECT
@@ -72,14 +72,14 @@ private slots:
     {
         const QString amanha = QDate::currentDate().addDays(1).toString(Qt::ISODate);
         recebe(20, 3, hoje(), amanha);
-        recebe(21, 2, hoje(), amanha, banco->inst.associado());   // sent
+        recebe(21, 2, hoje(), amanha, banco->inst.associado());                           // sent
         recebe(22, 2, QDate::currentDate().addDays(-20).toString(Qt::ISODate), amanha);   // older than 7 days
         banco->run(QStringLiteral("Insert into pedobs (NROPED, OBS) Values (20, 'entrega na segunda')"));
         Janela j;
         TFormPedidosConf &w = j.w;
         QCOMPARE(w.windowTitle(), QStringLiteral(">>> Confirmação dos Pedidos     - Loja Centro"));
-        QVERIFY(w.LabelAssociado->text().startsWith(QStringLiteral("Associado: %1-ASSOCIADO")
-                                                        .arg(banco->inst.associado(), 7, 10, QLatin1Char('0'))));
+        QVERIFY(w.LabelAssociado->text().startsWith(
+            QStringLiteral("Associado: %1-ASSOCIADO").arg(banco->inst.associado(), 7, 10, QLatin1Char('0'))));
         QCOMPARE(colunaGrade(w.PanelCab), QStringLiteral("20"));
         // The products of the offer, by description.
         QCOMPARE(colunaGrade(w.PanelIte), QStringLiteral("3,2,1"));
@@ -109,8 +109,10 @@ private slots:
     {
         QTest::addColumn<QString>("hora");
         QTest::addColumn<QString>("abertos");
-        QTest::newRow("the deadline's second") << "14:00:00" << "20,21";
-        QTest::newRow("one second later") << "14:00:01" << "21";
+        QTest::newRow("the deadline's second") << "14:00:00"
+                                               << "20,21";
+        QTest::newRow("one second later") << "14:00:01"
+                                          << "21";
     }
 
     // Offer 20 unsent and offer 21 sent, both due today at 14:00:00.
@@ -121,9 +123,7 @@ private slots:
         recebe(20, 1, hoje(), hoje());
         recebe(21, 1, hoje(), hoje(), banco->inst.associado());
         GanchosPedidosConf g;
-        g.horaServidor = [hora] {
-            return std::optional<QDateTime>(QDateTime(QDate::currentDate(), QTime::fromString(hora, "HH:mm:ss")));
-        };
+        g.horaServidor = [hora] { return std::optional<QDateTime>(QDateTime(QDate::currentDate(), QTime::fromString(hora, "HH:mm:ss"))); };
         Janela j(g);
         j.w.ComboBoxExibicao->setCurrentText(QStringLiteral("Todos os Pedidos"));
         QCOMPARE(colunaGrade(j.w.PanelCab), abertos);
@@ -146,11 +146,26 @@ private slots:
         QTest::addColumn<QString>("troca");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<QString>("gravado");
-        QTest::newRow("both") << "12,5" << "2" << "" << "12.5|2";
-        QTest::newRow("both empty") << "" << " " << "" << "0|0";
-        QTest::newRow("letters") << "doze" << "0" << "Digite uma Quantidade válida!" << "0|0";
-        QTest::newRow("infinite") << "inf" << "0" << "Digite uma Quantidade válida!" << "0|0";
-        QTest::newRow("bad exchange") << "1" << "1e999" << "Digite uma Troca válida!" << "0|0";
+        QTest::newRow("both") << "12,5"
+                              << "2"
+                              << ""
+                              << "12.5|2";
+        QTest::newRow("both empty") << ""
+                                    << " "
+                                    << ""
+                                    << "0|0";
+        QTest::newRow("letters") << "doze"
+                                 << "0"
+                                 << "Digite uma Quantidade válida!"
+                                 << "0|0";
+        QTest::newRow("infinite") << "inf"
+                                  << "0"
+                                  << "Digite uma Quantidade válida!"
+                                  << "0|0";
+        QTest::newRow("bad exchange") << "1"
+                                      << "1e999"
+                                      << "Digite uma Troca válida!"
+                                      << "0|0";
     }
 
     // Enter on a product opens the dialog; the grid stays on that product.

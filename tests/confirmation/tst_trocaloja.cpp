@@ -17,9 +17,11 @@ BancoTeste *banco = nullptr;
 // An offer line as the central writes it: thirty fields, CODASS 0.
 QByteArray linhaOferta(int nro, int produto, const QByteArray &descricao)
 {
-    return QByteArray::number(nro) + "\t2026-12-10\t10\tFORNECEDOR\t1\tA VISTA\t0\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t"
-           "2026-12-15\t17:00:00\t2026-12-20\t18:00:00\t" + QByteArray::number(produto) + "\t789000000000" +
-           QByteArray::number(produto % 10) + "\t" + descricao + "\t2.5\t3.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
+    return QByteArray::number(nro) +
+           "\t2026-12-10\t10\tFORNECEDOR\t1\tA VISTA\t0\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t"
+           "2026-12-15\t17:00:00\t2026-12-20\t18:00:00\t" +
+           QByteArray::number(produto) + "\t789000000000" + QByteArray::number(produto % 10) + "\t" + descricao +
+           "\t2.5\t3.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
 }
 
 QByteArray oferta(int nro, int produtos)
@@ -50,12 +52,12 @@ QStringList arquivos(const QString &pasta)
     return nomes;
 }
 
-} // namespace
+}   // namespace
 
 class TstTrocaLoja : public QObject {
     Q_OBJECT
 
-    QString pasta;      // the exchange folder as the test sees it
+    QString pasta;   // the exchange folder as the test sees it
     QTemporaryDir programa;
     QTemporaryDir dados;
 
@@ -81,8 +83,8 @@ private slots:
         q.param(QStringLiteral("f")).setText(ftp.hostPort());
         q.param(QStringLiteral("p")).setText(relativa);
         q.param(QStringLiteral("u")).setText(TestFtp::user());
-        q.param(QStringLiteral("s")).setText(
-            CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
+        q.param(QStringLiteral("s"))
+            .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
         q.execSql();
         banco->dmp->Sessao.StatusConexao = QStringLiteral("ON-LINE");
     }
@@ -100,7 +102,7 @@ private slots:
         curta.replace("\t0\t0\n", "\t0\n");   // 29 fields
         grava(pasta + "/P001261215005.0000", curta);
         grava(pasta + "/P001261215006.0000", oferta(44, 1).replace("\t0\t0\n", "\t0\t7\n"));   // claims a store
-        grava(pasta + "/P001xx.0000", oferta(45, 1));   // not a name the central writes
+        grava(pasta + "/P001xx.0000", oferta(45, 1));                                          // not a name the central writes
 
         RecebimentoPedidos r(*banco->dmp, programa.path());
         QList<int> progresso;
@@ -112,10 +114,8 @@ private slots:
         QCOMPARE(res.recusados.size(), 2);
         QStringList recusados = res.recusados;
         recusados.sort();
-        QVERIFY2(recusados[0].startsWith(QStringLiteral("P001261215005.0000: a linha 1 tem 29 campos")),
-                 qPrintable(recusados[0]));
-        QVERIFY2(recusados[1].startsWith(QStringLiteral("P001261215006.0000: a linha 1 traz o associado 7")),
-                 qPrintable(recusados[1]));
+        QVERIFY2(recusados[0].startsWith(QStringLiteral("P001261215005.0000: a linha 1 tem 29 campos")), qPrintable(recusados[0]));
+        QVERIFY2(recusados[1].startsWith(QStringLiteral("P001261215006.0000: a linha 1 traz o associado 7")), qPrintable(recusados[1]));
         QVERIFY(progresso.contains(33) && progresso.contains(66));
 
         QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*)) from pedconf Group By NROPED")),
@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(Valores(*banco, QStringLiteral("Select ARQUIVO from auxdow Order By ARQUIVO")),
                  QStringList({"M001261215003.0000", "P001261215001.0000", minha}).join(u','));
         // Files for all stay, this store's own left, refused ones stay for the central.
-        QCOMPARE(arquivos(pasta), QStringList({"M001261215003.0000", "P001261215001.0000", "P001261215004.9998",
-                                               "P001261215005.0000", "P001261215006.0000", "P001xx.0000"}));
+        QCOMPARE(arquivos(pasta), QStringList({"M001261215003.0000", "P001261215001.0000", "P001261215004.9998", "P001261215005.0000",
+                                               "P001261215006.0000", "P001xx.0000"}));
         QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + filial())), QStringList());
 
         // Nothing new the second time.

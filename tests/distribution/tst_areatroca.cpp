@@ -29,7 +29,7 @@ void grava(const QString &caminho, const QByteArray &dados)
     f.write(dados);
 }
 
-} // namespace
+}   // namespace
 
 class TstAreaTroca : public QObject {
     Q_OBJECT
@@ -52,13 +52,16 @@ void TstAreaTroca::extraiNomeArquivo_data()
 {
     QTest::addColumn<QString>("linha");
     QTest::addColumn<QString>("nome");
-    QTest::newRow("bare") << "P001061215007.0000" << "P001061215007.0000";
+    QTest::newRow("bare") << "P001061215007.0000"
+                          << "P001061215007.0000";
     QTest::newRow("unix") << "-rw-r--r--   1 ftp      ftp          1234 Dec 15 10:00 P001061215007.0000"
                           << "P001061215007.0000";
     QTest::newRow("unix year") << "-rw-r--r-- 1 owner group 99 Jan  5  2007 Conf0010000153.0012"
                                << "Conf0010000153.0012";
-    QTest::newRow("dos size") << "12-15-06  10:00AM                 1234 M001061215009.0000" << "M001061215009.0000";
-    QTest::newRow("dos dir") << "12-15-06  10:00AM       <DIR>          QVpasta.zip" << "QVpasta.zip";
+    QTest::newRow("dos size") << "12-15-06  10:00AM                 1234 M001061215009.0000"
+                              << "M001061215009.0000";
+    QTest::newRow("dos dir") << "12-15-06  10:00AM       <DIR>          QVpasta.zip"
+                             << "QVpasta.zip";
 }
 
 void TstAreaTroca::extraiNomeArquivo()
@@ -73,21 +76,36 @@ void TstAreaTroca::mascaras_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("mascara");
     QTest::addColumn<bool>("aceito");
-    QTest::newRow("offer all") << "P001061215007.0000" << "P001*.0000" << true;
-    QTest::newRow("offer other store") << "P001061215007.0012" << "P001*.0000" << false;
-    QTest::newRow("offer own store") << "P001061215007.0012" << "P001*.0012" << true;
-    QTest::newRow("observations") << "M001061215009.0000" << "M001*.0000" << true;
-    QTest::newRow("confirmation") << "Conf0010000153.0012" << "Conf001*.*" << true;
-    QTest::newRow("update") << "QVQuorvane_1.2-b.zip" << "QV*.zip" << true;
-    QTest::newRow("quote") << "P001061215'07.0000" << "P001*.0000" << false;
-    QTest::newRow("path") << "P001/../../etc.0000" << "P001*.0000" << false;
-    QTest::newRow("short") << "P00106121500.0000" << "P001*.0000" << false;
-    QTest::newRow("letters") << "P001O6121500A.0000" << "P001*.0000" << false;
-    QTest::newRow("sql") << "Conf001x' OR 1=1 --.0012" << "Conf001*.*" << false;
-    QTest::newRow("blank") << "Conf0010000153.0012 x" << "Conf001*.*" << false;
-    QTest::newRow("zip path") << "QV../../x.zip" << "QV*.zip" << false;
-    QTest::newRow("zip blank") << "QV a.zip" << "QV*.zip" << false;
-    QTest::newRow("temporary put") << "TMP123-P001061215007.0000" << "P001*.0000" << false;
+    QTest::newRow("offer all") << "P001061215007.0000"
+                               << "P001*.0000" << true;
+    QTest::newRow("offer other store") << "P001061215007.0012"
+                                       << "P001*.0000" << false;
+    QTest::newRow("offer own store") << "P001061215007.0012"
+                                     << "P001*.0012" << true;
+    QTest::newRow("observations") << "M001061215009.0000"
+                                  << "M001*.0000" << true;
+    QTest::newRow("confirmation") << "Conf0010000153.0012"
+                                  << "Conf001*.*" << true;
+    QTest::newRow("update") << "QVQuorvane_1.2-b.zip"
+                            << "QV*.zip" << true;
+    QTest::newRow("quote") << "P001061215'07.0000"
+                           << "P001*.0000" << false;
+    QTest::newRow("path") << "P001/../../etc.0000"
+                          << "P001*.0000" << false;
+    QTest::newRow("short") << "P00106121500.0000"
+                           << "P001*.0000" << false;
+    QTest::newRow("letters") << "P001O6121500A.0000"
+                             << "P001*.0000" << false;
+    QTest::newRow("sql") << "Conf001x' OR 1=1 --.0012"
+                         << "Conf001*.*" << false;
+    QTest::newRow("blank") << "Conf0010000153.0012 x"
+                           << "Conf001*.*" << false;
+    QTest::newRow("zip path") << "QV../../x.zip"
+                              << "QV*.zip" << false;
+    QTest::newRow("zip blank") << "QV a.zip"
+                               << "QV*.zip" << false;
+    QTest::newRow("temporary put") << "TMP123-P001061215007.0000"
+                                   << "P001*.0000" << false;
 }
 
 void TstAreaTroca::mascaras()
@@ -101,8 +119,7 @@ void TstAreaTroca::mascaras()
 void TstAreaTroca::nomes()
 {
     QCOMPARE(NomeArquivoTroca(QStringLiteral("P001"), QDate(2007, 1, 5), 7, 0), QStringLiteral("P001070105007.0000"));
-    QCOMPARE(NomeArquivoTroca(QStringLiteral("M001"), QDate(2006, 12, 15), 999, 12),
-             QStringLiteral("M001061215999.0012"));
+    QCOMPARE(NomeArquivoTroca(QStringLiteral("M001"), QDate(2006, 12, 15), 999, 12), QStringLiteral("M001061215999.0012"));
     QCOMPARE(NomeConfirmacao(153, 12), QStringLiteral("Conf0010000153.0012"));
     QCOMPARE(AvancaSequencia(999), 1);
     QCOMPARE(AvancaSequencia(0), 1);
@@ -114,18 +131,12 @@ void TstAreaTroca::paginaHora_data()
     QTest::addColumn<QByteArray>("pagina");
     QTest::addColumn<QDate>("data");
     QTest::addColumn<QTime>("hora");
-    QTest::newRow("plain") << QByteArray("<p>***Data:15/12/06***Hora:17:00:00N***") << QDate(2006, 12, 15)
-                           << QTime(17, 0, 0);
-    QTest::newRow("blank flag") << QByteArray("***Data:15/12/06 ***Hora:17:00:00 ") << QDate(2006, 12, 15)
-                                << QTime(17, 0, 0);
-    QTest::newRow("no flag") << QByteArray("***Data:15/12/06***Hora:17:00:00") << QDate(2006, 12, 15)
-                             << QTime(17, 0, 0);
-    QTest::newRow("daylight saving") << QByteArray("***Data:15/12/06***Hora:15:00:00S") << QDate(2006, 12, 15)
-                                     << QTime(14, 0, 0);
-    QTest::newRow("lower s") << QByteArray("***Data:15/12/06***Hora:15:00:00s") << QDate(2006, 12, 15)
-                             << QTime(14, 0, 0);
-    QTest::newRow("S across midnight") << QByteArray("***Data:01/01/07***Hora:00:30:00S") << QDate(2006, 12, 31)
-                                       << QTime(23, 30, 0);
+    QTest::newRow("plain") << QByteArray("<p>***Data:15/12/06***Hora:17:00:00N***") << QDate(2006, 12, 15) << QTime(17, 0, 0);
+    QTest::newRow("blank flag") << QByteArray("***Data:15/12/06 ***Hora:17:00:00 ") << QDate(2006, 12, 15) << QTime(17, 0, 0);
+    QTest::newRow("no flag") << QByteArray("***Data:15/12/06***Hora:17:00:00") << QDate(2006, 12, 15) << QTime(17, 0, 0);
+    QTest::newRow("daylight saving") << QByteArray("***Data:15/12/06***Hora:15:00:00S") << QDate(2006, 12, 15) << QTime(14, 0, 0);
+    QTest::newRow("lower s") << QByteArray("***Data:15/12/06***Hora:15:00:00s") << QDate(2006, 12, 15) << QTime(14, 0, 0);
+    QTest::newRow("S across midnight") << QByteArray("***Data:01/01/07***Hora:00:30:00S") << QDate(2006, 12, 31) << QTime(23, 30, 0);
     QTest::newRow("no markers") << QByteArray("<html>erro</html>") << QDate() << QTime();
     QTest::newRow("bad date") << QByteArray("***Data:32/13/06***Hora:10:00:00N") << QDate() << QTime();
     QTest::newRow("bad time") << QByteArray("***Data:15/12/06***Hora:25:00:00N") << QDate() << QTime();
@@ -149,8 +160,7 @@ void TstAreaTroca::leHoraServidor()
 {
     TestTimePage &pagina = TestTimePage::shared();
     QString erro;
-    std::optional<HoraServidor> lida =
-        LeHoraServidor(pagina.url(QStringLiteral("01/03/08"), QStringLiteral("00:15:00S")), &erro);
+    std::optional<HoraServidor> lida = LeHoraServidor(pagina.url(QStringLiteral("01/03/08"), QStringLiteral("00:15:00S")), &erro);
     QVERIFY2(lida, qPrintable(erro));
     QCOMPARE(lida->dataTexto(), QStringLiteral("29/02/08"));
     QCOMPARE(lida->horaTexto(), QStringLiteral("23:15:00"));
@@ -180,9 +190,9 @@ void TstAreaTroca::exportacaoIgualAoServidor()
           "(-5, '2000-02-29', '-01:00:00', 1e-7, 'quote \\' and \"', 'end\\\\', 'x')");
     // The statements of a distribution bind the moment of sending and the
     // deadline as real dates.
-    const QString select = QStringLiteral(
-        "Select N, D, T, V, X, M, C, :DtEnvio As DTENVIO, :HrEnvio As HRENVIO, 0 As QUANTIDADE, \"N\" As EMAIL "
-        "from amostra Order By N");
+    const QString select =
+        QStringLiteral("Select N, D, T, V, X, M, C, :DtEnvio As DTENVIO, :HrEnvio As HRENVIO, 0 As QUANTIDADE, \"N\" As EMAIL "
+                       "from amostra Order By N");
     platform::Query q(c);
     q.setSql(select);
     q.param(QStringLiteral("DtEnvio")).setDate(QDate(2026, 12, 15));
@@ -291,7 +301,7 @@ void TstAreaTroca::ftpFalhas()
 {
     TestFtp &servidor = TestFtp::shared();
     platform::FtpSession senhaErrada(servidor.hostPort(), TestFtp::user(), QStringLiteral("errada"),
-                                    servidor.newFolder(QStringLiteral("falhas")));
+                                     servidor.newFolder(QStringLiteral("falhas")));
     QVERIFY(!senhaErrada.connect());
     QVERIFY(!senhaErrada.errorText().isEmpty());
 
@@ -302,8 +312,7 @@ void TstAreaTroca::ftpFalhas()
     QVERIFY(!semServidor.connect());
     QVERIFY(!semServidor.list());
 
-    platform::FtpSession injecao(servidor.hostPort(), TestFtp::user(), TestFtp::password(),
-                                 QStringLiteral("x\r\nDELE y"));
+    platform::FtpSession injecao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), QStringLiteral("x\r\nDELE y"));
     QVERIFY(!injecao.connect());
 }
 

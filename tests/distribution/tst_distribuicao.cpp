@@ -25,7 +25,7 @@ QByteArray conteudo(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace
+}   // namespace
 
 class TstDistribuicao : public QObject {
     Q_OBJECT
@@ -67,8 +67,8 @@ QString TstDistribuicao::apontaPara(TestFtp &ftp, int sequencia)
     q.param(QStringLiteral("f")).setText(ftp.hostPort());
     q.param(QStringLiteral("p")).setText(pasta);
     q.param(QStringLiteral("u")).setText(TestFtp::user());
-    q.param(QStringLiteral("s")).setText(
-        CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
+    q.param(QStringLiteral("s"))
+        .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
     q.param(QStringLiteral("n")).setInteger(sequencia);
     q.execSql();
     return QDir(ftp.root()).filePath(pasta);
@@ -116,8 +116,7 @@ void TstDistribuicao::paraTodos()
     QCOMPARE(conteudo(pasta + "/M001261215008.0000"), QByteArray("153\tEntrega em 48h.\\\nPagamento\\\tà vista\n"));
     banco->run(QStringLiteral("Delete from pedconf"));
     CarregaArquivoTroca(*banco->fora, pasta + "/P001261215007.0000", QStringLiteral("pedconf"));
-    QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where DTVALID='2026-12-20' and CODASS=0")),
-             QStringLiteral("3"));
+    QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where DTVALID='2026-12-20' and CODASS=0")), QStringLiteral("3"));
 }
 
 void TstDistribuicao::tresAssociadosNaVirada()
@@ -134,8 +133,7 @@ void TstDistribuicao::tresAssociadosNaVirada()
     QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("P001261215001.0003"), QStringLiteral("P001261215998.0001"),
                                            QStringLiteral("P001261215999.0002")}));
     QCOMPARE(banco->valor(QStringLiteral("Select SEQUENCIA from genpar")), QStringLiteral("2"));
-    QCOMPARE(Valores(*banco, QStringLiteral("Select CODASS from pedftp Where NROPED=154 Order By CODASS")),
-             QStringLiteral("1,2,3"));
+    QCOMPARE(Valores(*banco, QStringLiteral("Select CODASS from pedftp Where NROPED=154 Order By CODASS")), QStringLiteral("1,2,3"));
     QCOMPARE(vistos, QList<int>({0, 33, 66, 100}));
     QCOMPARE(banco->valor(QStringLiteral("Select ENVIADO from pedcab Where NROPED=154")), QStringLiteral("S"));
 }

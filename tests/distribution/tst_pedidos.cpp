@@ -60,7 +60,7 @@ private:
     int numero_;
 };
 
-} // namespace
+}   // namespace
 
 class TstPedidos : public QObject {
     Q_OBJECT
@@ -103,8 +103,7 @@ void TstPedidos::novoPedidoComOsProdutosDoFornecedor()
         // No return: 0 and closed; back to a return: open at 0.
         auto *combo = filho<QComboBox>(cab, QStringLiteral("ComboRetFin"));
         QTest::keyClick(combo, Qt::Key_Down);
-        percentualSemRetorno = !habilitado(cab, QStringLiteral("EditPercent")) &&
-                               texto(cab, QStringLiteral("EditPercent")) == u"0";
+        percentualSemRetorno = !habilitado(cab, QStringLiteral("EditPercent")) && texto(cab, QStringLiteral("EditPercent")) == u"0";
         QTest::keyClick(combo, Qt::Key_Up);
         percentualSemRetorno = percentualSemRetorno && texto(cab, QStringLiteral("EditPercent")) == u"0";
         digita(cab, QStringLiteral("EditPercent"), QStringLiteral("3,5"));
@@ -131,7 +130,8 @@ void TstPedidos::novoPedidoComOsProdutosDoFornecedor()
     // The first offer is number 1, listed and current.
     const QString onde = QStringLiteral(" from pedcab Where NROPED=1");
     QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, "
-                                         "PERCENT, ENVIADO)") + onde),
+                                         "PERCENT, ENVIADO)") +
+                          onde),
              QStringLiteral("%1|10|2|30|1|2|S|3.5|N").arg(QDate::currentDate().toString(Qt::ISODate)));
     QCOMPARE(banco->valor(QStringLiteral("Select OBS") + onde), QStringLiteral("entrega em 48h"));
     QCOMPARE(banco->dmp->Sessao.PedidoAtual, 1);
@@ -208,18 +208,48 @@ void TstPedidos::filtrosDePeriodoEEstado_data()
     const QString reenviar = QStringLiteral("<CTRL> + F2 -> Reenviar...");
     const QString enviar = QStringLiteral("<CTRL> + F2 -> Enviar...");
     // Today is 15/03/24; offers 1 to 9 go back in time (see the test).
-    QTest::newRow("hoje") << "Hoje" << "RadioTodos" << "1,2" << "";
-    QTest::newRow("hoje, enviados") << "Hoje" << "RadioEnviados" << "2" << reenviar;
-    QTest::newRow("hoje, não enviados") << "Hoje" << "RadioNEnviados" << "1" << enviar;
-    QTest::newRow("5 dias, com o quinto") << "Últimos 5 dias" << "RadioTodos" << "1,2,3" << "";
-    QTest::newRow("15 dias, com o décimo quinto") << "Últimos 15 dias" << "RadioTodos" << "1,2,3,4,5" << "";
-    QTest::newRow("15 dias, não enviados") << "Últimos 15 dias" << "RadioNEnviados" << "1,4,5" << enviar;
-    QTest::newRow("mês: 30 dias") << "Último Mês" << "RadioTodos" << "1,2,3,4,5,6,7" << "";
-    QTest::newRow("mês, enviados") << "Último Mês" << "RadioEnviados" << "2,3,6" << reenviar;
-    QTest::newRow("ano: 365 dias") << "Último Ano" << "RadioTodos" << "1,2,3,4,5,6,7,8" << "";
-    QTest::newRow("todo período") << "Todo Período" << "RadioTodos" << "1,2,3,4,5,6,7,8,9" << "";
-    QTest::newRow("todo período, enviados") << "Todo Período" << "RadioEnviados" << "2,3,6,8" << reenviar;
-    QTest::newRow("todo período, não enviados") << "Todo Período" << "RadioNEnviados" << "1,4,5,7,9" << enviar;
+    QTest::newRow("hoje") << "Hoje"
+                          << "RadioTodos"
+                          << "1,2"
+                          << "";
+    QTest::newRow("hoje, enviados") << "Hoje"
+                                    << "RadioEnviados"
+                                    << "2" << reenviar;
+    QTest::newRow("hoje, não enviados") << "Hoje"
+                                        << "RadioNEnviados"
+                                        << "1" << enviar;
+    QTest::newRow("5 dias, com o quinto") << "Últimos 5 dias"
+                                          << "RadioTodos"
+                                          << "1,2,3"
+                                          << "";
+    QTest::newRow("15 dias, com o décimo quinto") << "Últimos 15 dias"
+                                                  << "RadioTodos"
+                                                  << "1,2,3,4,5"
+                                                  << "";
+    QTest::newRow("15 dias, não enviados") << "Últimos 15 dias"
+                                           << "RadioNEnviados"
+                                           << "1,4,5" << enviar;
+    QTest::newRow("mês: 30 dias") << "Último Mês"
+                                  << "RadioTodos"
+                                  << "1,2,3,4,5,6,7"
+                                  << "";
+    QTest::newRow("mês, enviados") << "Último Mês"
+                                   << "RadioEnviados"
+                                   << "2,3,6" << reenviar;
+    QTest::newRow("ano: 365 dias") << "Último Ano"
+                                   << "RadioTodos"
+                                   << "1,2,3,4,5,6,7,8"
+                                   << "";
+    QTest::newRow("todo período") << "Todo Período"
+                                  << "RadioTodos"
+                                  << "1,2,3,4,5,6,7,8,9"
+                                  << "";
+    QTest::newRow("todo período, enviados") << "Todo Período"
+                                            << "RadioEnviados"
+                                            << "2,3,6,8" << reenviar;
+    QTest::newRow("todo período, não enviados") << "Todo Período"
+                                                << "RadioNEnviados"
+                                                << "1,4,5,7,9" << enviar;
 }
 
 void TstPedidos::filtrosDePeriodoEEstado()
@@ -380,8 +410,7 @@ void TstPedidos::doisPostosNaoDividemUmNumero()
     clica(lista.get(), QStringLiteral("ButNovo"));
     outra.wait();
     QVERIFY(!driver.pending());
-    QCOMPARE(valores(QStringLiteral("Select concat(NROPED, ':', CODFOR) from pedcab Order By NROPED")),
-             QStringLiteral("4:10,5:10,6:20"));
+    QCOMPARE(valores(QStringLiteral("Select concat(NROPED, ':', CODFOR) from pedcab Order By NROPED")), QStringLiteral("4:10,5:10,6:20"));
     QCOMPARE(banco->dmp->Sessao.PedidoAtual, 6);
 }
 
@@ -424,8 +453,7 @@ void TstPedidos::enviadoEnquantoAJanelaEstavaAberta()
     });
     clica(lista.get(), QStringLiteral("ButProdutos"));
     QCOMPARE(driver.messages(), QStringList(2, QStringLiteral("Não é Possível Alterar um Pedido já Enviado!")));
-    QCOMPARE(valores(QStringLiteral("Select CUSTO from pedite Where NROPED=1 Order By SEQUENCIA")),
-             QStringLiteral("15.25,7"));
+    QCOMPARE(valores(QStringLiteral("Select CUSTO from pedite Where NROPED=1 Order By SEQUENCIA")), QStringLiteral("15.25,7"));
 
     // Listed as not sent, deleted after it was sent: refused, nothing deleted.
     banco->run(QStringLiteral("Update pedcab Set ENVIADO='N' Where NROPED=1"));

@@ -51,8 +51,8 @@ QString TstPedidosEnviar::prepara(const QString &data, const QString &hora)
     q.param(QStringLiteral("f")).setText(ftp.hostPort());
     q.param(QStringLiteral("p")).setText(pasta);
     q.param(QStringLiteral("u")).setText(TestFtp::user());
-    q.param(QStringLiteral("s")).setText(
-        CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
+    q.param(QStringLiteral("s"))
+        .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
     q.param(QStringLiteral("h")).setText(TestTimePage::shared().url(data, hora));
     q.execSql();
     banco->dmp->Sessao.Filial = QStringLiteral("0000");   // the central
@@ -120,8 +120,7 @@ void TstPedidosEnviar::recusasDeDataEHora()
     janela.EditDtValidade->setText(QStringLiteral("14/12/26"));
     janela.EditHrValidade->setText(QStringLiteral("23:00:00"));
     janela.ButEnviarClick();
-    QCOMPARE(driver.messages().value(0),
-             QStringLiteral("Preencha o campo Validade com uma data superior ou igual a: 15/12/26!"));
+    QCOMPARE(driver.messages().value(0), QStringLiteral("Preencha o campo Validade com uma data superior ou igual a: 15/12/26!"));
     // A later day with an earlier hour is accepted; No to the question sends nothing.
     driver.clear();
     janela.EditDtValidade->setText(QStringLiteral("16/12/26"));

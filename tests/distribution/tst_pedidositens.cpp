@@ -20,7 +20,7 @@ QString itens(int pedido)
     return Valores(*banco, QStringLiteral("Select concat_ws('|', SEQUENCIA, CODPRO, CUSTO, VENDA, ENCARTE, "
                                           "ifnull(DTINICIAL, '-'), ifnull(DTFINAL, '-')) from pedite "
                                           "Where NROPED=%1 Order By SEQUENCIA")
-                                .arg(pedido));
+                               .arg(pedido));
 }
 
 // Makes the item with this sequence number the current one.
@@ -50,7 +50,7 @@ void encarte(TFormPedidosItens &w, bool sim)
     QTest::keyClick(filho<QComboBox>(&w, QStringLiteral("ComboEncarte")), sim ? Qt::Key_Up : Qt::Key_Down);
 }
 
-} // namespace
+}   // namespace
 
 class TstPedidosItens : public QObject {
     Q_OBJECT
@@ -90,8 +90,8 @@ void TstPedidosItens::itensIncluidosAlteradosERemovidos()
     auto janela = abreItens(3);
     TFormPedidosItens &w = *janela;
     QCOMPARE(w.windowTitle(), QStringLiteral(">>> Itens do Pedido"));
-    QCOMPARE(QStringList({w.EditCabPedido->text(), w.EditCabData->text(), w.EditCabNomeFornecedor->text(),
-                          w.EditCabDescPagto->text(), w.EditCabPercent->text()}),
+    QCOMPARE(QStringList({w.EditCabPedido->text(), w.EditCabData->text(), w.EditCabNomeFornecedor->text(), w.EditCabDescPagto->text(),
+                          w.EditCabPercent->text()}),
              QStringList({"3", "15/03/24", "ALFA DISTRIBUIDORA", "30 DIAS", "2,5"}));
     QVERIFY(!w.PanelCabecalho->isEnabled());
     QCOMPARE(linhasGrade(&w), 4);
@@ -165,20 +165,45 @@ void TstPedidosItens::gravacaoRecusada_data()
     QTest::addColumn<QString>("foco");
 
     const QString datas = QStringLiteral("Preencha os campos Dt. Inicial e Final com datas Válidas!");
-    QTest::newRow("produto não escolhido") << "" << "1" << "1" << false << "" << "" << "Escolha um Produto!"
+    QTest::newRow("produto não escolhido") << ""
+                                           << "1"
+                                           << "1" << false << ""
+                                           << ""
+                                           << "Escolha um Produto!"
                                            << "ButCapProduto";
-    QTest::newRow("produto já no pedido") << "101" << "1" << "1" << false << "" << ""
-                                          << "Produto já cadastrado para este Pedido!" << "ButCapProduto";
-    QTest::newRow("custo que não é número") << "105" << "1,2x" << "1" << false << "" << ""
-                                            << "Preencha o campo Custo com um valor Válido!" << "EditCusto";
-    QTest::newRow("sugestão de venda vazia") << "105" << "1" << "" << false << "" << ""
-                                             << "Preencha o campo Sug. Venda com um valor Válido!" << "EditSugVenda";
-    QTest::newRow("data que não existe") << "105" << "1" << "1" << true << "310224" << "150324" << datas
-                                         << "EditDtInicial";
-    QTest::newRow("data final vazia") << "105" << "1" << "1" << true << "010324" << "" << datas << "EditDtInicial";
+    QTest::newRow("produto já no pedido") << "101"
+                                          << "1"
+                                          << "1" << false << ""
+                                          << ""
+                                          << "Produto já cadastrado para este Pedido!"
+                                          << "ButCapProduto";
+    QTest::newRow("custo que não é número") << "105"
+                                            << "1,2x"
+                                            << "1" << false << ""
+                                            << ""
+                                            << "Preencha o campo Custo com um valor Válido!"
+                                            << "EditCusto";
+    QTest::newRow("sugestão de venda vazia") << "105"
+                                             << "1"
+                                             << "" << false << ""
+                                             << ""
+                                             << "Preencha o campo Sug. Venda com um valor Válido!"
+                                             << "EditSugVenda";
+    QTest::newRow("data que não existe") << "105"
+                                         << "1"
+                                         << "1" << true << "310224"
+                                         << "150324" << datas << "EditDtInicial";
+    QTest::newRow("data final vazia") << "105"
+                                      << "1"
+                                      << "1" << true << "010324"
+                                      << "" << datas << "EditDtInicial";
     // The order of the two dates is not checked.
-    QTest::newRow("datas invertidas são aceitas") << "105" << "1" << "1" << true << "150324" << "010324" << ""
-                                                 << "";
+    QTest::newRow("datas invertidas são aceitas") << "105"
+                                                  << "1"
+                                                  << "1" << true << "150324"
+                                                  << "010324"
+                                                  << ""
+                                                  << "";
 }
 
 // Each refusal shows its message, focuses its control, keeps the item being

@@ -64,26 +64,26 @@ void runAll(platform::Connection &c, const QList<QByteArray> &statements)
 void downgrade(platform::Connection &c)
 {
     runAll(c, {
-        "DROP TABLE auxree, cadmail, pedftp, pedmail",
-        "ALTER TABLE comfor DROP REEMBOLSO",
-        "ALTER TABLE pedcab DROP REEMBOLSO",
-        "ALTER TABLE pedconf DROP COD_REEMBOLSO, DROP DESC_REEMBOLSO, DROP EMAIL, DROP SITUACAO",
-        // A hand-made index on CODASS under another name does not count.
-        "ALTER TABLE pedconf DROP INDEX CODASS, ADD INDEX IDX_ASS (CODASS)",
-        "ALTER TABLE pedite DROP INDEX SEQUENCIA",
-        "ALTER TABLE pedobs DROP INDEX NROPED",
-        "ALTER TABLE genpar DROP PATH, DROP EMAIL, DROP EMAILHOST, DROP EMAILPORT, DROP EMAILUSER, DROP EMAILPASS, "
-        "DROP EMAILASS, DROP EMAILMENS",
-        "ALTER TABLE auxdow MODIFY ARQUIVO VARCHAR(25)",
-        "DELETE FROM usuarios",
-        "ALTER TABLE usuarios MODIFY SENHA VARCHAR(11)",
-        "UPDATE genpar SET FTP = 'ftp.antigo'",
-        "INSERT INTO pedconf (NROPED, CODPRO, CODASS) VALUES (7, 1, 0), (7, 2, 0)",
-        "INSERT INTO auxdow VALUES ('2008-03-05', 'P001000007.0000')",
-    });
+                  "DROP TABLE auxree, cadmail, pedftp, pedmail",
+                  "ALTER TABLE comfor DROP REEMBOLSO",
+                  "ALTER TABLE pedcab DROP REEMBOLSO",
+                  "ALTER TABLE pedconf DROP COD_REEMBOLSO, DROP DESC_REEMBOLSO, DROP EMAIL, DROP SITUACAO",
+                  // A hand-made index on CODASS under another name does not count.
+                  "ALTER TABLE pedconf DROP INDEX CODASS, ADD INDEX IDX_ASS (CODASS)",
+                  "ALTER TABLE pedite DROP INDEX SEQUENCIA",
+                  "ALTER TABLE pedobs DROP INDEX NROPED",
+                  "ALTER TABLE genpar DROP PATH, DROP EMAIL, DROP EMAILHOST, DROP EMAILPORT, DROP EMAILUSER, DROP EMAILPASS, "
+                  "DROP EMAILASS, DROP EMAILMENS",
+                  "ALTER TABLE auxdow MODIFY ARQUIVO VARCHAR(25)",
+                  "DELETE FROM usuarios",
+                  "ALTER TABLE usuarios MODIFY SENHA VARCHAR(11)",
+                  "UPDATE genpar SET FTP = 'ftp.antigo'",
+                  "INSERT INTO pedconf (NROPED, CODPRO, CODASS) VALUES (7, 1, 0), (7, 2, 0)",
+                  "INSERT INTO auxdow VALUES ('2008-03-05', 'P001000007.0000')",
+              });
 }
 
-} // namespace
+}   // namespace
 
 class TstAtualizaEstrutura : public QObject {
     Q_OBJECT
@@ -144,14 +144,30 @@ private slots:
         QTest::addColumn<QString>("ftpAfter");
         QTest::addColumn<QString>("pathAfter");
 
-        QTest::newRow("other values are brought back") << "ftp.outro" << "outra/pasta" << "ftp.grupo" << "a/b"
-                                                      << "ftp.grupo" << "a/b";
-        QTest::newRow("NULL columns are set too") << "<NULL>" << "<NULL>" << "ftp.grupo" << "a/b" << "ftp.grupo"
-                                                 << "a/b";
-        QTest::newRow("no exchange host leaves FTP alone") << "ftp.proprio" << "a/b" << "" << "a/b"
-                                                          << "ftp.proprio" << "a/b";
-        QTest::newRow("values travel as parameters") << "x" << "x" << "ftp'; DROP TABLE genpar; --" << "p\"q\\r"
-                                                    << "ftp'; DROP TABLE genpar; --" << "p\"q\\r";
+        QTest::newRow("other values are brought back") << "ftp.outro"
+                                                       << "outra/pasta"
+                                                       << "ftp.grupo"
+                                                       << "a/b"
+                                                       << "ftp.grupo"
+                                                       << "a/b";
+        QTest::newRow("NULL columns are set too") << "<NULL>"
+                                                  << "<NULL>"
+                                                  << "ftp.grupo"
+                                                  << "a/b"
+                                                  << "ftp.grupo"
+                                                  << "a/b";
+        QTest::newRow("no exchange host leaves FTP alone") << "ftp.proprio"
+                                                           << "a/b"
+                                                           << ""
+                                                           << "a/b"
+                                                           << "ftp.proprio"
+                                                           << "a/b";
+        QTest::newRow("values travel as parameters") << "x"
+                                                     << "x"
+                                                     << "ftp'; DROP TABLE genpar; --"
+                                                     << "p\"q\\r"
+                                                     << "ftp'; DROP TABLE genpar; --"
+                                                     << "p\"q\\r";
     }
 
     void exchangeParametersFollowTheSettings()
@@ -192,23 +208,24 @@ private slots:
     {
         auto c = inst_->connection();
         runAll(*c, {
-            "ALTER TABLE pedftp ENGINE=MyISAM",
-            "ALTER TABLE auxdow ENGINE=MyISAM, DROP INDEX ARQUIVO",
-            "ALTER TABLE pedcab ENGINE=MyISAM, DROP INDEX NROPED_UNICO",
-            "ALTER TABLE pedite DROP INDEX NROPED_CODPRO",
-            "DROP TABLE auxavi",
-            "INSERT INTO pedcab (NROPED, CODFOR, ENVIADO) VALUES (8, 1, 'N'), (5, 1, 'N'), (8, 2, 'N'), (5, 2, 'N'), "
-            "(6, 1, 'N')",
-            "INSERT INTO pedite (NROPED, SEQUENCIA, CODPRO) VALUES (6, 1, 10), (6, 2, 11)",
-        });
+                       "ALTER TABLE pedftp ENGINE=MyISAM",
+                       "ALTER TABLE auxdow ENGINE=MyISAM, DROP INDEX ARQUIVO",
+                       "ALTER TABLE pedcab ENGINE=MyISAM, DROP INDEX NROPED_UNICO",
+                       "ALTER TABLE pedite DROP INDEX NROPED_CODPRO",
+                       "DROP TABLE auxavi",
+                       "INSERT INTO pedcab (NROPED, CODFOR, ENVIADO) VALUES (8, 1, 'N'), (5, 1, 'N'), (8, 2, 'N'), (5, 2, 'N'), "
+                       "(6, 1, 'N')",
+                       "INSERT INTO pedite (NROPED, SEQUENCIA, CODPRO) VALUES (6, 1, 10), (6, 2, 11)",
+                   });
         auto dmp = inst_->dataModule();
         AtualizaEstrutura(*dmp);
-        QCOMPARE(rowsOf(*c, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
-                            "AND ENGINE<>'InnoDB'", 0),
+        QCOMPARE(rowsOf(*c,
+                        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA=DATABASE() "
+                        "AND ENGINE<>'InnoDB'",
+                        0),
                  QStringList());
         QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedcab WHERE Key_name='NROPED_UNICO'", 2), QStringList());
-        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedite WHERE Key_name='NROPED_CODPRO' AND Non_unique=0", 4),
-                 QStringList({"NROPED", "CODPRO"}));
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedite WHERE Key_name='NROPED_CODPRO' AND Non_unique=0", 4), QStringList({"NROPED", "CODPRO"}));
         QCOMPARE(rowsOf(*c, "SHOW KEYS FROM auxdow WHERE Key_name='ARQUIVO'", 4), QStringList({"ARQUIVO"}));
 
         const QStringList avisos = AvisosEstruturaPendentes(*dmp);
@@ -219,8 +236,7 @@ private slots:
 
         runAll(*c, {"DELETE FROM pedcab WHERE CODFOR=2"});
         AtualizaEstrutura(*dmp);
-        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedcab WHERE Key_name='NROPED_UNICO' AND Non_unique=0", 4),
-                 QStringList({"NROPED"}));
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedcab WHERE Key_name='NROPED_UNICO' AND Non_unique=0", 4), QStringList({"NROPED"}));
         QCOMPARE(rowsOf(*c, "SELECT COUNT(*) FROM auxavi", 0), QStringList({"0"}));
     }
 

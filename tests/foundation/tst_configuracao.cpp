@@ -23,7 +23,7 @@ void writeFile(const QString &path, const QStringList &lines)
         f.write(l.toLatin1() + "\r\n");
 }
 
-} // namespace
+}   // namespace
 
 class TstConfiguracao : public QObject {
     Q_OBJECT
@@ -109,8 +109,7 @@ private slots:
         QFETCH(bool, updater);
         QTemporaryDir dir;
         const QString path = CaminhoArquivoConfiguracao(dir.path());
-        const QStringList values{"0012", "", "db:3307", dir.filePath("Temp"), dir.filePath("Padrao"),
-                                 "/var/lib/mysql", "Loja 12"};
+        const QStringList values{"0012", "", "db:3307", dir.filePath("Temp"), dir.filePath("Padrao"), "/var/lib/mysql", "Loja 12"};
         QStringList file;
         for (int i = 0; i < lines; ++i)
             file << cifra(values[i]);
@@ -155,8 +154,7 @@ private slots:
 
         // A stray last digit, as a hand copy may leave it, is ignored by the
         // cipher and so by the reader.
-        writeFile(path, {cifra("0000"), "", cifra("localhost") + "7", cifra(dir.path()), cifra(dir.path()),
-                         cifra(dir.path())});
+        writeFile(path, {cifra("0000"), "", cifra("localhost") + "7", cifra(dir.path()), cifra(dir.path()), cifra(dir.path())});
         r = LeConfiguracao(path, LeitorConfiguracao::Principal, keys);
         QVERIFY2(r.ok, qPrintable(r.erro));
         QCOMPARE(r.valores.HostMySQL, QStringLiteral("localhost"));
@@ -180,7 +178,11 @@ private slots:
         const QString path = CaminhoArquivoConfiguracao(dir.path());
         ValoresConfiguracao v{"7", "segredo", "servidor", dir.filePath("t"), dir.filePath("p"), "/dados", {}};
         writeFile(path, {cifra("1"), "", cifra("x"), cifra("x"), cifra("x"), cifra("x"), cifra("Legenda antiga")});
-        const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
 
         QString erro;
         QVERIFY(GravaConfiguracao(path, v, keys, &erro));
@@ -188,8 +190,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         QCOMPARE(written.count("\r\n"), 7);
-        QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-                 QFile::Permissions());
+        QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
 
         const auto r = LeConfiguracao(path, LeitorConfiguracao::Principal, keys);
         QVERIFY2(r.ok, qPrintable(r.erro));

@@ -26,7 +26,7 @@ QString columnType(platform::Connection &c, const QString &table, const QString 
     return rows.rows.empty() ? QString() : QString::fromUtf8(*rows.rows[0][1]);
 }
 
-} // namespace
+}   // namespace
 
 class TstEsquema : public QObject {
     Q_OBJECT
@@ -42,9 +42,9 @@ private slots:
         const platform::StatementResult shown = c->run("SHOW TABLES");
         for (const auto &row : shown.rows->rows)
             tables << QString::fromUtf8(*row[0]);
-        const QStringList expected = {"auxavi", "auxdow", "auxent", "auxpgt", "auxree", "auxtpg", "cadass", "cadmail", "comfor",
-                                      "comprf", "estacoes", "genpar", "genpro", "genred", "gentri", "logon", "pedarq",
-                                      "pedcab", "pedconf", "pedftp", "pedite", "pedmail", "pedobs", "usuarios"};
+        const QStringList expected = {"auxavi", "auxdow", "auxent",   "auxpgt", "auxree", "auxtpg",  "cadass", "cadmail",
+                                      "comfor", "comprf", "estacoes", "genpar", "genpro", "genred",  "gentri", "logon",
+                                      "pedarq", "pedcab", "pedconf",  "pedftp", "pedite", "pedmail", "pedobs", "usuarios"};
         tables.sort();
         QCOMPARE(tables, expected);
         QStringList fromCode = NomesTabelasEsquema();
@@ -56,17 +56,15 @@ private slots:
     void exchangeTablesKeepTheirColumnOrder()
     {
         auto c = inst_->connection();
-        const QStringList pedconf = {
-            "NROPED",   "DATA",     "CODFOR",   "NOME",      "COD_PAGTO",  "DESC_PAGTO",    "PRAZO",
-            "COD_TPAGTO", "DESC_TPAGTO", "COD_REEMBOLSO", "DESC_REEMBOLSO", "RETORNO", "PERCENT", "DTENVIO",
-            "HRENVIO",  "DTVALID",  "HRVALID",  "CODPRO",    "BARRAS1",    "DESCRICAO",     "CUSTO",
-            "VENDA",    "QUANTIDADE", "TROCA",  "ENCARTE",   "DTINICIAL",  "DTFINAL",       "EMAIL",
-            "SITUACAO", "CODASS"};
+        const QStringList pedconf = {"NROPED",  "DATA",       "CODFOR",      "NOME",          "COD_PAGTO",      "DESC_PAGTO",
+                                     "PRAZO",   "COD_TPAGTO", "DESC_TPAGTO", "COD_REEMBOLSO", "DESC_REEMBOLSO", "RETORNO",
+                                     "PERCENT", "DTENVIO",    "HRENVIO",     "DTVALID",       "HRVALID",        "CODPRO",
+                                     "BARRAS1", "DESCRICAO",  "CUSTO",       "VENDA",         "QUANTIDADE",     "TROCA",
+                                     "ENCARTE", "DTINICIAL",  "DTFINAL",     "EMAIL",         "SITUACAO",       "CODASS"};
         QCOMPARE(columnsOf(*c, "pedconf"), pedconf);
         QCOMPARE(columnsOf(*c, "pedobs"), QStringList({"NROPED", "OBS"}));
-        QCOMPARE(columnsOf(*c, "genpar"),
-                 QStringList({"FTP", "PATH", "USER", "PASS", "SEQUENCIA", "DIAS", "URLHORA", "EMAIL", "EMAILHOST",
-                              "EMAILPORT", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS"}));
+        QCOMPARE(columnsOf(*c, "genpar"), QStringList({"FTP", "PATH", "USER", "PASS", "SEQUENCIA", "DIAS", "URLHORA", "EMAIL", "EMAILHOST",
+                                                       "EMAILPORT", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS"}));
         QCOMPARE(columnsOf(*c, "comfor").indexOf("REEMBOLSO"), columnsOf(*c, "comfor").indexOf("TPAGTO") + 1);
         QCOMPARE(columnsOf(*c, "pedcab").indexOf("REEMBOLSO"), columnsOf(*c, "pedcab").indexOf("TPAGTO") + 1);
         QVERIFY(columnType(*c, "usuarios", "SENHA").contains("255"));
@@ -78,16 +76,15 @@ private slots:
         auto c = inst_->connection();
         auto primary = [&](const QString &table) {
             QStringList cols;
-            const platform::StatementResult keys =
-                c->run("SHOW KEYS FROM `" + table.toUtf8() + "` WHERE Key_name = 'PRIMARY'");
+            const platform::StatementResult keys = c->run("SHOW KEYS FROM `" + table.toUtf8() + "` WHERE Key_name = 'PRIMARY'");
             for (const auto &row : keys.rows->rows)
                 cols << QString::fromUtf8(*row[4]);
             return cols.join(',');
         };
-        const QList<QPair<QString, QString>> withKey = {
-            {"cadass", "CODIGO"},   {"comfor", "CODIGO"},     {"genpro", "CODIGO"},   {"usuarios", "CODIGO"},
-            {"estacoes", "COD"},    {"logon", "CODLOGON"},    {"gentri", "CODTRI40"}, {"genred", "CODRED50"},
-            {"auxent", "CODIGO"},   {"auxpgt", "CODIGO"},     {"auxtpg", "CODIGO"},   {"auxree", "CODIGO"}};
+        const QList<QPair<QString, QString>> withKey = {{"cadass", "CODIGO"},   {"comfor", "CODIGO"},   {"genpro", "CODIGO"},
+                                                        {"usuarios", "CODIGO"}, {"estacoes", "COD"},    {"logon", "CODLOGON"},
+                                                        {"gentri", "CODTRI40"}, {"genred", "CODRED50"}, {"auxent", "CODIGO"},
+                                                        {"auxpgt", "CODIGO"},   {"auxtpg", "CODIGO"},   {"auxree", "CODIGO"}};
         for (const auto &[table, column] : withKey)
             QCOMPARE(primary(table), column);
         for (const QString table : {"pedcab", "pedite", "pedconf", "pedobs", "comprf", "auxdow"})

@@ -66,26 +66,46 @@ void TstFuncoes::validaValor_data()
         QTest::addRow("brancos %s", modo) << "   " << modo << false;
         QTest::addRow("vazio %s", modo) << "" << modo << false;
     }
-    QTest::newRow("inteiro") << "123" << "N" << true;
-    QTest::newRow("inteiro negativo") << "-45" << "N" << true;
-    QTest::newRow("inteiro com espacos") << " 12 " << "N" << true;
-    QTest::newRow("inteiro com virgula") << "1,5" << "N" << false;
-    QTest::newRow("inteiro grande demais") << "99999999999" << "N" << false;
-    QTest::newRow("letras N") << "12a" << "N" << false;
-    QTest::newRow("decimal com virgula") << "1,5" << "F" << true;
-    QTest::newRow("decimal inteiro") << "42" << "F" << true;
-    QTest::newRow("decimal com ponto") << "1.5" << "F" << false;
-    QTest::newRow("milhar com ponto") << "1.500" << "F" << false;
-    QTest::newRow("nan") << "nan" << "F" << false;
-    QTest::newRow("data") << "05/03/08" << "D" << true;
-    QTest::newRow("data 29 fev bissexto") << "29/02/08" << "D" << true;
-    QTest::newRow("data inexistente") << "30/02/08" << "D" << false;
-    QTest::newRow("data mes primeiro") << "03/25/08" << "D" << false;
-    QTest::newRow("hora") << "14:30:00" << "T" << true;
-    QTest::newRow("hora curta") << "9:05" << "T" << true;
-    QTest::newRow("hora invalida") << "25:00" << "T" << false;
-    QTest::newRow("modo desconhecido") << "123" << "X" << false;
-    QTest::newRow("modo minusculo") << "123" << "n" << false;
+    QTest::newRow("inteiro") << "123"
+                             << "N" << true;
+    QTest::newRow("inteiro negativo") << "-45"
+                                      << "N" << true;
+    QTest::newRow("inteiro com espacos") << " 12 "
+                                         << "N" << true;
+    QTest::newRow("inteiro com virgula") << "1,5"
+                                         << "N" << false;
+    QTest::newRow("inteiro grande demais") << "99999999999"
+                                           << "N" << false;
+    QTest::newRow("letras N") << "12a"
+                              << "N" << false;
+    QTest::newRow("decimal com virgula") << "1,5"
+                                         << "F" << true;
+    QTest::newRow("decimal inteiro") << "42"
+                                     << "F" << true;
+    QTest::newRow("decimal com ponto") << "1.5"
+                                       << "F" << false;
+    QTest::newRow("milhar com ponto") << "1.500"
+                                      << "F" << false;
+    QTest::newRow("nan") << "nan"
+                         << "F" << false;
+    QTest::newRow("data") << "05/03/08"
+                          << "D" << true;
+    QTest::newRow("data 29 fev bissexto") << "29/02/08"
+                                          << "D" << true;
+    QTest::newRow("data inexistente") << "30/02/08"
+                                      << "D" << false;
+    QTest::newRow("data mes primeiro") << "03/25/08"
+                                       << "D" << false;
+    QTest::newRow("hora") << "14:30:00"
+                          << "T" << true;
+    QTest::newRow("hora curta") << "9:05"
+                                << "T" << true;
+    QTest::newRow("hora invalida") << "25:00"
+                                   << "T" << false;
+    QTest::newRow("modo desconhecido") << "123"
+                                       << "X" << false;
+    QTest::newRow("modo minusculo") << "123"
+                                    << "n" << false;
 }
 
 void TstFuncoes::validaValor()
@@ -102,22 +122,35 @@ void TstFuncoes::textoFixo_data()
     QTest::addColumn<QString>("rotina");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("largura");
-    QTest::addColumn<int>("opcao");  // FormataTexto: flag; CompletaTexto: side
+    QTest::addColumn<int>("opcao");   // FormataTexto: flag; CompletaTexto: side
     QTest::addColumn<QString>("esperado");
 
-    QTest::newRow("formata acentos ficam") << "F" << "ação é" << 0 << 1 << "AçãO é";
-    QTest::newRow("formata preenche") << "F" << "abcd" << 6 << 0 << "abcd  ";
-    QTest::newRow("formata maiuscula e preenche") << "F" << "abcd" << 6 << 1 << "ABCD  ";
-    QTest::newRow("formata corta") << "F" << "abcdefgh" << 3 << 1 << "ABC";
-    QTest::newRow("formata sem largura") << "F" << "abc" << 0 << 0 << "abc";
-    QTest::newRow("completa direita") << "C" << "12" << 5 << 1 << "12***";
-    QTest::newRow("completa esquerda") << "C" << "12" << 5 << 2 << "***12";
-    QTest::newRow("completa lado invalido") << "C" << "12" << 5 << 3 << "12";
-    QTest::newRow("completa largura zero") << "C" << "12" << 0 << 1 << "12";
-    QTest::newRow("completa mais longo") << "C" << "123456" << 5 << 1 << "123456";
-    QTest::newRow("alinha") << "A" << "12" << 5 << 0 << "   12";
-    QTest::newRow("alinha corta no inicio") << "A" << "abcde" << 3 << 0 << "abc";
-    QTest::newRow("alinha exato") << "A" << "abc" << 3 << 0 << "abc";
+    QTest::newRow("formata acentos ficam") << "F"
+                                           << "ação é" << 0 << 1 << "AçãO é";
+    QTest::newRow("formata preenche") << "F"
+                                      << "abcd" << 6 << 0 << "abcd  ";
+    QTest::newRow("formata maiuscula e preenche") << "F"
+                                                  << "abcd" << 6 << 1 << "ABCD  ";
+    QTest::newRow("formata corta") << "F"
+                                   << "abcdefgh" << 3 << 1 << "ABC";
+    QTest::newRow("formata sem largura") << "F"
+                                         << "abc" << 0 << 0 << "abc";
+    QTest::newRow("completa direita") << "C"
+                                      << "12" << 5 << 1 << "12***";
+    QTest::newRow("completa esquerda") << "C"
+                                       << "12" << 5 << 2 << "***12";
+    QTest::newRow("completa lado invalido") << "C"
+                                            << "12" << 5 << 3 << "12";
+    QTest::newRow("completa largura zero") << "C"
+                                           << "12" << 0 << 1 << "12";
+    QTest::newRow("completa mais longo") << "C"
+                                         << "123456" << 5 << 1 << "123456";
+    QTest::newRow("alinha") << "A"
+                            << "12" << 5 << 0 << "   12";
+    QTest::newRow("alinha corta no inicio") << "A"
+                                            << "abcde" << 3 << 0 << "abc";
+    QTest::newRow("alinha exato") << "A"
+                                  << "abc" << 3 << 0 << "abc";
 }
 
 void TstFuncoes::textoFixo()
@@ -163,28 +196,43 @@ void TstFuncoes::aplicaPropriedade_data()
     QTest::addColumn<QString>("propriedade");
     QTest::addColumn<QString>("valor");
     QTest::addColumn<ResultadoPropriedade>("resultado");
-    QTest::addColumn<QVariant>("lido");  // the property afterwards
+    QTest::addColumn<QVariant>("lido");   // the property afterwards
 
     using R = ResultadoPropriedade;
-    QTest::newRow("inteiro") << "Inteiro" << "42" << R::Definida << QVariant(42);
-    QTest::newRow("nome em outra caixa") << "inteiro" << "-3" << R::Definida << QVariant(-3);
-    QTest::newRow("inteiro invalido") << "Inteiro" << "4x" << R::ValorInvalido << QVariant(0);
-    QTest::newRow("caractere") << "Caractere" << "Sim" << R::Definida << QVariant(QChar(u'S'));
-    QTest::newRow("caractere vazio") << "Caractere" << "" << R::ValorInvalido << QVariant(QChar());
-    QTest::newRow("numero com virgula") << "Numero" << "2,5" << R::Definida << QVariant(2.5);
-    QTest::newRow("numero com ponto") << "Numero" << "2.5" << R::ValorInvalido << QVariant(0.0);
-    QTest::newRow("texto") << "Texto" << "Olá, mundo" << R::Definida << QVariant("Olá, mundo");
-    QTest::newRow("variante") << "Variante" << "abc" << R::Definida << QVariant("abc");
-    QTest::newRow("64 bits") << "Grande" << "9000000000" << R::Definida << QVariant(9000000000LL);
-    QTest::newRow("enumeracao") << "ModoExibicao" << "destacado" << R::Definida
-                                << QVariant::fromValue(Alvo::Destacado);
-    QTest::newRow("enumeracao desconhecida") << "ModoExibicao" << "Piscando" << R::ValorInvalido
-                                             << QVariant::fromValue(Alvo::Normal);
-    QTest::newRow("logico") << "Ativo" << "True" << R::Definida << QVariant(true);
-    QTest::newRow("tipo nao suportado") << "Data" << "05/03/08" << R::TipoNaoSuportado << QVariant(QDate());
-    QTest::newRow("nao achada") << "Inexistente" << "1" << R::NaoAchada << QVariant();
-    QTest::newRow("somente leitura") << "SoLeitura" << "1" << R::NaoAchada << QVariant(7);
-    QTest::newRow("cor fora de widget") << "Color" << "$00F0F1D7" << R::NaoAchada << QVariant();
+    QTest::newRow("inteiro") << "Inteiro"
+                             << "42" << R::Definida << QVariant(42);
+    QTest::newRow("nome em outra caixa") << "inteiro"
+                                         << "-3" << R::Definida << QVariant(-3);
+    QTest::newRow("inteiro invalido") << "Inteiro"
+                                      << "4x" << R::ValorInvalido << QVariant(0);
+    QTest::newRow("caractere") << "Caractere"
+                               << "Sim" << R::Definida << QVariant(QChar(u'S'));
+    QTest::newRow("caractere vazio") << "Caractere"
+                                     << "" << R::ValorInvalido << QVariant(QChar());
+    QTest::newRow("numero com virgula") << "Numero"
+                                        << "2,5" << R::Definida << QVariant(2.5);
+    QTest::newRow("numero com ponto") << "Numero"
+                                      << "2.5" << R::ValorInvalido << QVariant(0.0);
+    QTest::newRow("texto") << "Texto"
+                           << "Olá, mundo" << R::Definida << QVariant("Olá, mundo");
+    QTest::newRow("variante") << "Variante"
+                              << "abc" << R::Definida << QVariant("abc");
+    QTest::newRow("64 bits") << "Grande"
+                             << "9000000000" << R::Definida << QVariant(9000000000LL);
+    QTest::newRow("enumeracao") << "ModoExibicao"
+                                << "destacado" << R::Definida << QVariant::fromValue(Alvo::Destacado);
+    QTest::newRow("enumeracao desconhecida") << "ModoExibicao"
+                                             << "Piscando" << R::ValorInvalido << QVariant::fromValue(Alvo::Normal);
+    QTest::newRow("logico") << "Ativo"
+                            << "True" << R::Definida << QVariant(true);
+    QTest::newRow("tipo nao suportado") << "Data"
+                                        << "05/03/08" << R::TipoNaoSuportado << QVariant(QDate());
+    QTest::newRow("nao achada") << "Inexistente"
+                                << "1" << R::NaoAchada << QVariant();
+    QTest::newRow("somente leitura") << "SoLeitura"
+                                     << "1" << R::NaoAchada << QVariant(7);
+    QTest::newRow("cor fora de widget") << "Color"
+                                        << "$00F0F1D7" << R::NaoAchada << QVariant();
 }
 
 void TstFuncoes::aplicaPropriedade()
@@ -234,8 +282,7 @@ void TstFuncoes::definePropriedadeAvisa()
     DefinePropriedade(&alvo, "Inexistente", "1");
     DefinePropriedade(&alvo, "Data", "05/03/08");
     DefinePropriedade(&alvo, "Inteiro", "5");
-    QCOMPARE(usuario.messages(),
-             (QStringList{"Propriedade não achada", "Este tipo não é suportado por este programa"}));
+    QCOMPARE(usuario.messages(), (QStringList{"Propriedade não achada", "Este tipo não é suportado por este programa"}));
     QCOMPARE(alvo.inteiro, 5);
 }
 

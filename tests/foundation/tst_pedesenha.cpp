@@ -60,26 +60,34 @@ void TstPedeSenha::pedeSenha_data()
     const QString tSenha = ">>> Confirmando a Senha";
     const QString pSenha = "Digite a Senha:";
     // Password mode replaces the caller's caption, prompt, default and error text.
-    QTest::newRow("senha certa") << 1 << true << true << "segredo\"" << "segredo" << true << "segredo"
-                                 << QStringList{} << tSenha << pSenha << "";
-    QTest::newRow("senha errada") << 1 << true << true << "segredo\"" << "segred0" << true << ""
-                                  << QStringList{"Senha Incorreta!"} << tSenha << pSenha << "";
-    QTest::newRow("senha vazia sem aviso") << 1 << true << true << "segredo\"" << "" << true << ""
-                                           << QStringList{} << tSenha << pSenha << "";
-    QTest::newRow("cancelada sem aviso") << 1 << true << true << "segredo\"" << "segredo" << false << ""
-                                         << QStringList{} << tSenha << pSenha << "";
-    QTest::newRow("maiusculas diferem") << 1 << true << true << "segredo\"" << "SEGREDO" << true << ""
-                                        << QStringList{"Senha Incorreta!"} << tSenha << pSenha << "";
+    QTest::newRow("senha certa") << 1 << true << true << "segredo\""
+                                 << "segredo" << true << "segredo" << QStringList{} << tSenha << pSenha << "";
+    QTest::newRow("senha errada") << 1 << true << true << "segredo\""
+                                  << "segred0" << true << "" << QStringList{"Senha Incorreta!"} << tSenha << pSenha << "";
+    QTest::newRow("senha vazia sem aviso") << 1 << true << true << "segredo\""
+                                           << "" << true << "" << QStringList{} << tSenha << pSenha << "";
+    QTest::newRow("cancelada sem aviso") << 1 << true << true << "segredo\""
+                                         << "segredo" << false << "" << QStringList{} << tSenha << pSenha << "";
+    QTest::newRow("maiusculas diferem") << 1 << true << true << "segredo\""
+                                        << "SEGREDO" << true << "" << QStringList{"Senha Incorreta!"} << tSenha << pSenha << "";
     // Other modes keep the caller's texts; the default text is selected, so
     // typing replaces it. A checked field holds no more than the longest value.
-    QTest::newRow("varios valores") << 0 << true << false << "um\"dois\"tres" << "dois" << true << "dois"
-                                    << QStringList{} << "Titulo" << "Valor:" << "padr";
-    QTest::newRow("resto nao vale") << 0 << true << false << "um\"dois\"tres" << "tres" << true << ""
-                                    << QStringList{"Valor errado"} << "Titulo" << "Valor:" << "padr";
-    QTest::newRow("sem conferir") << 0 << false << false << "" << "livre" << true << "livre" << QStringList{}
-                                  << "Titulo" << "Valor:" << "padrao";
-    QTest::newRow("padrao aceito") << 0 << false << false << "" << "" << true << "padrao" << QStringList{}
-                                   << "Titulo" << "Valor:" << "padrao";
+    QTest::newRow("varios valores") << 0 << true << false << "um\"dois\"tres"
+                                    << "dois" << true << "dois" << QStringList{} << "Titulo"
+                                    << "Valor:"
+                                    << "padr";
+    QTest::newRow("resto nao vale") << 0 << true << false << "um\"dois\"tres"
+                                    << "tres" << true << "" << QStringList{"Valor errado"} << "Titulo"
+                                    << "Valor:"
+                                    << "padr";
+    QTest::newRow("sem conferir") << 0 << false << false << ""
+                                  << "livre" << true << "livre" << QStringList{} << "Titulo"
+                                  << "Valor:"
+                                  << "padrao";
+    QTest::newRow("padrao aceito") << 0 << false << false << ""
+                                   << "" << true << "padrao" << QStringList{} << "Titulo"
+                                   << "Valor:"
+                                   << "padrao";
 }
 
 void TstPedeSenha::pedeSenha()
@@ -131,8 +139,10 @@ void TstPedeSenha::semValoresNaoPergunta_data()
     QTest::addColumn<int>("modo");
     QTest::addColumn<QString>("esperados");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("senha sem valores") << 1 << "  " << "Senha Incorreta!";
-    QTest::newRow("outro modo sem valores") << 0 << "" << "Valor errado";
+    QTest::newRow("senha sem valores") << 1 << "  "
+                                       << "Senha Incorreta!";
+    QTest::newRow("outro modo sem valores") << 0 << ""
+                                            << "Valor errado";
 }
 
 // Checking against nothing cannot succeed: the error is shown without asking.
@@ -142,7 +152,7 @@ void TstPedeSenha::semValoresNaoPergunta()
     QFETCH(QString, esperados);
     QFETCH(QString, mensagem);
     ModalDriver usuario(true);
-    usuario.thenDialog(ModalDriver::typeInto("  "));  // would be accepted if the window were shown
+    usuario.thenDialog(ModalDriver::typeInto("  "));   // would be accepted if the window were shown
     QCOMPARE(PedeSenha("Titulo", "Valor:", "padrao", modo, true, true, "Valor errado", esperados), QString());
     QCOMPARE(usuario.messages(), QStringList{mensagem});
 }

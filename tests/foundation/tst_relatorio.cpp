@@ -33,7 +33,7 @@ QStringList linhasDoArquivo(const QString &caminho)
     return linhas;
 }
 
-} // namespace
+}   // namespace
 
 class TstRelatorio : public QObject {
     Q_OBJECT
@@ -85,8 +85,7 @@ void TstRelatorio::pastaNomeEEstado()
     rel.DestinatariosEmail = QStringList{"antigo@exemplo.com"};
     rel.PaginaRelatorio = 9;
     rel.LinhaRelatorio = 12;
-    QVERIFY2(IniciaRelatorio(rel, sessao_, "Listagem de Pedidos de Fornecedores", "Relatórios da Quorvane", "S", 2,
-                             true),
+    QVERIFY2(IniciaRelatorio(rel, sessao_, "Listagem de Pedidos de Fornecedores", "Relatórios da Quorvane", "S", 2, true),
              qPrintable(rel.ErroRelatorio));
 
     const QString dia = DataRelatorioDe(QDate::currentDate());
@@ -145,7 +144,7 @@ void TstRelatorio::paginasDe66Linhas()
     CompletaPaginaRelatorio(rel);
     QCOMPARE(rel.PaginaRelatorio, 4);
     QCOMPARE(rel.LinhaRelatorio, 0);
-    CompletaPaginaRelatorio(rel);  // an empty page stays empty
+    CompletaPaginaRelatorio(rel);   // an empty page stays empty
     QCOMPARE(rel.PaginaRelatorio, 4);
     QVERIFY(FinalizaRelatorio(rel));
 
@@ -258,7 +257,7 @@ void TstRelatorio::avancaLinhaNovaFolha()
     EstadoRelatorio rel;
     rel.PaginaRelatorio = 1;
     rel.LinhaRelatorio = 30;
-    PosicaoImpressora pos{h, h, 3 * h};  // room for lines at h, 2h and 3h
+    PosicaoImpressora pos{h, h, 3 * h};   // room for lines at h, 2h and 3h
     QVERIFY(!AvancaLinhaImpressora(pos, painter, impressora, rel));
     QVERIFY(!AvancaLinhaImpressora(pos, painter, impressora, rel));
     QCOMPARE(pos.Y, 3 * h);
@@ -271,8 +270,7 @@ void TstRelatorio::avancaLinhaNovaFolha()
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray conteudo = f.readAll();
-    QCOMPARE(conteudo.count("/Type /Page\n") + conteudo.count("/Type /Page\r") + conteudo.count("/Type /Page "),
-             2);
+    QCOMPARE(conteudo.count("/Type /Page\n") + conteudo.count("/Type /Page\r") + conteudo.count("/Type /Page "), 2);
 }
 
 VEXA_TEST_MAIN(TstRelatorio)

@@ -75,7 +75,7 @@ QString single(platform::Connection &c, const QByteArray &sql)
     return rs.rows.empty() || !rs.rows[0][0] ? QString() : QString::fromUtf8(*rs.rows[0][0]);
 }
 
-} // namespace
+}   // namespace
 
 class TstVexaSetup : public QObject {
     Q_OBJECT
@@ -83,8 +83,7 @@ class TstVexaSetup : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(QCoreApplication::applicationDirPath() + "/../bin/vexa-setup-bin"),
-                 "build the vexa-setup-bin target first");
+        QVERIFY2(QFile::exists(QCoreApplication::applicationDirPath() + "/../bin/vexa-setup-bin"), "build the vexa-setup-bin target first");
         dropOurs();
     }
     void cleanup() { dropOurs(); }
@@ -95,15 +94,31 @@ private slots:
         QTest::addColumn<QString>("associate");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("database exists") << "database" << "9990" << "já existe";
-        QTest::newRow("associate 10000") << "" << "10000" << "Número de associado inválido";
-        QTest::newRow("associate not a number") << "" << "abc" << "Número de associado inválido";
-        QTest::newRow("associate negative") << "" << "-1" << "Número de associado inválido";
-        QTest::newRow("server unreachable") << "unreachable" << "9991" << "Não foi possível conectar";
-        QTest::newRow("folder already installed") << "installed" << "9992" << "já contém uma instalação";
-        QTest::newRow("FTP password too long") << "longpass" << "9993" << "14 caracteres";
+        QTest::newRow("database exists") << "database"
+                                         << "9990"
+                                         << "já existe";
+        QTest::newRow("associate 10000") << ""
+                                         << "10000"
+                                         << "Número de associado inválido";
+        QTest::newRow("associate not a number") << ""
+                                                << "abc"
+                                                << "Número de associado inválido";
+        QTest::newRow("associate negative") << ""
+                                            << "-1"
+                                            << "Número de associado inválido";
+        QTest::newRow("server unreachable") << "unreachable"
+                                            << "9991"
+                                            << "Não foi possível conectar";
+        QTest::newRow("folder already installed") << "installed"
+                                                  << "9992"
+                                                  << "já contém uma instalação";
+        QTest::newRow("FTP password too long") << "longpass"
+                                               << "9993"
+                                               << "14 caracteres";
         // Fails after the database was made: it must be dropped again.
-        QTest::newRow("folder cannot take Config") << "blocked" << "9994" << "não foi concluída";
+        QTest::newRow("folder cannot take Config") << "blocked"
+                                                   << "9994"
+                                                   << "não foi concluída";
     }
 
     void refusalsChangeNothing()
@@ -118,7 +133,7 @@ private slots:
         QStringList extra;
         if (situation == "database") {
             auto c = TestMariaDb::shared().rootConnection();
-            c->run("CREATE DATABASE vexaqv9990");  // names compare without regard to case
+            c->run("CREATE DATABASE vexaqv9990");   // names compare without regard to case
             c->run("CREATE TABLE vexaqv9990.marca (x INT)");
             c->run("INSERT INTO vexaqv9990.marca VALUES (42)");
         } else if (situation == "unreachable") {
@@ -129,7 +144,8 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("anterior\r\n");
         } else if (situation == "longpass") {
-            extra << "--exchange-password" << "123456789012345";
+            extra << "--exchange-password"
+                  << "123456789012345";
         } else if (situation == "blocked") {
             QDir().mkpath(dir);
             QFile f(dir + "/Config");
@@ -162,18 +178,15 @@ private slots:
 
         QTemporaryDir centralDir, storeDir;
         const QString host = TestMariaDb::shared().hostPort();
-        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(),
-                                   "--exchange-host", "ftp.grupo.example"});
+        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--exchange-host", "ftp.grupo.example"});
         QVERIFY2(central.exitCode == 0, qPrintable(central.err));
-        const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--name",
-                                 "Mercado Bom Preço", "--admin-password", "segredo", "--exchange-host",
-                                 "ftp.grupo.example", "--exchange-user", "loja", "--exchange-password",
-                                 "abcdefghijklmn", "--time-url", "http://hora.example/hora.html"});
+        const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--name", "Mercado Bom Preço",
+                                 "--admin-password", "segredo", "--exchange-host", "ftp.grupo.example", "--exchange-user", "loja",
+                                 "--exchange-password", "abcdefghijklmn", "--time-url", "http://hora.example/hora.html"});
         QVERIFY2(store.exitCode == 0, qPrintable(store.err));
 
         // Without --admin-password a random one is printed, and it logs in.
-        const QRegularExpressionMatch printed =
-            QRegularExpression("Senha do usuário VEXA: (\\S+)").match(central.out);
+        const QRegularExpressionMatch printed = QRegularExpression("Senha do usuário VEXA: (\\S+)").match(central.out);
         QVERIFY2(printed.hasMatch(), qPrintable(central.out));
         QCOMPARE(printed.captured(1).size(), 10);
 
@@ -182,8 +195,7 @@ private slots:
         };
         const Expected cases[] = {
             {centralDir.path(), "0000", "CENTRAL", printed.captured(1), "", "", ""},
-            {storeDir.path(), "9995", "MERCADO BOM PREÇO", "segredo", "loja", "abcdefghijklmn",
-             "http://hora.example/hora.html"},
+            {storeDir.path(), "9995", "MERCADO BOM PREÇO", "segredo", "loja", "abcdefghijklmn", "http://hora.example/hora.html"},
         };
         for (const Expected &e : cases) {
             TDMP dmp(LeitorConfiguracao::Principal, e.dir);

@@ -23,17 +23,14 @@ std::unique_ptr<TFormCadastro> abre(ConfigCadastro config = ConfigAssociados(*ba
 
 QString proprioCodigo() { return QString::number(banco->inst.associado()); }
 
-} // namespace
+}   // namespace
 
 class TstAssociados : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { banco = new BancoTeste; }
     void cleanupTestCase() { delete banco; }
-    void init()
-    {
-        banco->run(QStringLiteral("Delete from cadass Where CODIGO<>") + proprioCodigo());
-    }
+    void init() { banco->run(QStringLiteral("Delete from cadass Where CODIGO<>") + proprioCodigo()); }
 
     void tabelaVaziaRecusaEditarExcluirEObservacoes();
     void incluiAlteraEExcluiAssociado();
@@ -57,9 +54,9 @@ void TstAssociados::tabelaVaziaRecusaEditarExcluirEObservacoes()
     clica(&w, QStringLiteral("ButEditar"));
     clica(&w, QStringLiteral("ButApagar"));
     clica(&w, QStringLiteral("ButObserv"));
-    QCOMPARE(driver.messages(), QStringList({QStringLiteral("Insira um registro antes de Editar!"),
-                                             QStringLiteral("Insira um registro antes de Excluir!"),
-                                             QStringLiteral("Insira um registro antes de Continuar!")}));
+    QCOMPARE(driver.messages(),
+             QStringList({QStringLiteral("Insira um registro antes de Editar!"), QStringLiteral("Insira um registro antes de Excluir!"),
+                          QStringLiteral("Insira um registro antes de Continuar!")}));
     QCOMPARE(filho<QAbstractButton>(&w, QStringLiteral("ButObserv"))->toolTip(), QStringLiteral("Observações..."));
     banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME) Values (%1, 'CENTRAL')").arg(proprioCodigo()));
 }
@@ -141,17 +138,53 @@ void TstAssociados::gravacaoRecusada_data()
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("foco");
 
-    QTest::newRow("número com letras") << "12a" << "A" << "B" << "" << ""
-                                       << "Digite um número válido para Código!" << "EditCodigo";
-    QTest::newRow("número vazio") << "" << "A" << "B" << "" << "" << "Digite um número válido para Código!"
+    QTest::newRow("número com letras") << "12a"
+                                       << "A"
+                                       << "B"
+                                       << ""
+                                       << ""
+                                       << "Digite um número válido para Código!"
+                                       << "EditCodigo";
+    QTest::newRow("número vazio") << ""
+                                  << "A"
+                                  << "B"
+                                  << ""
+                                  << ""
+                                  << "Digite um número válido para Código!"
                                   << "EditCodigo";
-    QTest::newRow("número já usado") << "20" << "A" << "B" << "" << "" << "Código já existente!" << "EditCodigo";
-    QTest::newRow("nome em branco") << "21" << "   " << "B" << "" << "" << "Preencha o campo Nome!" << "EditNome";
-    QTest::newRow("abreviação vazia") << "21" << "A" << "" << "" << "" << "Preencha o campo Abrev.!" << "EditAbrev";
-    QTest::newRow("data que não existe") << "21" << "A" << "B" << "310207" << ""
+    QTest::newRow("número já usado") << "20"
+                                     << "A"
+                                     << "B"
+                                     << ""
+                                     << ""
+                                     << "Código já existente!"
+                                     << "EditCodigo";
+    QTest::newRow("nome em branco") << "21"
+                                    << "   "
+                                    << "B"
+                                    << ""
+                                    << ""
+                                    << "Preencha o campo Nome!"
+                                    << "EditNome";
+    QTest::newRow("abreviação vazia") << "21"
+                                      << "A"
+                                      << ""
+                                      << ""
+                                      << ""
+                                      << "Preencha o campo Abrev.!"
+                                      << "EditAbrev";
+    QTest::newRow("data que não existe") << "21"
+                                         << "A"
+                                         << "B"
+                                         << "310207"
+                                         << ""
                                          << "Digite uma data válida (dd/mm/aa) para o campo Dt. Exclusão!"
                                          << "EditDtExclusao";
-    QTest::newRow("data incompleta") << "21" << "A" << "B" << "3102" << ""
+    QTest::newRow("data incompleta") << "21"
+                                     << "A"
+                                     << "B"
+                                     << "3102"
+                                     << ""
                                      << "Digite uma data válida (dd/mm/aa) para o campo Dt. Exclusão!"
                                      << "EditDtExclusao";
 }
@@ -218,8 +251,7 @@ void TstAssociados::erroDoServidorEExclusaoPorOutraEstacaoMantemEdicao()
     digita(&w, QStringLiteral("EditNome"), QStringLiteral("mudada"));
     clica(&w, QStringLiteral("ButGravar"));
     QCOMPARE(driver.messages().size(), 1);
-    QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("O registro não existe mais")),
-             qPrintable(driver.messages().at(0)));
+    QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("O registro não existe mais")), qPrintable(driver.messages().at(0)));
     QCOMPARE(w.ModoAtual(), QStringLiteral("E"));
     QCOMPARE(banco->valor(QStringLiteral("Select count(*) from cadass Where CODIGO=31")), QStringLiteral("0"));
     clica(&w, QStringLiteral("ButCancelar"));
@@ -253,7 +285,7 @@ void TstAssociados::pesquisaPorCodigoENome()
 
     combo->setCurrentText(QStringLiteral("Nome"));
     QCOMPARE(texto(&w, QStringLiteral("EditPesquisa")), QString());
-    QCOMPARE(ordem(), QStringLiteral("2,1,3,") + proprioCodigo());   // ANA, BETO, CARLOS, ZULU
+    QCOMPARE(ordem(), QStringLiteral("2,1,3,") + proprioCodigo());      // ANA, BETO, CARLOS, ZULU
     digita(&w, QStringLiteral("EditPesquisa"), QStringLiteral("be"));   // typed in upper case
     QCOMPARE(texto(&w, QStringLiteral("EditPesquisa")), QStringLiteral("BE"));
     QCOMPARE(celulaAtual(&w), QStringLiteral("1"));
@@ -315,8 +347,7 @@ void TstAssociados::naoExcluiOAssociadoDestaInstalacao()
     QVERIFY(!perguntou);
     QCOMPARE(driver.messages().size(), 1);
     QVERIFY2(driver.messages().at(0).contains(QStringLiteral("própria instalação")), qPrintable(driver.messages().at(0)));
-    QCOMPARE(banco->valor(QStringLiteral("Select count(*) from cadass Where CODIGO=") + proprioCodigo()),
-             QStringLiteral("1"));
+    QCOMPARE(banco->valor(QStringLiteral("Select count(*) from cadass Where CODIGO=") + proprioCodigo()), QStringLiteral("1"));
 }
 
 // The CEP column is a number: "01000000" is stored as 1000000 and shown

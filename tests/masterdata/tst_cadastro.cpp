@@ -32,17 +32,17 @@ ConfigCadastro fornecedores()
                        {QStringLiteral("NOME"), QStringLiteral("Nome"), 200, {}}};
     CampoCadastro codigo = Campo(QStringLiteral("EditCodigo"), QStringLiteral("Código"), QStringLiteral("CODIGO"), TipoCampo::Inteiro);
     codigo.sempreDesabilitado = true;
-    CampoCadastro entrega = Campo(QStringLiteral("EditEntrega"), QStringLiteral("Condições de Entrega"),
-                                  QStringLiteral("ENTREGA"), TipoCampo::Inteiro);
+    CampoCadastro entrega =
+        Campo(QStringLiteral("EditEntrega"), QStringLiteral("Condições de Entrega"), QStringLiteral("ENTREGA"), TipoCampo::Inteiro);
     entrega.sempreDesabilitado = true;
-    entrega.botao = BotaoEscolha{QStringLiteral("ButCapEntrega"), ConfigEscolheEntrega,
-                                 [](TFormCadastro &) { ++escolhasTratadas; }};
+    entrega.botao = BotaoEscolha{QStringLiteral("ButCapEntrega"), ConfigEscolheEntrega, [](TFormCadastro &) { ++escolhasTratadas; }};
     CampoCadastro descricao;
     descricao.nome = QStringLiteral("LabelEntrega");
     descricao.tipo = TipoCampo::Descricao;
     descricao.sqlDescricao = QStringLiteral("Select DESCRICAO from auxent where CODIGO=:Codigo");
     descricao.campoCodigo = QStringLiteral("EditEntrega");
-    c.campos = {codigo, Campo(QStringLiteral("EditNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), TipoCampo::Texto, Letra::Maiuscula),
+    c.campos = {codigo,
+                Campo(QStringLiteral("EditNome"), QStringLiteral("Nome"), QStringLiteral("NOME"), TipoCampo::Texto, Letra::Maiuscula),
                 entrega, descricao};
     c.chaveNova = ChaveNova::Gerada;
     c.campoChave = QStringLiteral("EditCodigo");
@@ -51,7 +51,7 @@ ConfigCadastro fornecedores()
     c.focoEdicao = QStringLiteral("EditNome");
     c.validacoes = {ValidaPreenchido(QStringLiteral("EditNome"), QStringLiteral("Preencha o campo Nome!"))};
     Ligacao produtos{QStringLiteral("LabelProdutos"), QStringLiteral("Produtos"), {}, false, true, [](TFormCadastro &) {}};
-    Ligacao condicoes{QStringLiteral("LabelCondEntrega"), QStringLiteral("Cond. Entrega"), {}, false, false,
+    Ligacao condicoes{QStringLiteral("LabelCondEntrega"),       QStringLiteral("Cond. Entrega"), {}, false, false,
                       [](TFormCadastro &) { ++abriuCondicoes; }};
     c.ligacoes = {produtos, condicoes};
     return c;
@@ -71,7 +71,7 @@ void novo(TFormCadastro &w, const QString &nome)
     clica(&w, QStringLiteral("ButGravar"));
 }
 
-} // namespace
+}   // namespace
 
 class TstCadastro : public QObject {
     Q_OBJECT
@@ -115,8 +115,12 @@ void TstCadastro::enterNoPickerEscolhe_data()
     QTest::addColumn<QString>("onde");
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("escolhido");
-    QTest::newRow("na grade") << "DBGrid1" << "" << "2";
-    QTest::newRow("na pesquisa") << "EditPesquisa" << "3" << "3";
+    QTest::newRow("na grade") << "DBGrid1"
+                              << ""
+                              << "2";
+    QTest::newRow("na pesquisa") << "EditPesquisa"
+                                 << "3"
+                                 << "3";
 }
 
 // A clerk who never leaves the keyboard picks with Enter as with a double-click.

@@ -32,22 +32,16 @@ void respondeSenha(ModalDriver &driver, const QString &senha, QString *titulo = 
     });
 }
 
-QString decifra(const QString &cifra)
-{
-    return CriptografaTexto(QStringLiteral("D"), cifra, banco->dmp->Settings.chaves.chaveTexto);
-}
+QString decifra(const QString &cifra) { return CriptografaTexto(QStringLiteral("D"), cifra, banco->dmp->Settings.chaves.chaveTexto); }
 
-} // namespace
+}   // namespace
 
 class TstCadFTP : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { banco = new BancoTeste; }
     void cleanupTestCase() { delete banco; }
-    void init()
-    {
-        banco->run(QStringLiteral("Update genpar Set PASS='', EMAILPASS='', SEQUENCIA=4, DIAS=30, EMAILPORT=25"));
-    }
+    void init() { banco->run(QStringLiteral("Update genpar Set PASS='', EMAILPASS='', SEQUENCIA=4, DIAS=30, EMAILPORT=25")); }
 
     void senhaGravadaCifrada_data();
     void senhaGravadaCifrada();
@@ -68,14 +62,30 @@ void TstCadFTP::senhaGravadaCifrada_data()
                                        "(letras acentuadas contam como dois).\nA senha não foi alterada.");
     const QString email = QStringLiteral("A Senha do E-mail pode ter no máximo 39 caracteres\n"
                                          "(letras acentuadas contam como dois).\nA senha não foi alterada.");
-    QTest::newRow("FTP") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "Tr0ca@Central" << "";
-    QTest::newRow("FTP de 14 caracteres") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "abcdefghij1234" << "";
-    QTest::newRow("FTP de 15 caracteres") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "abcdefghij12345" << ftp;
-    QTest::newRow("FTP acentuada longa") << "ButAlterarSenha1" << "EditSenha" << "PASS" << "ação-ação-ação" << ftp;
-    QTest::newRow("e-mail de 39 caracteres") << "ButAlterarSenha2" << "EditEmailSenha" << "EMAILPASS"
-                                             << QString(39, u'x') << "";
-    QTest::newRow("e-mail de 40 caracteres") << "ButAlterarSenha2" << "EditEmailSenha" << "EMAILPASS"
-                                             << QString(40, u'x') << email;
+    QTest::newRow("FTP") << "ButAlterarSenha1"
+                         << "EditSenha"
+                         << "PASS"
+                         << "Tr0ca@Central"
+                         << "";
+    QTest::newRow("FTP de 14 caracteres") << "ButAlterarSenha1"
+                                          << "EditSenha"
+                                          << "PASS"
+                                          << "abcdefghij1234"
+                                          << "";
+    QTest::newRow("FTP de 15 caracteres") << "ButAlterarSenha1"
+                                          << "EditSenha"
+                                          << "PASS"
+                                          << "abcdefghij12345" << ftp;
+    QTest::newRow("FTP acentuada longa") << "ButAlterarSenha1"
+                                         << "EditSenha"
+                                         << "PASS"
+                                         << "ação-ação-ação" << ftp;
+    QTest::newRow("e-mail de 39 caracteres") << "ButAlterarSenha2"
+                                             << "EditEmailSenha"
+                                             << "EMAILPASS" << QString(39, u'x') << "";
+    QTest::newRow("e-mail de 40 caracteres") << "ButAlterarSenha2"
+                                             << "EditEmailSenha"
+                                             << "EMAILPASS" << QString(40, u'x') << email;
 }
 
 // A new password reaches the row only enciphered, deciphers back, and is
@@ -88,8 +98,7 @@ void TstCadFTP::senhaGravadaCifrada()
     QFETCH(QString, senha);
     QFETCH(QString, recusa);
     banco->run(QStringLiteral("Update genpar Set %1='%2'")
-                   .arg(coluna, CriptografaTexto(QStringLiteral("C"), QStringLiteral("antiga"),
-                                                 banco->dmp->Settings.chaves.chaveTexto)));
+                   .arg(coluna, CriptografaTexto(QStringLiteral("C"), QStringLiteral("antiga"), banco->dmp->Settings.chaves.chaveTexto)));
     const QString antiga = banco->valor(QStringLiteral("Select %1 from genpar").arg(coluna));
 
     ModalDriver driver;
@@ -151,12 +160,10 @@ void TstCadFTP::senhaCanceladaEPortaInvalida()
     QCOMPARE(driver.messages(), QStringList{QStringLiteral("Preencha o campo Porta com um Número Válido!")});
     QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditPorta")));
     QCOMPARE(w.ModoAtual(), QStringLiteral("E"));
-    QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', EMAILPORT, SEQUENCIA, PASS) from genpar")),
-             QStringLiteral("25|4|"));
+    QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', EMAILPORT, SEQUENCIA, PASS) from genpar")), QStringLiteral("25|4|"));
     digita(&w, QStringLiteral("EditPorta"), QStringLiteral("587"));
     clica(&w, QStringLiteral("ButGravar"));
-    QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', EMAILPORT, SEQUENCIA) from genpar")),
-             QStringLiteral("587|12"));
+    QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', EMAILPORT, SEQUENCIA) from genpar")), QStringLiteral("587|12"));
 }
 
 void TstCadFTP::semLinhaNaoEdita()

@@ -20,12 +20,9 @@ void apontaMemo(const QString &tabela, const QString &valorChave, const QString 
     s.MemoTitulo = titulo;
 }
 
-QString observacao(const QString &codigo)
-{
-    return banco->valor(QStringLiteral("Select OBSERV from comfor Where CODIGO=") + codigo);
-}
+QString observacao(const QString &codigo) { return banco->valor(QStringLiteral("Select OBSERV from comfor Where CODIGO=") + codigo); }
 
-} // namespace
+}   // namespace
 
 class TstDialogos : public QObject {
     Q_OBJECT
@@ -110,8 +107,7 @@ void TstDialogos::memoDeRegistroExcluidoAoGravar()
     d.Memo1->setPlainText(QStringLiteral("perdido?"));
     clica(&d, QStringLiteral("ButGravar"));
     QCOMPARE(driver.messages().size(), 1);
-    QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("O registro não existe mais")),
-             qPrintable(driver.messages().at(0)));
+    QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("O registro não existe mais")), qPrintable(driver.messages().at(0)));
     // Still editing, the text still there for the user.
     QVERIFY(d.Memo1->isEnabled());
     QVERIFY(d.PanelSecund->isEnabled());
@@ -124,8 +120,7 @@ void TstDialogos::memoRecusaNomesQueNaoSaoIdentificadores()
     ModalDriver driver;
     MostraDetalhesMemo(*banco->dmp, nullptr);
     QCOMPARE(driver.messages().size(), 1);
-    QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("Nome de tabela ou coluna inválido")),
-             qPrintable(driver.messages().at(0)));
+    QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("Nome de tabela ou coluna inválido")), qPrintable(driver.messages().at(0)));
     QCOMPARE(observacao(QStringLiteral("4")), QStringLiteral("primeira\r\nsegunda"));
 }
 

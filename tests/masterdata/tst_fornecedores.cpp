@@ -16,11 +16,11 @@ std::unique_ptr<TFormCadastro> abre()
     return janela;
 }
 
-const QString kColunas = QStringLiteral(
-    "Select concat_ws('|', CODIGO, NOME, TIPO, ENTREGA, FRETE, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, "
-    "CENTRAL, REPOS, TROCA) from comfor ");
+const QString kColunas =
+    QStringLiteral("Select concat_ws('|', CODIGO, NOME, TIPO, ENTREGA, FRETE, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, "
+                   "CENTRAL, REPOS, TROCA) from comfor ");
 
-} // namespace
+}   // namespace
 
 class TstFornecedores : public QObject {
     Q_OBJECT
@@ -97,8 +97,7 @@ void TstFornecedores::fornecedorGravadoComSuasCondicoes()
     clica(&w, QStringLiteral("ButGravar"));
     QCOMPARE(driver.messages(), QStringList());
     QCOMPARE(w.ModoAtual(), QString());
-    QCOMPARE(banco->valor(kColunas + QStringLiteral("Where CODIGO=8")),
-             QStringLiteral("8|DISTRIBUIDORA SUL|J|1|C|2|30|1|2|S|2.5|N|N|N"));
+    QCOMPARE(banco->valor(kColunas + QStringLiteral("Where CODIGO=8")), QStringLiteral("8|DISTRIBUIDORA SUL|J|1|C|2|30|1|2|S|2.5|N|N|N"));
 
     // Browsing shows the four descriptions beside their codes.
     QCOMPARE(celulaAtual(&w), QStringLiteral("8"));
@@ -128,10 +127,17 @@ void TstFornecedores::gravacaoRecusada_data()
     QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("mensagem");
 
-    QTest::newRow("nome em branco") << "EditNome" << "   " << "Preencha o campo Nome!";
-    QTest::newRow("prazo vazio numa condição com prazo") << "EditPrazo" << "" << "Preencha o campo Prazo com um número válido!";
-    QTest::newRow("prazo com letras") << "EditPrazo" << "3O" << "Preencha o campo Prazo com um número válido!";
-    QTest::newRow("percentual com letras") << "EditPercent" << "abc"
+    QTest::newRow("nome em branco") << "EditNome"
+                                    << "   "
+                                    << "Preencha o campo Nome!";
+    QTest::newRow("prazo vazio numa condição com prazo") << "EditPrazo"
+                                                         << ""
+                                                         << "Preencha o campo Prazo com um número válido!";
+    QTest::newRow("prazo com letras") << "EditPrazo"
+                                      << "3O"
+                                      << "Preencha o campo Prazo com um número válido!";
+    QTest::newRow("percentual com letras") << "EditPercent"
+                                           << "abc"
                                            << "Preecha o campo Percentual com um número válido!";
 }
 
@@ -180,14 +186,16 @@ void TstFornecedores::exclusaoRecusadaEnquantoHaProdutos()
     QString caption, produto;
     int restantes = -1;
     // Later, so that the driver is free for the deletion dialog.
-    driver.then([&](QWidget *v) { QTimer::singleShot(0, v, [&, v] {
-        caption = v->windowTitle();
-        produto = celulaAtual(v, 1);
-        respondeExclusao(driver, true);
-        clica(v, QStringLiteral("ButApagar"));
-        restantes = linhasGrade(v);
-        v->close();
-    }); });
+    driver.then([&](QWidget *v) {
+        QTimer::singleShot(0, v, [&, v] {
+            caption = v->windowTitle();
+            produto = celulaAtual(v, 1);
+            respondeExclusao(driver, true);
+            clica(v, QStringLiteral("ButApagar"));
+            restantes = linhasGrade(v);
+            v->close();
+        });
+    });
     clicaLink(&w, QStringLiteral("LabelProdutos"));
     QCOMPARE(caption, QStringLiteral(">>> Produtos do Fornecedor: FORN CINCO"));
     QCOMPARE(produto, QStringLiteral("ARROZ"));

@@ -29,7 +29,7 @@ std::unique_ptr<TFormCadastro> abreVinculo(const QString &modo, int codigo, cons
 
 const QString kBarras = QStringLiteral("Select concat_ws('|', BARRAS1, BARRAS2, BARRAS3, BARRAS4) from genpro ");
 
-} // namespace
+}   // namespace
 
 class TstProdutos : public QObject {
     Q_OBJECT
@@ -61,15 +61,24 @@ void TstProdutos::codigoBarras13_data()
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<QString>("gravado");   // empty: refused
 
-    QTest::newRow("dez dígitos") << "7891234567" << "0007891234567";
-    QTest::newRow("treze dígitos") << "7891234567895" << "7891234567895";
-    QTest::newRow("brancos em volta") << " 42 " << "0000000000042";
-    QTest::newRow("catorze dígitos") << "78912345678951" << "";
-    QTest::newRow("com fração") << "12,5" << "";
-    QTest::newRow("negativo") << "-5" << "";
-    QTest::newRow("expoente") << "1E5" << "";
-    QTest::newRow("letras") << "78912A" << "";
-    QTest::newRow("vazio") << "" << "";
+    QTest::newRow("dez dígitos") << "7891234567"
+                                 << "0007891234567";
+    QTest::newRow("treze dígitos") << "7891234567895"
+                                   << "7891234567895";
+    QTest::newRow("brancos em volta") << " 42 "
+                                      << "0000000000042";
+    QTest::newRow("catorze dígitos") << "78912345678951"
+                                     << "";
+    QTest::newRow("com fração") << "12,5"
+                                << "";
+    QTest::newRow("negativo") << "-5"
+                              << "";
+    QTest::newRow("expoente") << "1E5"
+                              << "";
+    QTest::newRow("letras") << "78912A"
+                            << "";
+    QTest::newRow("vazio") << ""
+                           << "";
 }
 
 void TstProdutos::codigoBarras13()
@@ -127,12 +136,25 @@ void TstProdutos::gravacaoRecusada_data()
     QTest::addColumn<QString>("foco");
 
     const QString barras1 = QStringLiteral("Preencha o campo 1º Cód. Barras!");
-    QTest::newRow("descrição vazia") << " " << "78" << "1" << "Preencha o campo Descrição!" << "EditDescricao";
-    QTest::newRow("código de barras vazio") << "A" << "" << "1" << barras1 << "EditBarras1";
-    QTest::newRow("código de barras com letras") << "A" << "78912A" << "1" << barras1 << "EditBarras1";
+    QTest::newRow("descrição vazia") << " "
+                                     << "78"
+                                     << "1"
+                                     << "Preencha o campo Descrição!"
+                                     << "EditDescricao";
+    QTest::newRow("código de barras vazio") << "A"
+                                            << ""
+                                            << "1" << barras1 << "EditBarras1";
+    QTest::newRow("código de barras com letras") << "A"
+                                                 << "78912A"
+                                                 << "1" << barras1 << "EditBarras1";
     // Stored rounded it would not be the code typed.
-    QTest::newRow("código de barras com fração") << "A" << "7891,5" << "1" << barras1 << "EditBarras1";
-    QTest::newRow("custo com letras") << "A" << "78" << "1x" << "Preencha o campo Custo com um Valor Válido!"
+    QTest::newRow("código de barras com fração") << "A"
+                                                 << "7891,5"
+                                                 << "1" << barras1 << "EditBarras1";
+    QTest::newRow("custo com letras") << "A"
+                                      << "78"
+                                      << "1x"
+                                      << "Preencha o campo Custo com um Valor Válido!"
                                       << "EditCusto";
 }
 
@@ -169,7 +191,8 @@ void TstProdutos::codigoDeBarrasRepetido_data()
     QTest::newRow("2º igual ao 1º de outro") << 2 << "11" << doOutro;
     QTest::newRow("3º igual ao 2º de outro") << 3 << "22" << doOutro;
     QTest::newRow("4º igual ao 3º de outro") << 4 << "33" << doOutro;
-    QTest::newRow("2º igual ao próprio 1º") << 2 << "2" << "Cód. de Barras cadastrado para o Produto 2";
+    QTest::newRow("2º igual ao próprio 1º") << 2 << "2"
+                                            << "Cód. de Barras cadastrado para o Produto 2";
 }
 
 void TstProdutos::codigoDeBarrasRepetido()
@@ -313,20 +336,22 @@ void TstProdutos::escolhaDeProdutoDeUmFornecedor()
     s.FiltroFornecedor = 5;
     QString caption, linhas, semFornecedor, porBarras;
     // Later, so that the driver is free for the box the search shows.
-    driver.then([&](QWidget *p) { QTimer::singleShot(0, p, [&, p] {
-        caption = p->windowTitle();
-        for (int i = 0; i < linhasGrade(p); ++i)
-            linhas += filho<QTableView>(p, QStringLiteral("DBGrid1"))->model()->index(i, 0).data().toString() + u' ';
-        // Barcodes are found with Enter, in any of the four columns, only among the supplier's products.
-        filho<QComboBox>(p, QStringLiteral("ComboBoxPesquisa"))->setCurrentText(QStringLiteral("Cód. Barras"));
-        digita(p, QStringLiteral("EditPesquisa"), QStringLiteral("0000000000012"));
-        QTest::keyClick(filho<QLineEdit>(p, QStringLiteral("EditPesquisa")), Qt::Key_Return);
-        semFornecedor = celulaAtual(p);
-        digita(p, QStringLiteral("EditPesquisa"), QStringLiteral("7890000000013"));
-        QTest::keyClick(filho<QLineEdit>(p, QStringLiteral("EditPesquisa")), Qt::Key_Return);
-        porBarras = celulaAtual(p);
-        duploCliqueLinha(p, QStringLiteral("11"));
-    }); });
+    driver.then([&](QWidget *p) {
+        QTimer::singleShot(0, p, [&, p] {
+            caption = p->windowTitle();
+            for (int i = 0; i < linhasGrade(p); ++i)
+                linhas += filho<QTableView>(p, QStringLiteral("DBGrid1"))->model()->index(i, 0).data().toString() + u' ';
+            // Barcodes are found with Enter, in any of the four columns, only among the supplier's products.
+            filho<QComboBox>(p, QStringLiteral("ComboBoxPesquisa"))->setCurrentText(QStringLiteral("Cód. Barras"));
+            digita(p, QStringLiteral("EditPesquisa"), QStringLiteral("0000000000012"));
+            QTest::keyClick(filho<QLineEdit>(p, QStringLiteral("EditPesquisa")), Qt::Key_Return);
+            semFornecedor = celulaAtual(p);
+            digita(p, QStringLiteral("EditPesquisa"), QStringLiteral("7890000000013"));
+            QTest::keyClick(filho<QLineEdit>(p, QStringLiteral("EditPesquisa")), Qt::Key_Return);
+            porBarras = celulaAtual(p);
+            duploCliqueLinha(p, QStringLiteral("11"));
+        });
+    });
     QCOMPARE(Escolhe(*banco->dmp, nullptr, EscolhaProduto(*banco->dmp)), QStringLiteral("11"));
     QCOMPARE(caption, QStringLiteral(">>> Escolha um Produto do Fornecedor: 0000005-FORN CINCO"));
     QCOMPARE(linhas, QStringLiteral("13 11 "));   // by description

@@ -21,7 +21,7 @@ void limpa()
         banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(tabela)));
 }
 
-} // namespace
+}   // namespace
 
 class TstReferencias : public QObject {
     Q_OBJECT
@@ -37,30 +37,24 @@ private slots:
         QTest::addColumn<QString>("uso");   // the statement that makes the code used
         QTest::addColumn<QString>("mensagem");
 
-        QTest::newRow("supplier with offers")
-            << "comfor" << 7 << "Insert into pedcab (NROPED, CODFOR) Values (12, 7), (3, 7)"
-            << "Existem Pedidos Cadastrados para este Fornecedor (Pedidos 3, 12)!";
-        QTest::newRow("product in items")
-            << "genpro" << 101 << "Insert into pedite (NROPED, SEQUENCIA, CODPRO) Values (4, 1, 101)"
-            << "Existem Pedidos Cadastrados com este Produto (Pedidos 4)!";
-        QTest::newRow("delivery of a supplier")
-            << "auxent" << 2 << "Insert into comfor (CODIGO, ENTREGA) Values (9, 2)"
-            << "Existem Fornecedores Cadastrados com este Código (Fornecedores 9)!";
-        QTest::newRow("condition of an offer only")
-            << "auxpgt" << 5 << "Insert into pedcab (NROPED, CODFOR, PAGTO) Values (8, 1, 5)"
-            << "Existem Pedidos Cadastrados com este Código (Pedidos 8)!";
+        QTest::newRow("supplier with offers") << "comfor" << 7 << "Insert into pedcab (NROPED, CODFOR) Values (12, 7), (3, 7)"
+                                              << "Existem Pedidos Cadastrados para este Fornecedor (Pedidos 3, 12)!";
+        QTest::newRow("product in items") << "genpro" << 101 << "Insert into pedite (NROPED, SEQUENCIA, CODPRO) Values (4, 1, 101)"
+                                          << "Existem Pedidos Cadastrados com este Produto (Pedidos 4)!";
+        QTest::newRow("delivery of a supplier") << "auxent" << 2 << "Insert into comfor (CODIGO, ENTREGA) Values (9, 2)"
+                                                << "Existem Fornecedores Cadastrados com este Código (Fornecedores 9)!";
+        QTest::newRow("condition of an offer only") << "auxpgt" << 5 << "Insert into pedcab (NROPED, CODFOR, PAGTO) Values (8, 1, 5)"
+                                                    << "Existem Pedidos Cadastrados com este Código (Pedidos 8)!";
         QTest::newRow("reimbursement of a supplier first")
-            << "auxree" << 3
-            << "Insert into comfor (CODIGO, REEMBOLSO) Values (9, 3); Insert into pedcab (NROPED, REEMBOLSO) Values (8, 3)"
+            << "auxree" << 3 << "Insert into comfor (CODIGO, REEMBOLSO) Values (9, 3); Insert into pedcab (NROPED, REEMBOLSO) Values (8, 3)"
             << "Existem Fornecedores Cadastrados com este Código (Fornecedores 9)!";
-        QTest::newRow("taxation of a product")
-            << "gentri" << 17 << "Insert into genpro (CODIGO, TRIBUT) Values (55, 17)"
-            << "Existem Produtos Cadastrados com este Código (Produtos 55)!";
+        QTest::newRow("taxation of a product") << "gentri" << 17 << "Insert into genpro (CODIGO, TRIBUT) Values (55, 17)"
+                                               << "Existem Produtos Cadastrados com este Código (Produtos 55)!";
         QTest::newRow("many offers, five named")
-            << "auxtpg" << 1
-            << "Insert into pedcab (NROPED, TPAGTO) Values (1, 1), (2, 1), (3, 1), (4, 1), (5, 1), (6, 1), (7, 1)"
+            << "auxtpg" << 1 << "Insert into pedcab (NROPED, TPAGTO) Values (1, 1), (2, 1), (3, 1), (4, 1), (5, 1), (6, 1), (7, 1)"
             << "Existem Pedidos Cadastrados com este Código (Pedidos 1, 2, 3, 4, 5, ...)!";
-        QTest::newRow("unused") << "genred" << 4 << "" << "";
+        QTest::newRow("unused") << "genred" << 4 << ""
+                                << "";
     }
 
     void usoNomeado()
@@ -85,8 +79,7 @@ private slots:
         w.show();
         QCOMPARE(celulaAtual(&w), QStringLiteral("1"));
         clica(&w, QStringLiteral("ButApagar"));
-        QCOMPARE(driver.messages(), QStringList{QStringLiteral(
-                                        "Existem Fornecedores Cadastrados com este Código (Fornecedores 9)!")});
+        QCOMPARE(driver.messages(), QStringList{QStringLiteral("Existem Fornecedores Cadastrados com este Código (Fornecedores 9)!")});
 
         clica(&w, QStringLiteral("ButUltimo"));
         driver.clear();
@@ -95,8 +88,7 @@ private slots:
             static_cast<QMessageBox *>(pergunta)->button(QMessageBox::Yes)->click();
         });
         clica(&w, QStringLiteral("ButApagar"));
-        QCOMPARE(driver.messages().last(),
-                 QStringLiteral("Existem Fornecedores Cadastrados com este Código (Fornecedores 9)!"));
+        QCOMPARE(driver.messages().last(), QStringLiteral("Existem Fornecedores Cadastrados com este Código (Fornecedores 9)!"));
         QCOMPARE(banco->valor(QStringLiteral("Select count(*) from auxent")), QStringLiteral("2"));
     }
 };

@@ -16,7 +16,7 @@ std::unique_ptr<RegistroTabela> abreRegistro(const QString &tabela, const QStrin
     return r;
 }
 
-} // namespace
+}   // namespace
 
 class TstRegistroTabela : public QObject {
     Q_OBJECT
@@ -97,13 +97,20 @@ void TstRegistroTabela::localiza_data()
     QTest::addColumn<QString>("codigo");   // current row afterwards
 
     // Rows in code order: 1 ALFA, 2 BETA, 12 Beta, 30 GAMA; the search starts on 30.
-    QTest::newRow("código pelos primeiros dígitos") << "CODIGO" << "1" << true << "1";
-    QTest::newRow("código inteiro") << "CODIGO" << "12" << true << "12";
-    QTest::newRow("3 acha 30") << "CODIGO" << "3" << true << "30";
-    QTest::newRow("código que não existe fica") << "CODIGO" << "9" << false << "30";
-    QTest::newRow("maiúsculas e minúsculas contam") << "DESCRICAO" << "Be" << true << "12";
-    QTest::newRow("na ordem atual, o primeiro") << "DESCRICAO" << "BE" << true << "2";
-    QTest::newRow("nenhum nome fica") << "DESCRICAO" << "X" << false << "30";
+    QTest::newRow("código pelos primeiros dígitos") << "CODIGO"
+                                                    << "1" << true << "1";
+    QTest::newRow("código inteiro") << "CODIGO"
+                                    << "12" << true << "12";
+    QTest::newRow("3 acha 30") << "CODIGO"
+                               << "3" << true << "30";
+    QTest::newRow("código que não existe fica") << "CODIGO"
+                                                << "9" << false << "30";
+    QTest::newRow("maiúsculas e minúsculas contam") << "DESCRICAO"
+                                                    << "Be" << true << "12";
+    QTest::newRow("na ordem atual, o primeiro") << "DESCRICAO"
+                                                << "BE" << true << "2";
+    QTest::newRow("nenhum nome fica") << "DESCRICAO"
+                                      << "X" << false << "30";
 }
 
 void TstRegistroTabela::localiza()

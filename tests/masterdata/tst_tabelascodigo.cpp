@@ -14,7 +14,6 @@
 
 namespace {
 
-
 BancoTeste *banco = nullptr;
 
 // What a user types in a field of each kind, and what the table then holds.
@@ -36,7 +35,7 @@ std::unique_ptr<TFormCadastro> abre(TabelaCodigo t)
     return janela;
 }
 
-} // namespace
+}   // namespace
 
 class TstTabelasCodigo : public QObject {
     Q_OBJECT
@@ -65,25 +64,53 @@ void TstTabelasCodigo::manutencaoCompleta_data()
     QTest::addColumn<QString>("tituloEscolhe");
     QTest::addColumn<QString>("localizar");
 
-    QTest::newRow("tributação") << int(TabelaCodigo::Tributacao) << "TFormTributacao" << ">>> Manutenção de Tributação"
-                                << "gentri" << "CODTRI40" << "Cód. Tributação" << "TFormEscolheTributacao"
-                                << ">>> Escolha a Tributação" << "Localizar Tributação";
-    QTest::newRow("redução") << int(TabelaCodigo::Reducao) << "TFormReducao" << ">>> Manutenção de Redução" << "genred"
-                             << "CODRED50" << "Cód. Redução" << "TFormEscolheReducao" << ">>> Escolha a Redução"
+    QTest::newRow("tributação") << int(TabelaCodigo::Tributacao) << "TFormTributacao"
+                                << ">>> Manutenção de Tributação"
+                                << "gentri"
+                                << "CODTRI40"
+                                << "Cód. Tributação"
+                                << "TFormEscolheTributacao"
+                                << ">>> Escolha a Tributação"
+                                << "Localizar Tributação";
+    QTest::newRow("redução") << int(TabelaCodigo::Reducao) << "TFormReducao"
+                             << ">>> Manutenção de Redução"
+                             << "genred"
+                             << "CODRED50"
+                             << "Cód. Redução"
+                             << "TFormEscolheReducao"
+                             << ">>> Escolha a Redução"
                              << "Localizar Redução";
-    QTest::newRow("entrega") << int(TabelaCodigo::Entrega) << "TFormEntrega" << ">>> Manutenção de Tipos de Entrega"
-                             << "auxent" << "CODIGO" << "Código" << "TFormEscolheEntrega"
-                             << ">>> Escolha o Tipo de Entrega" << "Localizar Entrega";
-    QTest::newRow("pagamento") << int(TabelaCodigo::Pagto) << "TFormPagto" << ">>> Manutenção de Condição de Pagamento"
-                               << "auxpgt" << "CODIGO" << "Código" << "TFormEscolhePagto"
-                               << ">>> Escolha a Condição de Pagamento" << "Localizar Pagamento";
+    QTest::newRow("entrega") << int(TabelaCodigo::Entrega) << "TFormEntrega"
+                             << ">>> Manutenção de Tipos de Entrega"
+                             << "auxent"
+                             << "CODIGO"
+                             << "Código"
+                             << "TFormEscolheEntrega"
+                             << ">>> Escolha o Tipo de Entrega"
+                             << "Localizar Entrega";
+    QTest::newRow("pagamento") << int(TabelaCodigo::Pagto) << "TFormPagto"
+                               << ">>> Manutenção de Condição de Pagamento"
+                               << "auxpgt"
+                               << "CODIGO"
+                               << "Código"
+                               << "TFormEscolhePagto"
+                               << ">>> Escolha a Condição de Pagamento"
+                               << "Localizar Pagamento";
     QTest::newRow("tipo de pagamento") << int(TabelaCodigo::TipPagto) << "TFormTipPagto"
-                                       << ">>> Manutenção de Tipo de Pagamento" << "auxtpg" << "CODIGO" << "Código"
-                                       << "TFormEscolheTipPagto" << ">>> Escolha um Tipo de Pagamento"
+                                       << ">>> Manutenção de Tipo de Pagamento"
+                                       << "auxtpg"
+                                       << "CODIGO"
+                                       << "Código"
+                                       << "TFormEscolheTipPagto"
+                                       << ">>> Escolha um Tipo de Pagamento"
                                        << "Localizar Pagamento";
     QTest::newRow("reembolso") << int(TabelaCodigo::FormaReembolso) << "TFormFormaReembolso"
-                               << ">>> Manutenção de Formas de Reembolso" << "auxree" << "CODIGO" << "Código"
-                               << "TFormEscolheFormaReembolso" << ">>> Escolha uma Forma de Reembolso"
+                               << ">>> Manutenção de Formas de Reembolso"
+                               << "auxree"
+                               << "CODIGO"
+                               << "Código"
+                               << "TFormEscolheFormaReembolso"
+                               << ">>> Escolha uma Forma de Reembolso"
                                << "Localizar Reembolso";
 }
 
@@ -116,8 +143,8 @@ void TstTabelasCodigo::manutencaoCompleta()
 
     clica(&w, QStringLiteral("ButEditar"));
     clica(&w, QStringLiteral("ButApagar"));
-    QCOMPARE(driver.messages(), QStringList({QStringLiteral("Insira um registro antes de Editar!"),
-                                             QStringLiteral("Insira um registro antes de Excluir!")}));
+    QCOMPARE(driver.messages(),
+             QStringList({QStringLiteral("Insira um registro antes de Editar!"), QStringLiteral("Insira um registro antes de Excluir!")}));
     QVERIFY(habilitado(&w, QStringLiteral("PanelPrincipal")));
     QVERIFY(!habilitado(&w, QStringLiteral("PanelSecund")));
 
@@ -142,8 +169,7 @@ void TstTabelasCodigo::manutencaoCompleta()
     QVERIFY(!habilitado(&w, QStringLiteral("PanelDados")));
     for (size_t i = 1; i < config.campos.size(); ++i) {
         const CampoCadastro &c = config.campos[i];
-        QCOMPARE(banco->valor(QStringLiteral("Select ") + c.coluna + onde),
-                 c.tipo == TipoCampo::Lista ? QStringLiteral("S") : gravado(c));
+        QCOMPARE(banco->valor(QStringLiteral("Select ") + c.coluna + onde), c.tipo == TipoCampo::Lista ? QStringLiteral("S") : gravado(c));
     }
     QCOMPARE(linhasGrade(&w), 1);
 
@@ -169,11 +195,9 @@ void TstTabelasCodigo::manutencaoCompleta()
     const bool numero = primeiro.tipo == TipoCampo::Numero;
     digita(&w, primeiro.nome, numero ? QStringLiteral("3,25") : QStringLiteral("outra"));
     clica(&w, QStringLiteral("ButGravar"));
-    QCOMPARE(banco->valor(QStringLiteral("Select ") + primeiro.coluna + onde),
-             numero ? QStringLiteral("3.25") : QStringLiteral("OUTRA"));
+    QCOMPARE(banco->valor(QStringLiteral("Select ") + primeiro.coluna + onde), numero ? QStringLiteral("3.25") : QStringLiteral("OUTRA"));
     // Shown in the field's display format, as the grid shows it.
-    QCOMPARE(texto(&w, primeiro.nome),
-             numero ? FormataNumero(3.25, primeiro.formato) : QStringLiteral("OUTRA"));
+    QCOMPARE(texto(&w, primeiro.nome), numero ? FormataNumero(3.25, primeiro.formato) : QStringLiteral("OUTRA"));
 
     // The picker lists it and hands its code back on a double-click.
     QString nome, caption, rotulo;
@@ -229,14 +253,26 @@ void TstTabelasCodigo::conversaoRecusadaNomeiaOCampo_data()
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("foco");
 
-    QTest::newRow("código com letra") << "7x" << "1" << "Digite um número válido para Cod. Tributação!" << "EditCod";
-    QTest::newRow("código vazio") << "" << "1" << "Digite um número válido para Cod. Tributação!" << "EditCod";
+    QTest::newRow("código com letra") << "7x"
+                                      << "1"
+                                      << "Digite um número válido para Cod. Tributação!"
+                                      << "EditCod";
+    QTest::newRow("código vazio") << ""
+                                  << "1"
+                                  << "Digite um número válido para Cod. Tributação!"
+                                  << "EditCod";
     // A small-integer column would store 32767 in place of a larger code.
-    QTest::newRow("código grande demais") << "40000" << "1"
-                                          << "O campo Cod. Tributação aceita números de -32768 a 32767!" << "EditCod";
-    QTest::newRow("alíquota com letra") << "8" << "1,5a" << "Digite um número válido para o campo Alíq. Tributação!"
+    QTest::newRow("código grande demais") << "40000"
+                                          << "1"
+                                          << "O campo Cod. Tributação aceita números de -32768 a 32767!"
+                                          << "EditCod";
+    QTest::newRow("alíquota com letra") << "8"
+                                        << "1,5a"
+                                        << "Digite um número válido para o campo Alíq. Tributação!"
                                         << "DBEdit3";
-    QTest::newRow("alíquota com ponto") << "8" << "1.5" << "Digite um número válido para o campo Alíq. Tributação!"
+    QTest::newRow("alíquota com ponto") << "8"
+                                        << "1.5"
+                                        << "Digite um número válido para o campo Alíq. Tributação!"
                                         << "DBEdit3";
 }
 

@@ -193,7 +193,7 @@ private slots:
         int rows = 0;
         conn->stream("SELECT ID FROM t ORDER BY ID", [&](const auto &row) {
             sum += row[0]->toLongLong();
-            return ++rows < 2;  // stop early: the rest must be drained
+            return ++rows < 2;   // stop early: the rest must be drained
         });
         QCOMPARE(rows, 2);
         QCOMPARE(sum, 3);
@@ -208,11 +208,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("host");
         QTest::addColumn<uint>("port");
-        QTest::newRow("bare") << "servidor" << "servidor" << 3306u;
-        QTest::newRow("with port") << "10.0.0.5:3307" << "10.0.0.5" << 3307u;
-        QTest::newRow("bad port") << "servidor:abc" << "servidor:abc" << 3306u;
-        QTest::newRow("ipv6") << "::1" << "::1" << 3306u;
-        QTest::newRow("blanks") << " servidor " << "servidor" << 3306u;
+        QTest::newRow("bare") << "servidor"
+                              << "servidor" << 3306u;
+        QTest::newRow("with port") << "10.0.0.5:3307"
+                                   << "10.0.0.5" << 3307u;
+        QTest::newRow("bad port") << "servidor:abc"
+                                  << "servidor:abc" << 3306u;
+        QTest::newRow("ipv6") << "::1"
+                              << "::1" << 3306u;
+        QTest::newRow("blanks") << " servidor "
+                                << "servidor" << 3306u;
     }
 
     void hostPort()

@@ -40,7 +40,7 @@ private:
     QString db_;
 };
 
-} // namespace
+}   // namespace
 
 class TstUnidade : public QObject {
     Q_OBJECT

@@ -34,8 +34,8 @@ struct Banco {
 
     void addUser(int codigo, const QString &nick, const QString &senha)
     {
-        conexao->run("INSERT INTO usuarios (CODIGO, NICK, SENHA) VALUES (" + QByteArray::number(codigo) + ", '" +
-                     nick.toUtf8() + "', '" + HashSenha(senha).toUtf8() + "')");
+        conexao->run("INSERT INTO usuarios (CODIGO, NICK, SENHA) VALUES (" + QByteArray::number(codigo) + ", '" + nick.toUtf8() + "', '" +
+                     HashSenha(senha).toUtf8() + "')");
     }
 
     TestInstallation inst{-1, kSenhaVexa};
@@ -52,7 +52,7 @@ void entra(TFormLogin &login, const QString &nick, const QString &senha)
     login.ButOK->click();
 }
 
-} // namespace
+}   // namespace
 
 class TstLogin : public QObject {
     Q_OBJECT
@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(s.CodUsuario, 1);
         QCOMPARE(s.CodLogon, 1);
         QCOMPARE(b_->conta("SELECT COUNT(*) FROM logon WHERE CODLOGON=1 AND CODUSUARIO=1 AND CODESTACAO=1 "
-                         "AND CONECTADO='S' AND DTENT IS NOT NULL"), 1);
+                           "AND CONECTADO='S' AND DTENT IS NOT NULL"),
+                 1);
     }
 
     void wrongPasswordTwiceThenRight()
@@ -182,8 +183,7 @@ private slots:
         login.show();
         for (int i = 0; i < 3; ++i)
             entra(login, QStringLiteral("VEXA"), QStringLiteral("ERRADA"));
-        QCOMPARE(driver.messages(),
-                 (QStringList{kSenhaErrada, kSenhaErrada, QStringLiteral("Senha Incorreta! Finalizando o Sistema!")}));
+        QCOMPARE(driver.messages(), (QStringList{kSenhaErrada, kSenhaErrada, QStringLiteral("Senha Incorreta! Finalizando o Sistema!")}));
         QVERIFY(login.FinalizaPrograma());
         QTRY_VERIFY(!login.isVisible());
         QCOMPARE(login.result(), int(QDialog::Rejected));

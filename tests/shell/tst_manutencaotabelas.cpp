@@ -35,8 +35,7 @@ public:
     QMap<QString, QString> motores()
     {
         QMap<QString, QString> m;
-        const platform::StatementResult r =
-            run("SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
+        const platform::StatementResult r = run("SELECT TABLE_NAME, ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()");
         for (const auto &linha : r.rows->rows)
             m.insert(QString::fromUtf8(*linha[0]), QString::fromUtf8(linha[1].value_or("")));
         return m;
@@ -86,7 +85,7 @@ QString celula(const QTableWidget *grade, int linha, int coluna)
     return item ? item->text() : QString();
 }
 
-} // namespace
+}   // namespace
 
 class TstManutencaoTabelas : public QObject {
     Q_OBJECT
@@ -111,17 +110,14 @@ void TstManutencaoTabelas::interpretaResposta_data()
     QTest::newRow("ok minúsculo") << QStringList{"status"} << QStringList{" ok "} << " ok " << false;
     QTest::newRow("verificação rápida sem nada a fazer")
         << QStringList{"status"} << QStringList{"Table is already up to date"} << "Table is already up to date" << false;
-    QTest::newRow("avisos e status OK") << QStringList{"warning", "status"}
-                                        << QStringList{"Table is marked as crashed", "OK"} << "OK" << false;
-    QTest::newRow("erros sem status") << QStringList{"error", "error"}
-                                      << QStringList{"Size of indexfile is: 4096", "Corrupt"} << "Corrupt" << true;
-    QTest::newRow("erro e status") << QStringList{"Error", "status"}
-                                   << QStringList{"'v' is not of type 'BASE TABLE'", "Operation failed"}
+    QTest::newRow("avisos e status OK") << QStringList{"warning", "status"} << QStringList{"Table is marked as crashed", "OK"} << "OK"
+                                        << false;
+    QTest::newRow("erros sem status") << QStringList{"error", "error"} << QStringList{"Size of indexfile is: 4096", "Corrupt"} << "Corrupt"
+                                      << true;
+    QTest::newRow("erro e status") << QStringList{"Error", "status"} << QStringList{"'v' is not of type 'BASE TABLE'", "Operation failed"}
                                    << "Operation failed" << true;
-    QTest::newRow("erro antes de status OK") << QStringList{"error", "status"}
-                                             << QStringList{"Found 3 keys of 4", "OK"} << "OK" << true;
-    QTest::newRow("só nota do motor") << QStringList{"note"}
-                                      << QStringList{"The storage engine for the table doesn't support repair"}
+    QTest::newRow("erro antes de status OK") << QStringList{"error", "status"} << QStringList{"Found 3 keys of 4", "OK"} << "OK" << true;
+    QTest::newRow("só nota do motor") << QStringList{"note"} << QStringList{"The storage engine for the table doesn't support repair"}
                                       << "The storage engine for the table doesn't support repair" << false;
 }
 
@@ -139,8 +135,7 @@ void TstManutencaoTabelas::interpretaResposta()
     platform::Query q(c);
     QStringList linhas;
     for (int i = 0; i < tipos.size(); ++i)
-        linhas << QStringLiteral("SELECT %1 AS seq, 'db.t' AS `Table`, 'check' AS Op, :t%1 AS Msg_type, :x%1 AS Msg_text")
-                      .arg(i);
+        linhas << QStringLiteral("SELECT %1 AS seq, 'db.t' AS `Table`, 'check' AS Op, :t%1 AS Msg_type, :x%1 AS Msg_text").arg(i);
     q.setSql(linhas.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY seq"));
     for (int i = 0; i < tipos.size(); ++i) {
         q.param(QStringLiteral("t%1").arg(i)).setText(tipos[i]);
@@ -219,8 +214,8 @@ void TstManutencaoTabelas::repararTodosMostraNotaDoInnoDb()
     for (int linha = 0; linha < grade->rowCount(); ++linha) {
         const QString tabela = celula(grade, linha, 2);
         const QString esperado = motores.value(tabela) == QLatin1String("InnoDB")
-            ? QStringLiteral("The storage engine for the table doesn't support repair")
-            : QStringLiteral("OK");
+                                     ? QStringLiteral("The storage engine for the table doesn't support repair")
+                                     : QStringLiteral("OK");
         QCOMPARE(celula(grade, linha, 3), esperado);
         QCOMPARE(celula(grade, linha, 1), QString());
     }
@@ -243,7 +238,7 @@ void TstManutencaoTabelas::automaticaReparaSoAsDanificadasEFecha()
     QCOMPARE(form.resultado().tabelas, n);
     QCOMPARE(form.resultado().reparadas, QStringList{"itens"});
     QVERIFY(form.resultado().problemas.isEmpty());
-    QCOMPARE(progresso.size(), n + 1);  // one step per table, then back to 0
+    QCOMPARE(progresso.size(), n + 1);   // one step per table, then back to 0
     QCOMPARE(progresso.first(), 100 / n);
     QCOMPARE(progresso.mid(n - 1), (QList<int>{100, 0}));
     QCOMPARE(form.windowTitle(), QStringLiteral(">>> Analizando Tabelas..."));

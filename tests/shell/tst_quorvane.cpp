@@ -22,10 +22,7 @@ class TstQuorvane : public QObject {
 
     static constexpr int kEspera = 60000;   // a login runs the table check
 
-    static long long count(platform::Connection &c, const QByteArray &sql)
-    {
-        return c.run(sql).rows->rows.at(0).at(0)->toLongLong();
-    }
+    static long long count(platform::Connection &c, const QByteArray &sql) { return c.run(sql).rows->rows.at(0).at(0)->toLongLong(); }
 
     // The next modal window is the login: type the password and press OK.
     static void entra(ModalDriver &d)
@@ -58,8 +55,7 @@ class TstQuorvane : public QObject {
 
     static bool dadosVisiveis(const TFormQuorvane &f)
     {
-        return f.ButPedidos->isVisible() && f.ButAssociados->isVisible() && f.ButProdutos->isVisible() &&
-               f.ButFornecedores->isVisible();
+        return f.ButPedidos->isVisible() && f.ButAssociados->isVisible() && f.ButProdutos->isVisible() && f.ButFornecedores->isVisible();
     }
 
 private slots:
@@ -114,7 +110,8 @@ private slots:
         QVERIFY(!dadosVisiveis(form) && form.ButPedidos->isHidden());
         // Nobody was connected: leftovers dropped; "pedtmp" alone is not one.
         QCOMPARE(count(*c, "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() "
-                           "AND table_name IN ('pedtmp', 'pedtmp1')"), 1);
+                           "AND table_name IN ('pedtmp', 'pedtmp1')"),
+                 1);
 
         QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
         QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
@@ -180,9 +177,7 @@ private slots:
         QCOMPARE(count(*c, "SELECT COUNT(*) FROM logon WHERE CODLOGON=1 AND CONECTADO='N'"), 1);
 
         // Finish, by its label: the session is closed and the program ends.
-        d.then([](QWidget *w) {
-            QTest::mouseClick(w->findChild<QLabel *>(QStringLiteral("LabelOpcao1")), Qt::LeftButton);
-        });
+        d.then([](QWidget *w) { QTest::mouseClick(w->findChild<QLabel *>(QStringLiteral("LabelOpcao1")), Qt::LeftButton); });
         QVERIFY(form.close());
         QVERIFY(!form.isVisible());
         QCOMPARE(fim.count(), 1);
@@ -282,7 +277,8 @@ private slots:
         QCOMPARE(count(*c, "SELECT COUNT(*) FROM logon WHERE CODLOGON=2 AND CONECTADO='N' AND DTSAI IS NOT NULL"), 1);
         QCOMPARE(count(*c, "SELECT COUNT(*) FROM logon WHERE CODLOGON=1 AND CONECTADO='S'"), 1);
         QCOMPARE(count(*c, "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() "
-                           "AND table_name='pedtmp1'"), 1);
+                           "AND table_name='pedtmp1'"),
+                 1);
     }
 
     // With the database gone the session cannot be closed; the user is told

@@ -9,10 +9,7 @@
 class TstSessaoUsuario : public QObject {
     Q_OBJECT
 
-    static long long count(platform::Connection &c, const QByteArray &sql)
-    {
-        return c.run(sql).rows->rows.at(0).at(0)->toLongLong();
-    }
+    static long long count(platform::Connection &c, const QByteArray &sql) { return c.run(sql).rows->rows.at(0).at(0)->toLongLong(); }
 
     static void addUser(TDMP &dmp, int codigo, const QString &nick, const QString &senhaArmazenada)
     {
@@ -44,7 +41,8 @@ private slots:
 
         auto c = inst.connection();
         auto row = c->run("SELECT CODUSUARIO, CODESTACAO, CONECTADO, DTENT = CURRENT_DATE, HORAENT IS NOT NULL "
-                          "FROM logon").rows->rows;
+                          "FROM logon")
+                       .rows->rows;
         QCOMPARE(row.size(), size_t(1));
         QCOMPARE(*row[0][0], QByteArray("1"));
         QCOMPARE(*row[0][1], QByteArray("1"));
@@ -115,7 +113,8 @@ private slots:
         dropped.sort();
         QCOMPARE(dropped, (QStringList{"gratmp7", "pedtmp1"}));
         QCOMPARE(count(*c, "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() "
-                           "AND table_name LIKE 'pedtmp%'"), 1);
+                           "AND table_name LIKE 'pedtmp%'"),
+                 1);
     }
 
     void userListAndPasswords()

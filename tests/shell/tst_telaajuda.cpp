@@ -63,9 +63,9 @@ private slots:
         QStringList atalhos;
         for (const QLabel *l : ajuda.Atalhos)
             atalhos << l->text();
-        QCOMPARE(atalhos, (QStringList{"Alt + F4= Finaliza as Janelas;", "F1 = Tela de Ajuda;",
-                                       "Alt + T = Utilitários;", "Alt + U = Usuário;", "Alt + P = Pedidos;",
-                                       "Alt + A = Associados;", "Alt + D = Produtos;", "Alt + F = Fornecedores."}));
+        QCOMPARE(atalhos,
+                 (QStringList{"Alt + F4= Finaliza as Janelas;", "F1 = Tela de Ajuda;", "Alt + T = Utilitários;", "Alt + U = Usuário;",
+                              "Alt + P = Pedidos;", "Alt + A = Associados;", "Alt + D = Produtos;", "Alt + F = Fornecedores."}));
         QCOMPARE(ajuda.findChild<QLabel *>(QStringLiteral("Label01")), ajuda.Atalhos.first());
         QCOMPARE(ajuda.findChild<QLabel *>(QStringLiteral("Label8")), ajuda.Atalhos.last());
         QCOMPARE(ajuda.Label4->text(), QStringLiteral("Suporte Técnico:"));
@@ -134,7 +134,8 @@ private slots:
         ajuda.NetMail1->AbreEndereco = [](const QUrl &) { return false; };
         ajuda.LabelSuporteClick();
         QCOMPARE(driver.messages(), QStringList{QStringLiteral("Nenhum programa de e-mail foi encontrado nesta estação.\n"
-                                                               "Escreva para: ") + dmp_->Settings.emailSuporte});
+                                                               "Escreva para: ") +
+                                                dmp_->Settings.emailSuporte});
     }
 
     void mostraAjudaShowsTheScreenModally()

@@ -63,10 +63,7 @@ QStringList cortados(QWidget *janela)
                 const QString t = g->model()->headerData(c, Qt::Horizontal).toString();
                 const int precisa = h->fontMetrics().horizontalAdvance(t) + 8;
                 if (precisa > g->columnWidth(c))
-                    out << QStringLiteral("%1 title \"%2\": needs %3, has %4")
-                               .arg(nome(g), t)
-                               .arg(precisa)
-                               .arg(g->columnWidth(c));
+                    out << QStringLiteral("%1 title \"%2\": needs %3, has %4").arg(nome(g), t).arg(precisa).arg(g->columnWidth(c));
                 total += g->columnWidth(c);
             }
             // Every column in sight beside the vertical scroll bar (a grid
@@ -85,7 +82,7 @@ QStringList cortados(QWidget *janela)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 class TstTextoCabe : public QObject {
     Q_OBJECT

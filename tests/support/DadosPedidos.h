@@ -27,8 +27,7 @@ inline void PreparaFornecedores(BancoTeste &banco)
 
 // An offer of supplier 10 on `data` (ISO), with items for the products
 // given, numbered from 1.
-inline void InserePedido(BancoTeste &banco, int numero, const QString &data, const QString &enviado,
-                         const QList<int> &produtos = {})
+inline void InserePedido(BancoTeste &banco, int numero, const QString &data, const QString &enviado, const QList<int> &produtos = {})
 {
     banco.run(QStringLiteral("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, "
                              "PERCENT, ENVIADO) Values (%1, '%2', 10, 2, 30, 1, 2, 'S', 2.5, '%3')")

@@ -11,10 +11,7 @@ inline void escolhePor(ModalDriver &driver, const QWidget *janela, const QString
 }
 
 // Clicks a link label of PanelOutros.
-inline void clicaLink(const QWidget *janela, const QString &nome)
-{
-    QTest::mouseClick(filho<QLabel>(janela, nome), Qt::LeftButton);
-}
+inline void clicaLink(const QWidget *janela, const QString &nome) { QTest::mouseClick(filho<QLabel>(janela, nome), Qt::LeftButton); }
 
 // Chooses an item of a drop-down list as a user does: the window hears of
 // it (activated), unlike when it only shows a row's value.

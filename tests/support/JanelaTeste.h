@@ -22,10 +22,7 @@ T *filho(const QWidget *janela, const QString &nome)
     return w;
 }
 
-inline void clica(const QWidget *janela, const QString &nome)
-{
-    QTest::mouseClick(filho<QAbstractButton>(janela, nome), Qt::LeftButton);
-}
+inline void clica(const QWidget *janela, const QString &nome) { QTest::mouseClick(filho<QAbstractButton>(janela, nome), Qt::LeftButton); }
 
 // Replaces the field's text by typing, so the field's own rules apply.
 inline void digita(const QWidget *janela, const QString &nome, const QString &texto)
@@ -55,10 +52,7 @@ inline QString celulaAtual(const QWidget *janela, int coluna = 0)
     return i.isValid() ? grade->model()->index(i.row(), coluna).data().toString() : QString();
 }
 
-inline int linhasGrade(const QWidget *janela)
-{
-    return filho<QTableView>(janela, QStringLiteral("DBGrid1"))->model()->rowCount();
-}
+inline int linhasGrade(const QWidget *janela) { return filho<QTableView>(janela, QStringLiteral("DBGrid1"))->model()->rowCount(); }
 
 // Double-clicks the grid's row whose first column shows `codigo`.
 inline void duploCliqueLinha(const QWidget *janela, const QString &codigo)
@@ -82,7 +76,5 @@ inline void duploCliqueLinha(const QWidget *janela, const QString &codigo)
 // Answers the deletion dialog TFormExclusao with "&Sim" or "&Não".
 inline void respondeExclusao(ModalDriver &driver, bool sim)
 {
-    driver.then([sim](QWidget *w) {
-        filho<QAbstractButton>(w, sim ? QStringLiteral("ButSim") : QStringLiteral("ButNao"))->click();
-    });
+    driver.then([sim](QWidget *w) { filho<QAbstractButton>(w, sim ? QStringLiteral("ButSim") : QStringLiteral("ButNao"))->click(); });
 }

@@ -53,8 +53,8 @@ inline QString TextoLongo(int tamanho)
 
 inline void PreparaCatalogoExemplo(BancoTeste &b)
 {
-    for (const char *tabela : {"pedcab", "pedite", "pedftp", "comfor", "genpro", "comprf", "auxpgt", "auxtpg", "auxent",
-                               "auxree", "gentri", "genred"})
+    for (const char *tabela :
+         {"pedcab", "pedite", "pedftp", "comfor", "genpro", "comprf", "auxpgt", "auxtpg", "auxent", "auxree", "gentri", "genred"})
         b.run(QStringLiteral("Delete from %1").arg(QString::fromLatin1(tabela)));
     const auto t = [](int n) { return u'\'' + TextoLongo(n) + u'\''; };
     b.run(QStringLiteral("Insert into auxent (CODIGO, DESCRICAO) Values (999, %1)").arg(t(30)));
@@ -105,13 +105,11 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
         {QStringLiteral("TFormConfSaida"), [](TDMP &d) -> P { return std::make_unique<TFormConfSaida>(d); }},
         {QStringLiteral("FormTelaAjuda"), [](TDMP &d) -> P { return std::make_unique<TFormTelaAjuda>(d); }},
         {QStringLiteral("TFormManutencaoMySQL"), [](TDMP &d) -> P { return std::make_unique<TFormManutencaoMySQL>(d); }},
-        {QStringLiteral("TFormManutencaoMySQLAnalizar"),
-         [](TDMP &d) -> P { return std::make_unique<TFormManutencaoMySQLAnalizar>(d); }},
+        {QStringLiteral("TFormManutencaoMySQLAnalizar"), [](TDMP &d) -> P { return std::make_unique<TFormManutencaoMySQLAnalizar>(d); }},
         {QStringLiteral("TDialogoSenha"),
          [](TDMP &) -> P {
-             return std::make_unique<TDialogoSenha>(QStringLiteral(">>> Confirmando a Senha"),
-                                                    QStringLiteral("Digite a Senha:"), QString(), true, true,
-                                                    QStringLiteral("SENHA"));
+             return std::make_unique<TDialogoSenha>(QStringLiteral(">>> Confirmando a Senha"), QStringLiteral("Digite a Senha:"), QString(),
+                                                    true, true, QStringLiteral("SENHA"));
          }},
         {QStringLiteral("TFormExclusao"), [](TDMP &) -> P { return std::make_unique<TFormExclusao>(); }},
         {QStringLiteral("TFormDetalhesMemoField"),
@@ -175,8 +173,7 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
         {QStringLiteral("TFormPedidosConfQuant"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfQuant>(d); }},
         {QStringLiteral("TFormPedidosConfObs"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfObs>(d); }},
         {QStringLiteral("TFormPedidosConfShowRest"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfShowRest>(d); }},
-        {QStringLiteral("TFormPedidosConfReceber"),
-         [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfReceber>(d, QString()); }},
+        {QStringLiteral("TFormPedidosConfReceber"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfReceber>(d, QString()); }},
         {QStringLiteral("TFormPedidosConfEnviar"),
          [](TDMP &d) -> P {
              d.Sessao.PedidoAtual = 9999999;
@@ -185,8 +182,8 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
     };
     for (TabelaCodigo t : {TabelaCodigo::Tributacao, TabelaCodigo::Reducao, TabelaCodigo::Entrega, TabelaCodigo::Pagto,
                            TabelaCodigo::TipPagto, TabelaCodigo::FormaReembolso}) {
-        j.push_back({ConfigTabelaCodigo(t).classe,
-                     [t](TDMP &d) -> P { return std::make_unique<TFormCadastro>(d, ConfigTabelaCodigo(t)); }});
+        j.push_back(
+            {ConfigTabelaCodigo(t).classe, [t](TDMP &d) -> P { return std::make_unique<TFormCadastro>(d, ConfigTabelaCodigo(t)); }});
         j.push_back({ConfigEscolheTabelaCodigo(t).classe,
                      [t](TDMP &d) -> P { return std::make_unique<TFormEscolhe>(d, ConfigEscolheTabelaCodigo(t)); }});
     }

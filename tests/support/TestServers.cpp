@@ -35,7 +35,7 @@ QString suiteFolder()
     return folder;
 }
 
-} // namespace
+}   // namespace
 
 TestMariaDb &TestMariaDb::shared()
 {
@@ -137,10 +137,7 @@ std::unique_ptr<TDMP> TestInstallation::dataModule() const
     return dmp;
 }
 
-std::unique_ptr<platform::Connection> TestInstallation::connection() const
-{
-    return TestMariaDb::shared().rootConnection(database());
-}
+std::unique_ptr<platform::Connection> TestInstallation::connection() const { return TestMariaDb::shared().rootConnection(database()); }
 
 TestFtp &TestFtp::shared()
 {

@@ -24,7 +24,7 @@ private:
     ~TestMariaDb();
     unsigned port_ = 0;
     QString dataDir_;
-    QString ownFolder_;  // set when this process started the server
+    QString ownFolder_;   // set when this process started the server
 };
 
 // An FTP server on loopback (user "vexa", password "troca") whose root is a

@@ -58,7 +58,7 @@ std::optional<QString> senha(const QCommandLineParser &parser, const QCommandLin
     return qEnvironmentVariable(ambiente);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -73,16 +73,26 @@ int main(int argc, char **argv)
                                                     "VEXA_EXCHANGE_PASSWORD. Assim a senha não aparece na lista de processos."));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Servidor MySQL (host ou host:porta)."), QStringLiteral("HOST"));
-    const QCommandLineOption associado(QStringLiteral("associate"), QStringLiteral("Número do associado, 0 (central) a 9999."), QStringLiteral("N"));
+    const QCommandLineOption associado(QStringLiteral("associate"), QStringLiteral("Número do associado, 0 (central) a 9999."),
+                                       QStringLiteral("N"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Pasta da instalação."), QStringLiteral("DIR"));
-    const QCommandLineOption senhaBanco(QStringLiteral("db-password"), QStringLiteral("Senha do usuário root do MySQL."), QStringLiteral("PW"));
-    const QCommandLineOption senhaAdmin(QStringLiteral("admin-password"), QStringLiteral("Senha do usuário VEXA (sem ela, uma senha aleatória é gerada e mostrada)."), QStringLiteral("PW"));
-    const QCommandLineOption dirDados(QStringLiteral("data-dir"), QStringLiteral("Pasta de dados do servidor MySQL vista desta estação (padrão: a do servidor)."), QStringLiteral("DIR"));
-    const QCommandLineOption hostTroca(QStringLiteral("exchange-host"), QStringLiteral("Servidor FTP da área de troca."), QStringLiteral("H"));
+    const QCommandLineOption senhaBanco(QStringLiteral("db-password"), QStringLiteral("Senha do usuário root do MySQL."),
+                                        QStringLiteral("PW"));
+    const QCommandLineOption senhaAdmin(QStringLiteral("admin-password"),
+                                        QStringLiteral("Senha do usuário VEXA (sem ela, uma senha aleatória é gerada e mostrada)."),
+                                        QStringLiteral("PW"));
+    const QCommandLineOption dirDados(QStringLiteral("data-dir"),
+                                      QStringLiteral("Pasta de dados do servidor MySQL vista desta estação (padrão: a do servidor)."),
+                                      QStringLiteral("DIR"));
+    const QCommandLineOption hostTroca(QStringLiteral("exchange-host"), QStringLiteral("Servidor FTP da área de troca."),
+                                       QStringLiteral("H"));
     const QCommandLineOption usuarioTroca(QStringLiteral("exchange-user"), QStringLiteral("Usuário do FTP."), QStringLiteral("U"));
-    const QCommandLineOption senhaTroca(QStringLiteral("exchange-password"), QStringLiteral("Senha do FTP (no máximo 14 caracteres)."), QStringLiteral("P"));
-    const QCommandLineOption urlHora(QStringLiteral("time-url"), QStringLiteral("URL para confirmação de data/hora."), QStringLiteral("URL"));
-    const QCommandLineOption nome(QStringLiteral("name"), QStringLiteral("Nome do associado (padrão: CENTRAL ou ASSOCIADO NNNN)."), QStringLiteral("NAME"));
+    const QCommandLineOption senhaTroca(QStringLiteral("exchange-password"), QStringLiteral("Senha do FTP (no máximo 14 caracteres)."),
+                                        QStringLiteral("P"));
+    const QCommandLineOption urlHora(QStringLiteral("time-url"), QStringLiteral("URL para confirmação de data/hora."),
+                                     QStringLiteral("URL"));
+    const QCommandLineOption nome(QStringLiteral("name"), QStringLiteral("Nome do associado (padrão: CENTRAL ou ASSOCIADO NNNN)."),
+                                  QStringLiteral("NAME"));
     parser.addOptions({host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome});
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -102,7 +112,8 @@ int main(int argc, char **argv)
     bool ok = QRegularExpression(QStringLiteral("^[0-9]{1,4}$")).match(numero).hasMatch();
     const int n = ok ? numero.toInt(&ok) : -1;
     if (!ok)
-        return falha(QStringLiteral("Número de associado inválido: \"%1\".\rInforme um número de 0 a 9999.\rNada foi alterado.").arg(numero));
+        return falha(
+            QStringLiteral("Número de associado inválido: \"%1\".\rInforme um número de 0 a 9999.\rNada foi alterado.").arg(numero));
 
     OpcoesInstalacao op;
     op.host = parser.value(host);
@@ -129,7 +140,6 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "Instalação criada: banco de dados " << r.banco << " em " << op.host << ", pasta " << op.dir << "." << Qt::endl;
     if (op.senhaAdmin.isEmpty())
-        out << "Senha do usuário VEXA: " << r.senhaAdmin << Qt::endl
-            << "Anote-a: ela não será mostrada de novo." << Qt::endl;
+        out << "Senha do usuário VEXA: " << r.senhaAdmin << Qt::endl << "Anote-a: ela não será mostrada de novo." << Qt::endl;
     return 0;
 }
