@@ -136,7 +136,7 @@ private slots:
         auto dmp = inst_->dataModule();
         QCOMPARE(dmp->Sessao.Filial, inst_->filial());
         QCOMPARE(dmp->Sessao.HostMySQL, TestMariaDb::shared().hostPort());
-        QCOMPARE(dmp->Sessao.DirDadosMySQL, TestMariaDb::shared().dataDir());
+        QCOMPARE(dmp->Sessao.DirDadosMySQL, QDir(inst_->dir()).filePath("dados"));
         QCOMPARE(dmp->Sessao.DirTemporario, QDir(inst_->dir()).filePath("Temp"));
         QCOMPARE(dmp->Sessao.DirPadrao, QDir(inst_->dir()).absolutePath());
         QCOMPARE(dmp->Settings.hostTroca, QString("127.0.0.1"));

@@ -110,7 +110,10 @@ TestInstallation::TestInstallation(int associado, const QString &senhaAdmin)
     op.associado = associado_;
     op.dir = folder_.path();
     op.senhaAdmin = senhaAdmin;
-    op.dirDados = server.dataDir();
+    // Exchange work files of its own: inside the server's data folder they
+    // would land in (or create) another test's database folder.
+    op.dirDados = folder_.path() + QStringLiteral("/dados");
+    QDir().mkpath(op.dirDados);
     op.settings.hostTroca = QStringLiteral("127.0.0.1");
     const ResultadoInstalacao r = CriaInstalacao(op);
     if (!r.ok)
