@@ -2,6 +2,7 @@
 // observations and an update, and sending a confirmation.
 #include "DadosPedidos.h"
 #include "Cifras.h"
+#include "DistribuicaoPedidos.h"
 #include "EnvioConfirmacao.h"
 #include "RecebimentoPedidos.h"
 #include "TestMain.h"
@@ -97,6 +98,8 @@ private slots:
         grava(pasta + "/P001261215001.0000", oferta(40, 3));
         grava(pasta + u'/' + minha, oferta(41, 2));
         grava(pasta + "/M001261215003.0000", "40\tEntrega em 48h.\\\nPagamento\\\tà vista\n");
+        const QString minhasObs = QStringLiteral("M001261215007.") + filial();
+        grava(pasta + u'/' + minhasObs, "41\tSó para esta loja\n");
         grava(pasta + "/P001261215004.9998", oferta(42, 1));   // another store's
         QByteArray curta = oferta(43, 1);
         curta.replace("\t0\t0\n", "\t0\n");   // 29 fields
@@ -110,7 +113,7 @@ private slots:
         const ResultadoRecebimento res = r.executa();
         QCOMPARE(res.situacao, ResultadoRecebimento::Situacao::Concluido);
         QVERIFY(!res.atualizacao);
-        QCOMPARE(res.carregados, 3);
+        QCOMPARE(res.carregados, 4);
         QCOMPARE(res.recusados.size(), 2);
         QStringList recusados = res.recusados;
         recusados.sort();
@@ -122,8 +125,9 @@ private slots:
                  QStringLiteral("40:3,41:2"));
         QCOMPARE(banco->valor(QStringLiteral("Select OBS from pedobs Where NROPED=40")),
                  QStringLiteral("Entrega em 48h.\nPagamento\tà vista"));
+        QCOMPARE(banco->valor(QStringLiteral("Select OBS from pedobs Where NROPED=41")), QStringLiteral("Só para esta loja"));
         QCOMPARE(Valores(*banco, QStringLiteral("Select ARQUIVO from auxdow Order By ARQUIVO")),
-                 QStringList({"M001261215003.0000", "P001261215001.0000", minha}).join(u','));
+                 QStringList({"M001261215003.0000", minhasObs, "P001261215001.0000", minha}).join(u','));
         // Files for all stay, this store's own left, refused ones stay for the central.
         QCOMPARE(arquivos(pasta), QStringList({"M001261215003.0000", "P001261215001.0000", "P001261215004.9998", "P001261215005.0000",
                                                "P001261215006.0000", "P001xx.0000"}));
@@ -240,6 +244,71 @@ private slots:
         QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Recusado);
         QVERIFY(r.mensagem.contains(QStringLiteral("negativa")));
         QCOMPARE(arquivos(pasta), QStringList({"P001261215001.0000"}));
+    }
+
+    // The whole road through the exchange area: the central distributes an
+    // offer to this store, the store receives it, enters a quantity and
+    // sends its confirmation, and nothing goes twice.
+    void daCentralALoja()
+    {
+        TestInstallation central(0);
+        auto dmpCentral = central.dataModule();
+        auto c = central.connection();
+        const QString loja = QString::number(banco->inst.associado());
+        for (const char *sql : {"Delete from pedcab", "Delete from pedite", "Delete from pedftp", "Delete from comfor",
+                                "Delete from auxpgt", "Delete from auxtpg", "Delete from auxree"})
+            c->run(sql);
+        c->run("Insert into auxpgt (CODIGO, DESCRICAO, PRAZO) Values (1, 'A VISTA', 'N')");
+        c->run("Insert into auxtpg (CODIGO, DESCRICAO) Values (1, 'BOLETO')");
+        c->run("Insert into auxree (CODIGO, DESCRICAO) Values (1, 'BONIFICACAO')");
+        c->run("Insert into comfor (CODIGO, NOME) Values (10, 'ALFA DISTRIBUIDORA')");
+        c->run("Insert into cadass (CODIGO, NOME, ABREV) Values (" + loja.toUtf8() + ", 'LOJA', 'LOJA')");
+        c->run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
+               "Values (153, CURRENT_DATE, 10, 1, 0, 1, 1, 'N', 0, 'N')");
+        c->run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Values "
+               "(153, 1, 101, '7890000000101', 'ARROZ 5KG', 15.25, 19.9, 'N'), "
+               "(153, 2, 102, '7890000000102', 'FEIJAO 1KG', 7, 8.5, 'N')");
+        platform::Query q(*c);
+        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s, SEQUENCIA=1"));
+        q.param(QStringLiteral("f")).setText(TestFtp::shared().hostPort());
+        q.param(QStringLiteral("p")).setText(QDir(TestFtp::shared().root()).relativeFilePath(pasta));
+        q.param(QStringLiteral("u")).setText(TestFtp::user());
+        q.param(QStringLiteral("s"))
+            .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), dmpCentral->Settings.chaves.chaveTexto));
+        q.execSql();
+
+        EnvioPedidos envio;
+        envio.pedidos = {153};
+        envio.associados = {banco->inst.associado()};
+        envio.validade = QDate::currentDate().addDays(5);
+        envio.horaValidade = QTime(18, 0, 0);
+        envio.servidor.data = QDate::currentDate();
+        envio.servidor.hora = QTime(9, 0, 0);
+        const ResultadoEnvio enviado = DistribuicaoPedidos(*dmpCentral).executa(envio);
+        QCOMPARE(enviado.situacao, ResultadoEnvio::Situacao::Enviado);
+
+        const ResultadoRecebimento recebido = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        QCOMPARE(recebido.carregados, 1);
+        QVERIFY(recebido.recusados.isEmpty());
+        QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(CODPRO, ':', DTVALID, ':', CODASS) from pedconf Order By CODPRO")),
+                 QStringLiteral("101:%1:0,102:%1:0").arg(envio.validade.toString(Qt::ISODate)));
+        QCOMPARE(arquivos(pasta), QStringList());   // the store's own file left the area
+
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=12 Where CODPRO=102"));
+        HoraServidor agora;
+        agora.data = QDate::currentDate();
+        agora.hora = QTime(10, 0, 0);
+        QCOMPARE(EnviaConfirmacao(*banco->dmp, 153, agora).situacao, ResultadoConfirmacao::Situacao::Enviado);
+        const QString confirmacao = QStringLiteral("Conf0010000153.") + banco->inst.filial();
+        QCOMPARE(arquivos(pasta), QStringList{confirmacao});
+        const QList<LinhaTroca> linhas = LeLinhasTroca(le(pasta + u'/' + confirmacao));
+        QCOMPARE(linhas.size(), 1);
+        QCOMPARE(linhas[0].campos[17], QByteArray("102"));
+        QCOMPARE(linhas[0].campos[22], QByteArray("12"));
+        QCOMPARE(linhas[0].campos[29], loja.toUtf8());
+        // Received again, nothing loads twice.
+        QCOMPARE(RecebimentoPedidos(*banco->dmp, programa.path()).executa().carregados, 0);
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("2"));
     }
 };
 
