@@ -103,16 +103,6 @@ QComboBox *lista(QWidget *pai, const QString &nome, const QStringList &itens)
     return c;
 }
 
-// A square of the legend's colour with its text.
-void legenda(QHBoxLayout *linha, QWidget *pai, const QColor &cor, const QString &texto)
-{
-    auto *quadrado = new QFrame(pai);
-    quadrado->setFixedSize(12, 12);
-    aparencia::pintaFundo(quadrado, cor);
-    linha->addWidget(quadrado);
-    linha->addWidget(new QLabel(texto, pai));
-}
-
 QToolButton *botao(QWidget *pai, const QString &nome, const QString &texto, const QString &dica)
 {
     auto *b = new QToolButton(pai);
@@ -313,8 +303,8 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
     auto *enviados = new QFrame(pai);
     enviados->setObjectName(QStringLiteral("PanelEnviados"));
     auto *l = new QHBoxLayout(enviados);
-    legenda(l, enviados, Qt::blue, QStringLiteral("Enviados"));
-    legenda(l, enviados, Qt::red, QStringLiteral("N Enviados"));
+    aparencia::itemLegenda(enviados, l, Qt::blue, QStringLiteral("Enviados"));
+    aparencia::itemLegenda(enviados, l, Qt::red, QStringLiteral("N Enviados"));
     botoes->addWidget(enviados);
     layout->addLayout(botoes);
 
@@ -377,8 +367,8 @@ void TFormPedidosConf::criaItens(QWidget *pai)
     auto *confirmados = new QFrame(pai);
     confirmados->setObjectName(QStringLiteral("PanelConfirmados"));
     auto *l = new QHBoxLayout(confirmados);
-    legenda(l, confirmados, Qt::blue, QStringLiteral("Confirmados"));
-    legenda(l, confirmados, Qt::black, QStringLiteral("Não Confirmados"));
+    aparencia::itemLegenda(confirmados, l, Qt::blue, QStringLiteral("Confirmados"));
+    aparencia::itemLegenda(confirmados, l, Qt::black, QStringLiteral("Não Confirmados"));
     rodape->addWidget(confirmados);
     layout->addLayout(rodape);
 }

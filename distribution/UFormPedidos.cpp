@@ -146,16 +146,6 @@ QLabel *rotuloMarrom(QLabel *l)
     return l;
 }
 
-// A square of the legend's colour with its text.
-void itemLegenda(QWidget *legenda, QHBoxLayout *linha, const QColor &cor, const QString &texto)
-{
-    auto *quadrado = new QFrame(legenda);
-    quadrado->setFixedSize(12, 12);
-    aparencia::pintaFundo(quadrado, cor);
-    linha->addWidget(quadrado);
-    linha->addWidget(new QLabel(texto, legenda));
-}
-
 }   // namespace
 
 TFormPedidos::TFormPedidos(TDMP &dmp, GanchosPedidos ganchos, QWidget *parent)
@@ -250,8 +240,8 @@ void TFormPedidos::criaLegenda()
     legenda->setFrameShape(QFrame::StyledPanel);
     auto *linha = new QHBoxLayout(legenda);
     linha->addWidget(new QLabel(QStringLiteral(">>>Legenda:"), legenda));
-    itemLegenda(legenda, linha, Qt::black, QStringLiteral("Não Enviados"));
-    itemLegenda(legenda, linha, Qt::blue, QStringLiteral("Enviados"));
+    aparencia::itemLegenda(legenda, linha, Qt::black, QStringLiteral("Não Enviados"));
+    aparencia::itemLegenda(legenda, linha, Qt::blue, QStringLiteral("Enviados"));
     ButVerAssociados = new QToolButton(legenda);
     ButVerAssociados->setObjectName(QStringLiteral("ButVerAssociados"));
     ButVerAssociados->setText(QStringLiteral("..."));

@@ -147,6 +147,15 @@ void aplicaLetra(QLineEdit *campo, Letra letra)
         campo->setValidator(new ValidadorLetra(letra, campo));
 }
 
+void itemLegenda(QWidget *legenda, QHBoxLayout *linha, const QColor &cor, const QString &texto)
+{
+    auto *quadrado = new QFrame(legenda);
+    quadrado->setFixedSize(12, 12);
+    pintaFundo(quadrado, cor);
+    linha->addWidget(quadrado);
+    linha->addWidget(new QLabel(texto, legenda));
+}
+
 }   // namespace aparencia
 
 RotuloLink::RotuloLink(const QString &texto, QWidget *parent) : QLabel(texto, parent)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QFrame;
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 class QWidget;
@@ -53,6 +54,9 @@ void tamanhoInicial(QWidget *janela, QSize minimo = {});
 void centraliza(QWidget *janela);
 
 void aplicaLetra(QLineEdit *campo, Letra letra);
+
+// A legend entry: a 12-pixel square of `cor` and its text, added to `linha`.
+void itemLegenda(QWidget *legenda, QHBoxLayout *linha, const QColor &cor, const QString &texto);
 
 }   // namespace aparencia
 
