@@ -150,10 +150,7 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
 
     LabelAssociado = new QLabel(QStringLiteral("Associado:"), this);
     LabelAssociado->setObjectName(QStringLiteral("LabelAssociado"));
-    QFont fixa(QStringLiteral("Courier New"));
-    fixa.setStyleHint(QFont::Monospace);
-    fixa.setBold(true);
-    LabelAssociado->setFont(fixa);
+    LabelAssociado->setFont(aparencia::fonteFixaNegrito());
     layout->addWidget(LabelAssociado);
 
     TimerLetreiro = new QTimer(this);
@@ -191,10 +188,7 @@ void TFormPedidosConf::criaTopo()
     LabelLetreiro->setObjectName(QStringLiteral("LabelLetreiro"));
     LabelLetreiro->setText(QStringLiteral("Confirme os seus pedidos antes do prazo de validade de cada um.   "
                                           "Dúvidas? Fale com a central de compras."));
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
-    f.setBold(true);
-    LabelLetreiro->setFont(f);
+    LabelLetreiro->setFont(aparencia::fonteFixaNegrito());
     QPalette p = LabelLetreiro->palette();
     p.setColor(QPalette::WindowText, QColor(0, 128, 0));
     LabelLetreiro->setPalette(p);

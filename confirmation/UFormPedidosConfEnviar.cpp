@@ -17,9 +17,7 @@ TFormPedidosConfEnviar::TFormPedidosConfEnviar(TDMP &dmp, QWidget *parent) : QDi
     setObjectName(QStringLiteral("TFormPedidosConfEnviar"));
     setWindowTitle(QStringLiteral(">>> Enviando Dados para Central"));
     aparencia::pintaFundo(this, aparencia::corJanela());
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
-    f.setBold(true);
+    const QFont f = aparencia::fonteFixaNegrito();
     auto *pergunta = new QLabel(QStringLiteral("Deseja Realmente Confirmar o Pedido Nº:"), this);
     pergunta->setFont(f);
     LabelPedido = new QLabel(QStringLiteral("%1 ?").arg(dmp.Sessao.PedidoAtual, 7, 10, QLatin1Char('0')), this);

@@ -22,9 +22,7 @@ TFormPedidosConfReceber::TFormPedidosConfReceber(TDMP &dmp, const QString &pasta
     setWindowTitle(QStringLiteral(">>> Recebendo Dados da Central"));
     aparencia::pintaFundo(this, aparencia::corJanela());
     auto *pergunta = new QLabel(QStringLiteral("Deseja Receber Pedidos Agora?"), this);
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
-    f.setBold(true);
+    const QFont f = aparencia::fonteFixaNegrito();
     pergunta->setFont(f);
     ButEnviar = new QPushButton(QStringLiteral("&Receber"), this);
     ButEnviar->setObjectName(QStringLiteral("ButEnviar"));

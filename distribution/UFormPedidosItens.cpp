@@ -216,9 +216,7 @@ TFormPedidosItens::TFormPedidosItens(TDMP &dmp, QWidget *parent)
     // The product's barcode and description read as data labels.
     for (const char *nome : {"LabelBarras1", "LabelDescricao"}) {
         auto *e = campo<QLineEdit>(QString::fromLatin1(nome));
-        QFont f(QStringLiteral("Courier New"));
-        f.setBold(true);
-        e->setFont(f);
+        e->setFont(aparencia::fonteFixaNegrito());
         e->setFrame(false);
     }
     auto *encarte = campo<QComboBox>(kComboEncarte);

@@ -156,6 +156,14 @@ void itemLegenda(QWidget *legenda, QHBoxLayout *linha, const QColor &cor, const 
     linha->addWidget(new QLabel(texto, legenda));
 }
 
+QFont fonteFixaNegrito()
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setBold(true);
+    return f;
+}
+
 }   // namespace aparencia
 
 RotuloLink::RotuloLink(const QString &texto, QWidget *parent) : QLabel(texto, parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QStyle>
@@ -54,6 +55,10 @@ void tamanhoInicial(QWidget *janela, QSize minimo = {});
 void centraliza(QWidget *janela);
 
 void aplicaLetra(QLineEdit *campo, Letra letra);
+
+// Bold "Courier New" (any fixed-pitch font where it is missing): the
+// questions and data labels the windows write in it.
+QFont fonteFixaNegrito();
 
 // A legend entry: a 12-pixel square of `cor` and its text, added to `linha`.
 void itemLegenda(QWidget *legenda, QHBoxLayout *linha, const QColor &cor, const QString &texto);
