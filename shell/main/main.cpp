@@ -2,6 +2,7 @@
 #include "AreaTroca.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
+#include "PastaInstalacao.h"
 #include "QuorvaneApplication.h"
 #include "UDMPrincipal.h"
 #include "UFormAssociados.h"
@@ -33,7 +34,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    TDMP dmp(LeitorConfiguracao::Principal, QDir::currentPath());
+    TDMP dmp(LeitorConfiguracao::Principal, EntraPastaInstalacao(app.arguments()));
     QString erro;
     if (!dmp.DataModuleCreate(&erro)) {
         MensagemErro(nullptr, erro);
