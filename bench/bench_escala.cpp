@@ -3,6 +3,7 @@
 // million confirmation rows. Each figure is printed beside its floor measured
 // in the same run (the bare statements it needs, or the same step on an empty
 // installation) and the ratio of the two.
+#include "Resumo.h"
 #include "TestServers.h"
 
 #include "AtualizaEstrutura.h"
@@ -46,6 +47,7 @@ void linha(const char *o_que, double valor, double piso, double meta)
     const double razao = piso > 0 ? valor / piso : 0;
     std::printf("%-44s %9.1f ms   floor %9.1f ms   ratio %5.2f (goal <= %.2f) %s\n", o_que, valor, piso, razao, meta,
                 razao <= meta ? "ok" : "OVER");
+    Resumo(o_que, valor / 1000, piso / 1000, meta);
 }
 
 void enche(platform::Connection &c)

@@ -2,6 +2,7 @@
 // each: opening it and moving through every offer, beside the bare
 // statements the same work needs, run on a plain connection in the same run.
 // usage: bench_pedidosconf [OFFERS=50] [ITEMS=2000]
+#include "Resumo.h"
 #include "BancadaFtp.h"
 #include "PainelPesquisa.h"
 #include "PedidosConfBanco.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
     std::printf("window (program)        %7.2f s   opening %.2f s, moving through every offer %.2f s\n", programa, abrir, mover);
     std::printf("floor (bare statements) %7.2f s\n", chao);
     std::printf("ratio program/floor     %7.2f\n", programa / chao);
+    Resumo("store's confirmation window over open offers", programa, chao, 1.5);
     std::printf("peak memory             %ld kB before, %ld kB after\n", memoriaAntes, picoMemoriaKb());
     return 0;
 }

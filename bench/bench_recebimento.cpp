@@ -4,6 +4,7 @@
 // files fetched by the stock curl client and loaded by the stock mariadb
 // client, one process each.
 // usage: bench_recebimento [OFFERS=50] [ITEMS=2000]
+#include "Resumo.h"
 #include "BancadaFtp.h"
 #include "Cifras.h"
 #include "RecebimentoPedidos.h"
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     std::printf("receive (program)       %7.2f s   %d files loaded, %lld rows\n", tempo, r.carregados, linhas("pedconf"));
     std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, linhas("pedconf_piso"));
     std::printf("ratio program/floor     %7.2f\n", tempo / chao);
+    Resumo("store receives its offers (FTP + load)", tempo, chao, 1.2);
     std::printf("peak memory             %ld kB before the run, %ld kB after\n", memoriaAntes, picoMemoriaKb());
     return r.carregados == ofertas ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // loopback, beside the floor measured in the same run: the same puts made
 // by the stock curl client, one process per file.
 // usage: bench_troca [STORES=500] [ITEMS=2000]
+#include "Resumo.h"
 #include "ArquivoTroca.h"
 #include "Cifras.h"
 #include "DistribuicaoPedidos.h"
@@ -92,6 +93,7 @@ int main(int argc, char **argv)
     std::printf("FTP connections renewed after a stalled transfer: %d\n", r.renovacoes);
     std::printf("floor (curl per file)   %7.2f s\n", piso);
     std::printf("ratio program/floor     %7.2f\n", programa / piso);
+    Resumo("distribution to the stores (FTP)", programa, piso, 1.2);
     std::printf("peak memory             %ld kB before the run, %ld kB after\n", memoriaAntes, picoMemoriaKb());
     return r.situacao == ResultadoEnvio::Situacao::Enviado ? 0 : 1;
 }
