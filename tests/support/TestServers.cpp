@@ -186,6 +186,13 @@ void TestFtp::stop()
         QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("stop-ftp"), ownFolder_});
 }
 
+void TestFtp::start()
+{
+    if (!ownFolder_.isEmpty() &&
+        QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), ownFolder_}) != 0)
+        throw std::runtime_error("could not start the FTP server again");
+}
+
 QString TestFtp::newFolder(const QString &hint)
 {
     static int count = 0;

@@ -47,6 +47,8 @@ public:
     // A new empty folder under the root, for one test's exchange area.
     QString newFolder(const QString &hint);
     void stop();
+    // Starts a stopped server of this test's own again, on its port and folder.
+    void start();
 
 private:
     explicit TestFtp(const QString &suiteFolder);
