@@ -44,11 +44,7 @@ TFormUsuarios::TFormUsuarios(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_
     ButCancelar =
         botaoRapido(PanelSecund, QStringLiteral("ButCancelar"), QStringLiteral("Cancela a alteração"), QStyle::SP_DialogCancelButton);
     for (QFrame *barra : {PanelPrincipal, PanelSecund}) {
-        auto *b = new QHBoxLayout(barra);
-        b->setContentsMargins(4, 4, 4, 4);
-        for (QToolButton *botao : barra->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
-            b->addWidget(botao);
-        b->addStretch();
+        static_cast<QHBoxLayout *>(barra->layout())->addStretch();
         barras->addWidget(barra);
     }
     layout->addLayout(barras);
@@ -82,16 +78,12 @@ TFormUsuarios::TFormUsuarios(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_
     pintaFundo(PanelGrid, corPainelGrade());
     auto *grade = new QVBoxLayout(PanelGrid);
     auto *navegacao = barraBotoes(PanelGrid, QStringLiteral("PanelNavegacao"));
-    auto *nav = new QHBoxLayout(navegacao);
-    nav->setContentsMargins(4, 2, 4, 2);
     ButPrimeiro =
         botaoRapido(navegacao, QStringLiteral("ButPrimeiro"), QStringLiteral("Volta para o Primeiro Registro"), iconeSeta(true, true));
     ButVoltar = botaoRapido(navegacao, QStringLiteral("ButVoltar"), QStringLiteral("Volta um Registro"), iconeSeta(true, false));
     ButAvancar = botaoRapido(navegacao, QStringLiteral("ButAvancar"), QStringLiteral("Avança um Registro"), iconeSeta(false, false));
     ButUltimo = botaoRapido(navegacao, QStringLiteral("ButUltimo"), QStringLiteral("Vai para o Último Registro"), iconeSeta(false, true));
-    for (QToolButton *b : {ButPrimeiro, ButVoltar, ButAvancar, ButUltimo})
-        nav->addWidget(b);
-    nav->addStretch();
+    static_cast<QHBoxLayout *>(navegacao->layout())->addStretch();
     grade->addWidget(navegacao);
     DBGrid1 = new QTableWidget(0, 2, PanelGrid);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -17,9 +17,9 @@
 
 namespace {
 
-const QFileDevice::Permissions kExecutavel = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                             QFileDevice::ExeOther;
+const QFileDevice::Permissions kPermissoesPrograma = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther;
 
 ResultadoAtualizacao falha(ResultadoAtualizacao r, ResultadoAtualizacao::Situacao s, const QString &motivo)
 {
@@ -139,7 +139,7 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
     if (!platform::zipExtractAll(arquivo, temp.path(), &erro))
         return falha(r, S::Falha, QStringLiteral("o arquivo de atualização não pôde ser descompactado: %1").arg(erro));
     const QString novo = QDir(temp.path()).filePath(kExecutavel);
-    if (!QFile::setPermissions(novo, kExecutavel))
+    if (!QFile::setPermissions(novo, kPermissoesPrograma))
         return falha(r, S::Falha, QStringLiteral("o arquivo de atualização não trouxe o programa"));
 
     // The new program must start and tell the version it was signed as
@@ -151,10 +151,10 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
 
     if (QFileInfo::exists(atual)) {
         pasta.mkpath(QStringLiteral("Backup"));
-        if (!copiaSegura(atual, pasta.filePath(QStringLiteral("Backup/") + kExecutavel), kExecutavel, &erro))
+        if (!copiaSegura(atual, pasta.filePath(QStringLiteral("Backup/") + kExecutavel), kPermissoesPrograma, &erro))
             return falha(r, S::Falha, erro);
     }
-    if (!copiaSegura(novo, atual, kExecutavel, &erro))
+    if (!copiaSegura(novo, atual, kPermissoesPrograma, &erro))
         return falha(r, S::Falha, erro);
     removeArquivos(pasta);
     r.situacao = S::Instalada;

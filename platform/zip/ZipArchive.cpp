@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <limits>
 #include <memory>
 #include <zip.h>
 

@@ -32,10 +32,13 @@ class TstUtilitarios : public QObject {
         QFile f(arquivo());
         if (!f.open(QIODevice::ReadOnly))
             return {};
+        // An empty value (no database password) is an empty line.
+        QList<QByteArray> cifradas = f.readAll().split('\n');
+        if (!cifradas.isEmpty() && cifradas.last().isEmpty())
+            cifradas.removeLast();
         QStringList linhas;
-        for (const QByteArray &l : f.readAll().split('\n'))
-            if (!l.trimmed().isEmpty())
-                linhas << CriptografaTexto(QStringLiteral("D"), QString::fromLatin1(l.trimmed()), dmp().Settings.chaves.chaveTexto);
+        for (const QByteArray &l : cifradas)
+            linhas << CriptografaTexto(QStringLiteral("D"), QString::fromLatin1(l.trimmed()), dmp().Settings.chaves.chaveTexto);
         return linhas;
     }
 
@@ -130,6 +133,7 @@ private slots:
         ValoresConfiguracao v = dmp().Sessao;
         v.LegendaConfirmacao = QStringLiteral("Loja do Centro");
         QVERIFY(GravaConfiguracao(arquivo(), v, dmp().Settings.chaves, nullptr));
+        QCOMPARE(linhasDecifradas().size(), 7);
 
         ModalDriver driver;
         TFormConfiguracoes janela(dmp());

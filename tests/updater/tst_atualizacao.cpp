@@ -108,7 +108,8 @@ private slots:
         const auto escritos = platform::zipExtractAll(arquivo, dir.filePath(QStringLiteral("saida")), nullptr);
         QCOMPARE(escritos.has_value(), aceito);
         const QStringList presentes = QDir(dir.filePath(QStringLiteral("saida"))).entryList(QDir::Files);
-        QCOMPARE(presentes, aceito ? QStringList{QStringLiteral("Quorvane"), QStringLiteral("VERSAO")} : QStringList());
+        const QStringList esperados = aceito ? QStringList{QStringLiteral("Quorvane"), QStringLiteral("VERSAO")} : QStringList();
+        QCOMPARE(presentes, esperados);
     }
 
     void packageCheck_data()
@@ -159,7 +160,7 @@ private slots:
         const QByteArray assinatura = caso == u"no signature" ? QByteArray() : le(arquivo + QStringLiteral(".sig"));
         const ConferenciaPacote r = ConferePacote(arquivo, assinatura, chavePublica);
         QCOMPARE(r.ok, motivo.isEmpty());
-        QVERIFY2(r.motivo.startsWith(motivo), qPrintable(r.motivo));
+        QVERIFY2(motivo.isEmpty() || r.motivo.startsWith(motivo), qPrintable(r.motivo));
         if (r.ok)
             QCOMPARE(r.versao, quint64(5));
     }
@@ -232,7 +233,7 @@ private slots:
         dmp->Sessao.CodEstacao = 3;
 
         TestFtp &ftp = TestFtp::shared();
-        const QString pasta = ftp.newFolder(QStringLiteral("atualizacao"));
+        const QString pasta = QDir(ftp.root()).filePath(ftp.newFolder(QStringLiteral("atualizacao")));
         auto &q = dmp->ZeosQuery1;
         q.close();
         q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
