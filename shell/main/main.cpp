@@ -50,7 +50,9 @@ int main(int argc, char **argv)
     {
         QLockFile trava(QDir::current().filePath(kTravaAtualizador));
         trava.setStaleLockTime(0);
-        if (!trava.tryLock(0)) {
+        // Only a lock held by the updater stops the start, not a folder the
+        // lock cannot be written in.
+        if (!trava.tryLock(0) && trava.error() == QLockFile::LockFailedError) {
             MensagemInformacao(nullptr, QStringLiteral("O programa está sendo atualizado.\rAguarde o fim da atualização; "
                                                        "o programa será aberto em seguida."));
             return 0;
