@@ -9,6 +9,7 @@
 #include "BancoTeste.h"
 #include "Cifras.h"
 #include "InstalaAtualizacao.h"
+#include "UFormQVUpdate.h"
 #include "crypto/Assinatura.h"
 #include "net/FtpSession.h"
 #include "zip/ZipArchive.h"
@@ -75,6 +76,22 @@ class TstAtualizacao : public QObject {
         QFile::remove(destino);
         QVERIFY(QFile::copy(QStringLiteral(VEXA_BIN_DIR "/quorvane_simulado"), destino));
         qputenv("VEXA_VERSAO_SIMULADA", QByteArray::number(versao));
+    }
+
+    // An exchange folder of its own on the FTP server, named in genpar.
+    QString preparaTroca(TDMP &dmp)
+    {
+        TestFtp &ftp = TestFtp::shared();
+        const QString pasta = QDir(ftp.root()).filePath(ftp.newFolder(QStringLiteral("atualizacao")));
+        auto &q = dmp.ZeosQuery1;
+        q.close();
+        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
+        q.param(QStringLiteral("f")).setText(ftp.hostPort());
+        q.param(QStringLiteral("p")).setText(QDir(ftp.root()).relativeFilePath(pasta));
+        q.param(QStringLiteral("u")).setText(TestFtp::user());
+        q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), dmp.Settings.chaves.chaveTexto));
+        q.execSql();
+        return pasta;
     }
 
 private slots:
@@ -224,6 +241,30 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("../Quorvane"))));
     }
 
+    void updateWindowReportsTheFetchedArchive()
+    {
+        TestInstallation inst;
+        QVERIFY(GravaChaveAtualizacao(inst.dir(), chavePublica));
+        auto dmp = inst.dataModule();
+        const QString pasta = preparaTroca(*dmp);
+        const quint64 nova = NumeroVersao() + 1;
+        criaPacote(QDir(pasta).filePath(QStringLiteral("QV%1.zip").arg(nova)), pacoteNormal(nova), chave.privateKey);
+        const QString anterior = QDir::currentPath();
+        QDir::setCurrent(inst.dir());
+        dmp->Sessao.StatusConexao = QStringLiteral("ON-LINE");
+        ModalDriver driver;
+        {
+            TFormQVUpdate janela(*dmp, ModoBusca::Principal);
+            janela.exec();
+        }
+        QVERIFY(driver.messages().isEmpty());
+        QDir::setCurrent(anterior);
+        QCOMPARE(dmp->Sessao.StatusConexao, QStringLiteral("VexaUpdate"));
+        QVERIFY(QFile::exists(QDir(inst.dir()).filePath(kArquivoAtualizacao)));
+        QVERIFY(QFile::exists(QDir(inst.dir()).filePath(kAssinaturaAtualizacao)));
+        QCOMPARE(le(QDir(inst.dir()).filePath(kNomeAtualizacao)), QStringLiteral("QV%1.zip").arg(nova).toUtf8());
+    }
+
     void signedUpdateTravelsFromFtpToInstall()
     {
         TestInstallation inst;
@@ -232,16 +273,7 @@ private slots:
         QCOMPARE(ChaveAtualizacao(inst.dir()), chavePublica);
         dmp->Sessao.CodEstacao = 3;
 
-        TestFtp &ftp = TestFtp::shared();
-        const QString pasta = QDir(ftp.root()).filePath(ftp.newFolder(QStringLiteral("atualizacao")));
-        auto &q = dmp->ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
-        q.param(QStringLiteral("f")).setText(ftp.hostPort());
-        q.param(QStringLiteral("p")).setText(QDir(ftp.root()).relativeFilePath(pasta));
-        q.param(QStringLiteral("u")).setText(TestFtp::user());
-        q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), dmp->Settings.chaves.chaveTexto));
-        q.execSql();
+        const QString pasta = preparaTroca(*dmp);
 
         // An older one, the one to take, a newer one badly signed, and the
         // newest still without its signature.
