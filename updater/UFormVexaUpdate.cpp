@@ -67,6 +67,9 @@ bool TFormVexaUpdate::conecta()
 
 void TFormVexaUpdate::iniciaPrincipal()
 {
+    // The program would find the lock held and wait for it.
+    if (LiberaTrava)
+        LiberaTrava();
     const QString programa = QDir(pasta_).filePath(kExecutavel);
     if (QFileInfo(programa).isExecutable())
         QProcess::startDetached(programa, {}, pasta_);
@@ -89,9 +92,12 @@ void TFormVexaUpdate::InstalaAtualizacao()
             // The version now in place keeps this archive from being installed again.
         }
     }
-    if (r.situacao != ResultadoAtualizacao::Situacao::Falha)
+    // The name stays with an archive that is still to be installed.
+    if (r.situacao == ResultadoAtualizacao::Situacao::Instalada || r.situacao == ResultadoAtualizacao::Situacao::Recusada)
         QFile::remove(QDir(pasta_).filePath(kNomeAtualizacao));
-    iniciaPrincipal();
+    // Still open, it is there already.
+    if (r.situacao != ResultadoAtualizacao::Situacao::ProgramaAberto)
+        iniciaPrincipal();
 }
 
 void TFormVexaUpdate::FormActivate()

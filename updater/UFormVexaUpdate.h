@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QTimer;
@@ -18,6 +19,8 @@ public:
     QString ModoAtualizacao;
     // How long the main program is waited for (tests shorten it).
     int EsperaMaximaMs = 120000;
+    // Lets go of the updater's lock, just before the main program starts.
+    std::function<void()> LiberaTrava;
 
     QLabel *LabelAguarde;
     QLabel *AnimateUpdate;

@@ -34,6 +34,7 @@ int main(int argc, char **argv)
     TFormVexaUpdate form(dmp, pasta);
     if (const QByteArray espera = qgetenv("VEXA_ESPERA_ATUALIZADOR_MS"); !espera.isEmpty())
         form.EsperaMaximaMs = espera.toInt();
+    form.LiberaTrava = [&trava] { trava.unlock(); };
     QObject::connect(&form, &TFormVexaUpdate::finalizado, &app, [&app] { app.exit(0); });
     form.show();
     return app.exec();
