@@ -39,13 +39,6 @@ int main(int argc, char **argv)
     // The main window ends the program through programaEncerrado only.
     app.setQuitOnLastWindowClosed(false);
 
-    InstanciaUnica instancia;
-    if (!instancia.tryAcquire()) {
-        MensagemInformacao(nullptr, QStringLiteral("Este programa já está aberto. A cópia \ranterior será ativada."));
-        InstanciaUnica::notifyRunning(instancia.nome());
-        return 0;
-    }
-
     // While the updater replaces the program, the program does not start; it
     // waits a moment, as the updater lets go just before starting it.
     {
@@ -58,6 +51,13 @@ int main(int argc, char **argv)
                                                        "o programa será aberto em seguida."));
             return 0;
         }
+    }
+
+    InstanciaUnica instancia;
+    if (!instancia.tryAcquire()) {
+        MensagemInformacao(nullptr, QStringLiteral("Este programa já está aberto. A cópia \ranterior será ativada."));
+        InstanciaUnica::notifyRunning(instancia.nome());
+        return 0;
     }
 
     TDMP dmp(LeitorConfiguracao::Principal, QDir::currentPath());

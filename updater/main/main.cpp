@@ -20,7 +20,7 @@ int main(int argc, char **argv)
     // One updater at a time, and the main program does not start while it runs.
     QLockFile trava(QDir(pasta).filePath(kTravaAtualizador));
     trava.setStaleLockTime(0);
-    if (!trava.tryLock(0)) {
+    if (!trava.tryLock(5000) && trava.error() == QLockFile::LockFailedError) {
         MensagemInformacao(nullptr, QStringLiteral("Uma atualização do programa já está em andamento."));
         return 1;
     }
