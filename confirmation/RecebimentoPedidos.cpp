@@ -2,6 +2,7 @@
 
 #include "AreaTroca.h"
 #include "ArquivoTroca.h"
+#include "Atualizacao.h"
 #include "UDMPrincipal.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
@@ -151,28 +152,15 @@ ResultadoRecebimento RecebimentoPedidos::executa()
     };
 
     // Stage 1: a new version comes first, and alone.
-    const QStringList arquivos = lista(QStringLiteral("QV*.zip"));
-    for (qsizetype i = 0; i < arquivos.size(); ++i) {
-        avisa(static_cast<int>((i + 1) * 100 / arquivos.size()),
-              QStringLiteral(">>> Aguarde Verificando Versão...  %1%").arg((i + 1) * 100 / arquivos.size()));
-        const QString &nome = arquivos[i];
-        if (JaRecebido(dmp_, nome))
-            continue;
-        const QString destino = QDir(pastaPrograma_).filePath(QStringLiteral("Atualiza.zip"));
-        const QString parcial = destino + QStringLiteral(".parcial");
-        if (!sessao.get(nome, parcial, false)) {
-            QFile::remove(parcial);
-            continue;
+    if (!InstaladoPorPacote(pastaPrograma_)) {
+        const ResultadoBusca busca = BuscaAtualizacao(dmp_, sessao, OpcoesBuscaLocal(dmp_, pastaPrograma_), [&](int percentual) {
+            avisa(percentual, QStringLiteral(">>> Aguarde Verificando Versão...  %1%").arg(percentual));
+        });
+        r.recusados << busca.recusados;
+        if (busca.baixada) {
+            dmp_.Sessao.StatusConexao = QStringLiteral("VexaUpdate");
+            r.atualizacao = true;
         }
-        QFile::remove(destino);
-        if (!QFile::rename(parcial, destino))
-            continue;
-        RegistraRecebido(dmp_, nome, QDate::currentDate());
-        dmp_.Sessao.StatusConexao = QStringLiteral("VexaUpdate");
-        r.atualizacao = true;
-        break;
-    }
-    if (!arquivos.isEmpty()) {
         avisa(100, kLegenda);
         avisa(0, kLegenda);
     }

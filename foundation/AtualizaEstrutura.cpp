@@ -92,6 +92,10 @@ const std::vector<TabelaNova> &tabelasNovas()
         {"auxavi",
          {QStringLiteral("CREATE TABLE auxavi (CHAVE varchar(50) NOT NULL, MENSAGEM text, MOSTRADO char(1) NOT NULL "
                          "default 'N', PRIMARY KEY (CHAVE)) ENGINE=InnoDB COMMENT=\"Avisos da atualização da estrutura\"")}},
+        // Update archives installed per workstation: each one has its own program folder.
+        {"auxatu",
+         {QStringLiteral("CREATE TABLE auxatu (CODESTACAO int(7) NOT NULL, ARQUIVO varchar(50) NOT NULL, DATA date default NULL, "
+                         "PRIMARY KEY (CODESTACAO, ARQUIVO)) ENGINE=InnoDB COMMENT=\"Atualizações instaladas por estação\"")}},
         {"pedmail",
          {QStringLiteral("CREATE TABLE pedmail (NROPED int(7) default NULL, CODASS int(7) default NULL, CODIGO "
                          "int(7) default NULL, DATA date default NULL, HORA time default NULL, \n"
@@ -142,6 +146,14 @@ public:
         chaveUnica(QStringLiteral("pedite"), QStringLiteral("NROPED_CODPRO"), {QStringLiteral("NROPED"), QStringLiteral("CODPRO")},
                    QStringLiteral("Existem Pedidos com o mesmo Produto mais de uma vez: %1.\r"
                                   "Exclua os itens repetidos destes Pedidos."));
+        // Two stations adding a user at once must not create one user twice.
+        chaveUnica(QStringLiteral("usuarios"), QStringLiteral("NICK_UNICO"), {QStringLiteral("NICK")},
+                   QStringLiteral("Existem Usuários com o mesmo Nick: %1.\r"
+                                  "Altere-os para que cada Usuário tenha um Nick próprio."));
+        if (!temIndice(QStringLiteral("usuarios"), QStringLiteral("PRIMARY")))
+            chaveUnica(QStringLiteral("usuarios"), QStringLiteral("CODIGO_UNICO"), {QStringLiteral("CODIGO")},
+                       QStringLiteral("Existem Usuários com o mesmo Código: %1.\r"
+                                      "Corrija-os para que cada Usuário tenha um Código próprio."));
         // Every listed name is looked up in the fetch log, which only grows.
         indice(QStringLiteral("auxdow"), QStringLiteral("ARQUIVO"));
         CriaTabelasTroca(dmp_);
@@ -225,7 +237,7 @@ private:
 
     // A unique key that an existing database may already break: then the
     // start goes on without it and the "VEXA" user is told once, naming the
-    // offers concerned, until the rows are mended and a later start adds it.
+    // rows concerned, until the rows are mended and a later start adds it.
     void chaveUnica(const QString &tabela, const QString &nome, const QStringList &colunas, const QString &aviso)
     {
         if (temIndice(tabela, nome))
@@ -235,9 +247,11 @@ private:
             citadas << platform::quoteIdentifier(c);
         const QString lista = citadas.join(u',');
         teste_.close();
-        teste_.setSql(QStringLiteral("Select DISTINCT NROPED from (Select NROPED from %1 Group By %2 Having COUNT(*)>1) D "
-                                     "Order By NROPED")
-                          .arg(platform::quoteIdentifier(tabela), lista));
+        // The rows are named by the key's first column (the offer, the nick...).
+        const QString primeira = citadas.first();
+        teste_.setSql(QStringLiteral("Select DISTINCT %3 from (Select %3 from %1 Group By %2 Having COUNT(*)>1) D "
+                                     "Order By %3")
+                          .arg(platform::quoteIdentifier(tabela), lista, primeira));
         teste_.open();
         QStringList repetidos;
         for (; !teste_.eof(); teste_.next())

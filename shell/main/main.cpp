@@ -1,5 +1,6 @@
 // The main program: one copy per desktop, the data module, the main window.
 #include "AreaTroca.h"
+#include "Atualizacao.h"
 #include "InstanciaUnica.h"
 #include "Mensagens.h"
 #include "PastaInstalacao.h"
@@ -14,18 +15,44 @@
 #include "UFormPedidosEnviar.h"
 #include "UFormProdutos.h"
 #include "UFormQuorvane.h"
+#include "UFormUsuarios.h"
+#include "UFormUtilitarios.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QLockFile>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // The updater's self-check and version question: answered before any
+    // window, display or configuration is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--versao") == 0) {
+        std::printf("%llu\n", static_cast<unsigned long long>(NumeroVersao()));
+        return 0;
+    }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QuorvaneApplication app(argc, argv);
     // No display name: the desktop would append it to every caption, and
     // each window's caption is its own text.
     // The main window ends the program through programaEncerrado only.
     app.setQuitOnLastWindowClosed(false);
+
+    // While the updater replaces the program, the program does not start; it
+    // waits a moment, as the updater lets go just before starting it.
+    {
+        QLockFile trava(QDir::current().filePath(kTravaAtualizador));
+        trava.setStaleLockTime(0);
+        // Only a lock held by the updater stops the start, not a folder the
+        // lock cannot be written in.
+        if (!trava.tryLock(15000) && trava.error() == QLockFile::LockFailedError) {
+            MensagemInformacao(nullptr, QStringLiteral("O programa está sendo atualizado.\rAguarde o fim da atualização; "
+                                                       "o programa será aberto em seguida."));
+            return 0;
+        }
+    }
 
     InstanciaUnica instancia;
     if (!instancia.tryAcquire()) {
@@ -47,6 +74,13 @@ int main(int argc, char **argv)
     ganchosPedidos.enviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };
 
     TFormQuorvane form(dmp);
+    // After an update was fetched the session is closed and the updater
+    // started: the program ends for it.
+    const auto encerraParaAtualizador = [&app] { QTimer::singleShot(0, &app, [&app] { app.exit(0); }); };
+    form.AbreUtilitarios = [&] {
+        if (MostraUtilitarios(dmp, &form))
+            encerraParaAtualizador();
+    };
     form.AbreAssociados = [&] { MostraAssociados(dmp, &form); };
     form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
@@ -64,6 +98,16 @@ int main(int argc, char **argv)
     conf.enviar = [&dmp](TFormPedidosConf &janela) {
         TFormPedidosConfEnviar dialogo(dmp, &janela);
         dialogo.exec();
+    };
+    conf.usuarios = [&dmp](TFormPedidosConf &janela) {
+        TFormUsuarios usuarios(dmp, &janela);
+        usuarios.exec();
+    };
+    conf.atualizacao = [&](TFormPedidosConf &janela) {
+        if (!PodeAtualizarSozinho(&janela) || !EncerraParaAtualizar(dmp, &janela))
+            return;
+        janela.done(QDialog::Accepted);
+        encerraParaAtualizador();
     };
     form.AbrePedidosConf = [&] { MostraPedidosConf(dmp, &form, conf); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);

@@ -1,11 +1,14 @@
 // A store's exchange against a real FTP server: receiving offers,
 // observations and an update, and sending a confirmation.
 #include "DadosPedidos.h"
+#include "Atualizacao.h"
 #include "Cifras.h"
 #include "DistribuicaoPedidos.h"
 #include "EnvioConfirmacao.h"
 #include "RecebimentoPedidos.h"
 #include "TestMain.h"
+#include "crypto/Assinatura.h"
+#include "zip/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,14 +160,24 @@ private slots:
     // An update archive comes first and alone.
     void atualizacaoPrimeiro()
     {
+        // A signed archive of a version newer than this build; an unsigned one is never taken.
+        const auto chave = platform::generateEd25519();
+        QVERIFY(chave && GravaChaveAtualizacao(banco->inst.dir(), QString::fromLatin1(chave->publicKey.toBase64())));
+        const QString nome = QStringLiteral("QV%1.zip").arg(NumeroVersao() + 1);
+        QVERIFY(platform::zipCreate(
+            pasta + u'/' + nome,
+            {{QStringLiteral("Quorvane"), "#!/bin/sh\n"}, {QStringLiteral("VERSAO"), QByteArray::number(NumeroVersao() + 1)}}, nullptr));
+        const QByteArray arquivo = le(pasta + u'/' + nome);
+        grava(pasta + u'/' + nome + QStringLiteral(".sig"), platform::signEd25519(arquivo, chave->privateKey)->toBase64());
         grava(pasta + "/QV2026_12.zip", "PK-zip");
         grava(pasta + "/P001261215001.0000", oferta(40, 1));
         ResultadoRecebimento res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
         QVERIFY(res.atualizacao);
         QCOMPARE(banco->dmp->Sessao.StatusConexao, QStringLiteral("VexaUpdate"));
-        QCOMPARE(le(programa.filePath(QStringLiteral("Atualiza.zip"))), QByteArray("PK-zip"));
+        QCOMPARE(le(programa.filePath(QStringLiteral("Atualiza.zip"))), arquivo);
         QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
-        // Recorded: the next run receives the offers.
+        // Installed on this station: the next run receives the offers.
+        RegistraAtualizacaoInstalada(*banco->dmp, banco->dmp->Sessao.CodEstacao, nome);
         banco->dmp->Sessao.StatusConexao = QStringLiteral("ON-LINE");
         res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
         QVERIFY(!res.atualizacao);

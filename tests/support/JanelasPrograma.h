@@ -30,6 +30,10 @@
 #include "UFormQuorvane.h"
 #include "UFormTabelasCodigo.h"
 #include "UFormTelaAjuda.h"
+#include "UFormAlteraSenha.h"
+#include "UFormConfiguracoes.h"
+#include "UFormUsuarios.h"
+#include "UFormUtilitarios.h"
 
 #include <QWidget>
 
@@ -105,6 +109,10 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
         {QStringLiteral("TFormConfSaida"), [](TDMP &d) -> P { return std::make_unique<TFormConfSaida>(d); }},
         {QStringLiteral("FormTelaAjuda"), [](TDMP &d) -> P { return std::make_unique<TFormTelaAjuda>(d); }},
         {QStringLiteral("TFormManutencaoMySQL"), [](TDMP &d) -> P { return std::make_unique<TFormManutencaoMySQL>(d); }},
+        {QStringLiteral("TFormUsuarios"), [](TDMP &d) -> P { return std::make_unique<TFormUsuarios>(d); }},
+        {QStringLiteral("TFormAlteraSenha"), [](TDMP &d) -> P { return std::make_unique<TFormAlteraSenha>(d, QStringLiteral("$y$x")); }},
+        {QStringLiteral("TFormUtilitarios"), [](TDMP &d) -> P { return std::make_unique<TFormUtilitarios>(d); }},
+        {QStringLiteral("TFormConfiguracoes"), [](TDMP &d) -> P { return std::make_unique<TFormConfiguracoes>(d); }},
         {QStringLiteral("TFormManutencaoMySQLAnalizar"), [](TDMP &d) -> P { return std::make_unique<TFormManutencaoMySQLAnalizar>(d); }},
         {QStringLiteral("TDialogoSenha"),
          [](TDMP &) -> P {

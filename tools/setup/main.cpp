@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTextStream>
 
 #include <optional>
@@ -93,7 +94,11 @@ int main(int argc, char **argv)
                                      QStringLiteral("URL"));
     const QCommandLineOption nome(QStringLiteral("name"), QStringLiteral("Nome do associado (padrão: CENTRAL ou ASSOCIADO NNNN)."),
                                   QStringLiteral("NAME"));
-    parser.addOptions({host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome});
+    const QCommandLineOption chaveAtualizacao(QStringLiteral("update-key"),
+                                              QStringLiteral("Chave pública (Base64) que assina as atualizações (tools/sign-update)."),
+                                              QStringLiteral("KEY"));
+    parser.addOptions(
+        {host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome, chaveAtualizacao});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return falha(parser.errorText());
@@ -136,6 +141,13 @@ int main(int argc, char **argv)
     const ResultadoInstalacao r = CriaInstalacao(op);
     if (!r.ok)
         return falha(r.erro);
+    if (const QString chave = parser.value(chaveAtualizacao).trimmed(); !chave.isEmpty()) {
+        QSettings ini(installSettingsPath(op.dir), QSettings::IniFormat);
+        ini.setValue("Atualizacao/ChavePublica", chave);
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return falha(QStringLiteral("Não foi possível gravar a chave de atualização em %1.").arg(installSettingsPath(op.dir)));
+    }
 
     QTextStream out(stdout);
     out << "Instalação criada: banco de dados " << r.banco << " em " << op.host << ", pasta " << op.dir << "." << Qt::endl;

@@ -1,0 +1,90 @@
+#include "Usuarios.h"
+
+#include "UDMPrincipal.h"
+#include "db/Transaction.h"
+
+QVector<Usuario> ListaCadastroUsuarios(TDMP &dmp)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select * from usuarios Order By NICK"));
+    q.open();
+    QVector<Usuario> lista;
+    for (; !q.eof(); q.next())
+        lista.push_back({static_cast<int>(q.field(QStringLiteral("CODIGO")).asInteger()), q.field(QStringLiteral("NICK")).asString(),
+                         q.field(QStringLiteral("SENHA")).asString()});
+    q.close();
+    return lista;
+}
+
+bool NickCadastrado(TDMP &dmp, const QString &nick)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select * from usuarios Where NICK=:Nick"));
+    q.param(QStringLiteral("Nick")).setText(nick);
+    q.open();
+    const bool achou = !q.isEmpty();
+    q.close();
+    return achou;
+}
+
+int IncluiUsuario(TDMP &dmp, const QString &nick, const QString &senhaHash)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    for (int tentativa = 0; tentativa < 5; ++tentativa) {
+        if (NickCadastrado(dmp, nick))
+            return 0;
+        q.close();
+        q.setSql(QStringLiteral("Select COALESCE(MAX(CODIGO), 0) + 1 from usuarios"));
+        q.open();
+        const int codigo = static_cast<int>(q.value().asInteger());
+        q.close();
+        try {
+            platform::Transaction unidade(dmp.ZeosConnection);
+            q.setSql(QStringLiteral("Insert Into usuarios (CODIGO, NICK, SENHA) Values (:Codigo, :Nick, :Senha)"));
+            q.param(QStringLiteral("Codigo")).setInteger(codigo);
+            q.param(QStringLiteral("Nick")).setText(nick);
+            q.param(QStringLiteral("Senha")).setText(senhaHash);
+            q.execSql();
+            unidade.commit();
+            return codigo;
+        } catch (const platform::DbError &e) {
+            // Refused whole: nothing was written, so asking again is safe.
+            if (!e.isDuplicateKey())
+                throw;
+        }
+    }
+    throw platform::DbError(QStringLiteral("Não foi possível obter um código livre para o novo usuário. Tente novamente."));
+}
+
+void GravaSenhaUsuario(TDMP &dmp, int codigo, const QString &senhaHash)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Update usuarios set SENHA=:Senha where CODIGO=:Codigo"));
+    q.param(QStringLiteral("Senha")).setText(senhaHash);
+    q.param(QStringLiteral("Codigo")).setInteger(codigo);
+    q.execSql();
+}
+
+QString ConfereNovaSenha(const QString &senha, const QString &confirma, CampoSenha *campo)
+{
+    const auto falha = [campo](CampoSenha c, const QString &texto) {
+        *campo = c;
+        return texto;
+    };
+    if (senha.isEmpty())
+        return falha(CampoSenha::Senha, QStringLiteral("Digite uma Nova Senha!"));
+    if (senha != confirma)
+        return falha(CampoSenha::Confirma, QStringLiteral("A Senha e a Confirmação de senha devem ser iguais!"));
+    if (senha.size() < 4)
+        return falha(CampoSenha::Senha, QStringLiteral("A Senha deve ter no mínimo 04 dígitos!"));
+    if (senha.size() > 10)
+        return falha(CampoSenha::Senha, QStringLiteral("A Senha deve ter no máximo 10 dígitos!"));
+    for (const QChar c : senha)
+        if (c < u'A' || c > u'Z')
+            return falha(CampoSenha::Senha, QStringLiteral("A Senha deve conter somente letras!"));
+    *campo = CampoSenha::Nenhum;
+    return {};
+}

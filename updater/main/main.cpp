@@ -1,0 +1,41 @@
+// The updater: installs the update archive the main program fetched (or
+// looks for one), keeps a backup, and starts the main program again.
+#include "Atualizacao.h"
+#include "Mensagens.h"
+#include "UDMPrincipal.h"
+#include "UFormVexaUpdate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QLockFile>
+
+int main(int argc, char **argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vexa Update - Atualizador de Versão"));
+    const QString pasta = QDir::currentPath();
+
+    // One updater at a time, and the main program does not start while it runs.
+    QLockFile trava(QDir(pasta).filePath(kTravaAtualizador));
+    trava.setStaleLockTime(0);
+    if (!trava.tryLock(5000) && trava.error() == QLockFile::LockFailedError) {
+        MensagemInformacao(nullptr, QStringLiteral("Uma atualização do programa já está em andamento."));
+        return 1;
+    }
+
+    TDMP dmp(LeitorConfiguracao::Atualizador, pasta);
+    QString erro;
+    if (!dmp.DataModuleCreate(&erro)) {
+        MensagemErro(nullptr, erro);
+        return 1;
+    }
+    TFormVexaUpdate form(dmp, pasta);
+    if (const QByteArray espera = qgetenv("VEXA_ESPERA_ATUALIZADOR_MS"); !espera.isEmpty())
+        form.EsperaMaximaMs = espera.toInt();
+    form.LiberaTrava = [&trava] { trava.unlock(); };
+    QObject::connect(&form, &TFormVexaUpdate::finalizado, &app, [&app] { app.exit(0); });
+    form.show();
+    return app.exec();
+}
