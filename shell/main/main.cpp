@@ -1,6 +1,7 @@
 // The main program: one copy per desktop, the data module, the main window.
 #include "AreaTroca.h"
 #include "InstanciaUnica.h"
+#include "ListagemPedido.h"
 #include "Mensagens.h"
 #include "QuorvaneApplication.h"
 #include "UDMPrincipal.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
         TFormPedidosConfEnviar dialogo(dmp, &janela);
         dialogo.exec();
     };
+    conf.listagem = [&dmp](TFormPedidosConf &janela) { MostraListagemPedido(dmp, &janela); };
     form.AbrePedidosConf = [&] { MostraPedidosConf(dmp, &form, conf); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });
