@@ -26,9 +26,9 @@ struct EstadoRelatorio {
 
     // Print settings: the options dialog writes them, the print routine reads them.
     int CopiasImpressao = 1;
-    QString ImpressoraEscolhida;   // printer or port name, or "FILE: Imprimir em Arquivo"
+    QString ImpressoraEscolhida;               // printer or port name, or "FILE: Imprimir em Arquivo"
     QString JatoTinta = QStringLiteral("N");   // "S" through the printer driver
-    int PaginaInicial = 0;         // both 0: every page
+    int PaginaInicial = 0;                     // both 0: every page
     int PaginaFinal = 0;
     bool ImpressaoConfirmada = false;
 

@@ -44,7 +44,8 @@ void registra(TDMP &dmp, const EnvioFornecedor &envio, const QString &assunto, c
     q.open();
     *codigo = static_cast<int>(q.value().asInteger());
     q.close();
-    q.setSql(QStringLiteral("Insert Into cadmail (CODIGO, PARA, ASSUNTO, ANEXO, MENSSAGEM) VALUES (:CODIGO, :PARA, :ASSUNTO, :ANEXO, :MENSSAGEM)"));
+    q.setSql(QStringLiteral(
+        "Insert Into cadmail (CODIGO, PARA, ASSUNTO, ANEXO, MENSSAGEM) VALUES (:CODIGO, :PARA, :ASSUNTO, :ANEXO, :MENSSAGEM)"));
     q.param(QStringLiteral("CODIGO")).setInteger(*codigo);
     q.param(QStringLiteral("PARA")).setText(envio.Para);
     q.param(QStringLiteral("ASSUNTO")).setText(assunto);
@@ -86,7 +87,8 @@ ParametrosEmail LeParametrosEmail(TDMP &dmp)
     p.smtp.host = q.field(QStringLiteral("EMAILHOST")).asString().trimmed();
     p.smtp.port = static_cast<unsigned>(q.field(QStringLiteral("EMAILPORT")).asInteger());
     p.smtp.user = q.field(QStringLiteral("EMAILUSER")).asString();
-    p.smtp.password = CriptografaTexto(QStringLiteral("D"), q.field(QStringLiteral("EMAILPASS")).asString(), dmp.Settings.chaves.chaveTexto);
+    p.smtp.password =
+        CriptografaTexto(QStringLiteral("D"), q.field(QStringLiteral("EMAILPASS")).asString(), dmp.Settings.chaves.chaveTexto);
     p.smtp.plainText = dmp.Settings.emailTextoSimples;
     p.remetente = q.field(QStringLiteral("EMAIL")).asString().trimmed();
     p.assunto = q.field(QStringLiteral("EMAILASS")).asString();
@@ -129,8 +131,9 @@ bool EnviaListagemFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro
     proprio.ForIni = proprio.ForFim = envio.CodFor;
     EstadoRelatorio rel;
     const QString titulo = QStringLiteral("Pedido Fornecedor %1").arg(FormataCodigo(envio.CodFor));
-    const QString base = QStringLiteral("%1/Filial %2/%3/%4/%5").arg(dmp.Sessao.DirTemporario, dmp.Sessao.Filial, kPastaRelatorios,
-                                                                     DataRelatorioDe(QDate::currentDate()), titulo);
+    const QString base =
+        QStringLiteral("%1/Filial %2/%3/%4/%5")
+            .arg(dmp.Sessao.DirTemporario, dmp.Sessao.Filial, kPastaRelatorios, DataRelatorioDe(QDate::currentDate()), titulo);
     // The CSV is named after the text file once it has its number.
     const QString csvTemporario = base + QStringLiteral(".csv.tmp");
     const ResultadoListagem r = GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, rel, proprio, titulo, csvTemporario);

@@ -23,10 +23,10 @@ ParametrosEmail LeParametrosEmail(TDMP &dmp);
 struct EnvioFornecedor {
     qint64 CodFor = 0;
     QString Nome;
-    QString Para;          // the address, editable in the dialog
-    bool Enviado = false;  // the server accepted it
-    int CodigoEmail = 0;   // its cadmail number once recorded
-    QString Erro;          // why it was not sent (or not recorded)
+    QString Para;           // the address, editable in the dialog
+    bool Enviado = false;   // the server accepted it
+    int CodigoEmail = 0;    // its cadmail number once recorded
+    QString Erro;           // why it was not sent (or not recorded)
 };
 
 // The suppliers of a listing, one each, addresses from comfor.

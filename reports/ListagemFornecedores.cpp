@@ -19,16 +19,16 @@ QString texto(const std::optional<QByteArray> &c) { return c ? QString::fromUtf8
 qint64 inteiro(const std::optional<QByteArray> &c) { return c ? c->toLongLong() : 0; }
 double real(const std::optional<QByteArray> &c) { return c ? c->toDouble() : 0; }
 
-const QString kPartesComuns = QStringLiteral(
-    "Select A.CODFOR, C.NOME, C.TELEFONES, C.CONTATO1, C.CONTATO2, C.EMAIL, MAX(A.PERCENT), MAX(A.DESC_REEMBOLSO), "
-    "A.CODASS, B.ABREV, B.NOME, A.CODPRO, MAX(A.BARRAS1), MAX(A.DESCRICAO) As DESCRICAO, A.CUSTO, Sum(A.QUANTIDADE), "
-    "Sum(A.TROCA), GROUP_CONCAT(DISTINCT A.NROPED ORDER BY A.NROPED) "
-    "from pedconf A Left Join cadass B On B.CODIGO=A.CODASS Left Join comfor C On C.CODIGO=A.CODFOR "
-    "Where (A.NROPED>=:nPedIni and A.NROPED<=:nPedFim) AND (A.DATA>=:cDataIni and A.DATA<=:cDataFim) "
-    "AND (A.CODFOR>=:nForIni and A.CODFOR<=:nForFim) AND (A.COD_PAGTO>=:nCondPagtoIni and A.COD_PAGTO<=:nCondPagtoFim) "
-    "AND (A.COD_TPAGTO>=:nTipPagtoIni and A.COD_TPAGTO<=:nTipPagtoFim) AND (A.CODPRO>=:nProIni and A.CODPRO<=:nProFim) "
-    "AND (A.CODASS>=:nAssocIni and A.CODASS<=:nAssocFim) AND (A.QUANTIDADE<>0 or A.TROCA<>0) "
-    "Group By A.CODFOR, A.CODASS, A.CODPRO, A.CUSTO ");
+const QString kPartesComuns =
+    QStringLiteral("Select A.CODFOR, C.NOME, C.TELEFONES, C.CONTATO1, C.CONTATO2, C.EMAIL, MAX(A.PERCENT), MAX(A.DESC_REEMBOLSO), "
+                   "A.CODASS, B.ABREV, B.NOME, A.CODPRO, MAX(A.BARRAS1), MAX(A.DESCRICAO) As DESCRICAO, A.CUSTO, Sum(A.QUANTIDADE), "
+                   "Sum(A.TROCA), GROUP_CONCAT(DISTINCT A.NROPED ORDER BY A.NROPED) "
+                   "from pedconf A Left Join cadass B On B.CODIGO=A.CODASS Left Join comfor C On C.CODIGO=A.CODFOR "
+                   "Where (A.NROPED>=:nPedIni and A.NROPED<=:nPedFim) AND (A.DATA>=:cDataIni and A.DATA<=:cDataFim) "
+                   "AND (A.CODFOR>=:nForIni and A.CODFOR<=:nForFim) AND (A.COD_PAGTO>=:nCondPagtoIni and A.COD_PAGTO<=:nCondPagtoFim) "
+                   "AND (A.COD_TPAGTO>=:nTipPagtoIni and A.COD_TPAGTO<=:nTipPagtoFim) AND (A.CODPRO>=:nProIni and A.CODPRO<=:nProFim) "
+                   "AND (A.CODASS>=:nAssocIni and A.CODASS<=:nAssocFim) AND (A.QUANTIDADE<>0 or A.TROCA<>0) "
+                   "Group By A.CODFOR, A.CODASS, A.CODPRO, A.CUSTO ");
 
 }   // namespace
 
@@ -135,8 +135,10 @@ void TextoListagemFornecedores::cabecalhoFornecedor()
                                   FormataCodigo(rel_.PaginaRelatorio, 4) + QStringLiteral(". Data: ") +
                                   hoje_.toString(QStringLiteral("dd/MM/yy")) + u'.');
     GravaLinhaRelatorio(rel_, hifens());
-    GravaLinhaRelatorio(rel_, QStringLiteral("Fornecedor: ") + L(l.NomeFornecedor, 40) + QStringLiteral(". Fone: ") + L(l.Telefones, 19) + u'.');
-    GravaLinhaRelatorio(rel_, QStringLiteral("Contato 1 : ") + L(l.Contato1, 25) + QStringLiteral(".     Contato2 : ") + L(l.Contato2, 25) + u'.');
+    GravaLinhaRelatorio(rel_,
+                        QStringLiteral("Fornecedor: ") + L(l.NomeFornecedor, 40) + QStringLiteral(". Fone: ") + L(l.Telefones, 19) + u'.');
+    GravaLinhaRelatorio(rel_, QStringLiteral("Contato 1 : ") + L(l.Contato1, 25) + QStringLiteral(".     Contato2 : ") + L(l.Contato2, 25) +
+                                  u'.');
     GravaLinhaRelatorio(rel_, QStringLiteral("Retorno de Contrato: ") + R(FormataDecimal(l.Percent, 1) + QStringLiteral("%."), 7) +
                                   QStringLiteral(" Forma de Reembolso: ") + L(l.DescReembolso, 50));
     GravaLinhaRelatorio(rel_, hifens());

@@ -110,6 +110,6 @@ private:
     EscritaSecao escrita_;
     LinhaFornecedor atual_;   // the line whose section is open
     bool aberto_ = false;
-    qint64 subTotal_ = 0, totalFornecedor_ = 0;                 // hundredths
+    qint64 subTotal_ = 0, totalFornecedor_ = 0;                     // hundredths
     qint64 qtdProduto_ = 0, valorProduto_ = 0, trocaProduto_ = 0;   // thousandths, hundredths, thousandths
 };

@@ -22,7 +22,8 @@ void LeListagemPedido(platform::Connection &conexao, qint64 nroPed, bool todos, 
     q.setSql(QStringLiteral("Select NROPED, DATE_FORMAT(DATA, '%d/%m/%y'), CODFOR, NOME, DESC_PAGTO, DESC_TPAGTO, DESC_REEMBOLSO, "
                             "PERCENT, PRAZO, CODPRO, BARRAS1, DESCRICAO, CUSTO, QUANTIDADE, TROCA from pedconf "
                             "Where (NROPED=:NroPed)") +
-             (todos ? QString() : QStringLiteral(" and (QUANTIDADE<>0 or TROCA<>0)")) + QStringLiteral(" Order By DESCRICAO Asc, CODPRO Asc"));
+             (todos ? QString() : QStringLiteral(" and (QUANTIDADE<>0 or TROCA<>0)")) +
+             QStringLiteral(" Order By DESCRICAO Asc, CODPRO Asc"));
     q.param(QStringLiteral("NroPed")).setInteger(nroPed);
     LinhaPedido l;
     conexao.stream(q.boundSql(), [&](const std::vector<std::optional<QByteArray>> &c) {

@@ -11,9 +11,8 @@
 bool GeraListagemPedido(platform::Connection &conexao, const SessionState &sessao, EstadoRelatorio &rel, qint64 nroPed, bool todos,
                         QString *erro)
 {
-    const auto associado = conexao.run(QStringLiteral("Select CODIGO, NOME, ABREV from cadass Where CODIGO=%1")
-                                           .arg(sessao.Filial.trimmed().toInt())
-                                           .toUtf8());
+    const auto associado =
+        conexao.run(QStringLiteral("Select CODIGO, NOME, ABREV from cadass Where CODIGO=%1").arg(sessao.Filial.trimmed().toInt()).toUtf8());
     QString linhaAssociado;
     if (associado.rows && !associado.rows->rows.empty()) {
         const auto &c = associado.rows->rows.front();

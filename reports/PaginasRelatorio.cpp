@@ -24,6 +24,9 @@ bool PaginasRelatorio::abre(const QString &caminho, QString *erro)
         f.readLine();
         ++linha;
     }
+    // The writer's closing blank line belongs to the last page.
+    if (linha % LinhasPorPagina == 1 && inicios_.size() > 1)
+        inicios_.pop_back();
     return true;
 }
 

@@ -26,7 +26,8 @@ bool CsvListagemFornecedores::abre(const QString &caminho, QString *erro)
     }
     arquivo_.write("\xEF\xBB\xBF");
     grava({QStringLiteral("Fornecedor"), QStringLiteral("Associado"), QStringLiteral("Produto"), QStringLiteral("Barras"),
-           QStringLiteral("Descrição"), QStringLiteral("Custo"), QStringLiteral("Quantidade"), QStringLiteral("Troca"), QStringLiteral("Total")});
+           QStringLiteral("Descrição"), QStringLiteral("Custo"), QStringLiteral("Quantidade"), QStringLiteral("Troca"),
+           QStringLiteral("Total")});
     return true;
 }
 

@@ -170,7 +170,8 @@ void TFormEmail::done(int resultado)
     MensagemAviso(this, QStringLiteral("Erro ao enviar E-mail! Tente Novamente.\r") + falhas.join(u'\r'));
 }
 
-void MostraEmailFornecedores(TDMP &dmp, const FiltroListagemFornecedores &filtro, const std::vector<SecaoFornecedor> &secoes, QWidget *parent)
+void MostraEmailFornecedores(TDMP &dmp, const FiltroListagemFornecedores &filtro, const std::vector<SecaoFornecedor> &secoes,
+                             QWidget *parent)
 {
     TFormEmail dialogo(dmp, filtro, secoes, parent);
     dialogo.exec();

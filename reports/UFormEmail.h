@@ -48,4 +48,5 @@ private:
     bool ativado_ = false;
 };
 
-void MostraEmailFornecedores(TDMP &dmp, const FiltroListagemFornecedores &filtro, const std::vector<SecaoFornecedor> &secoes, QWidget *parent);
+void MostraEmailFornecedores(TDMP &dmp, const FiltroListagemFornecedores &filtro, const std::vector<SecaoFornecedor> &secoes,
+                             QWidget *parent);

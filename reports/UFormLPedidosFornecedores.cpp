@@ -46,8 +46,10 @@ TFormLPedidosFornecedores::TFormLPedidosFornecedores(TDMP &dmp, QWidget *parent)
         grade->addWidget(fim, linha, 3);
         ++linha;
     };
-    par(EditPedIni, EditPedFim, "EditPedIni", "EditPedFim", QStringLiteral("Nº Pedido Inicial:"), QStringLiteral("Nº Pedido Final:"), {}, {});
-    par(EditDataIni, EditDataFim, "EditDataIni", "EditDataFim", QStringLiteral("Data Pedido de:"), QStringLiteral("Data Pedido até:"), {}, {});
+    par(EditPedIni, EditPedFim, "EditPedIni", "EditPedFim", QStringLiteral("Nº Pedido Inicial:"), QStringLiteral("Nº Pedido Final:"), {},
+        {});
+    par(EditDataIni, EditDataFim, "EditDataIni", "EditDataFim", QStringLiteral("Data Pedido de:"), QStringLiteral("Data Pedido até:"), {},
+        {});
     EditDataIni->setInputMask(QStringLiteral("99/99/99;_"));
     EditDataFim->setInputMask(QStringLiteral("99/99/99;_"));
     par(EditForIni, EditForFim, "EditForIni", "EditForFim", QStringLiteral("Fornecedor Inicial:"), QStringLiteral("Fornecedor Final:"),
@@ -58,8 +60,8 @@ TFormLPedidosFornecedores::TFormLPedidosFornecedores(TDMP &dmp, QWidget *parent)
         QStringLiteral("Tipo Pagto. Final:"), QStringLiteral("1"), QStringLiteral("9999999"));
     par(EditProIni, EditProFim, "EditProIni", "EditProFim", QStringLiteral("Produto Inicial:"), QStringLiteral("Produto Final:"),
         QStringLiteral("1"), QStringLiteral("9999999"));
-    par(EditAssocIni, EditAssocFim, "EditAssocIni", "EditAssocFim", QStringLiteral("Associado Inicial:"), QStringLiteral("Associado Final:"),
-        QStringLiteral("0"), QStringLiteral("9999999"));
+    par(EditAssocIni, EditAssocFim, "EditAssocIni", "EditAssocFim", QStringLiteral("Associado Inicial:"),
+        QStringLiteral("Associado Final:"), QStringLiteral("0"), QStringLiteral("9999999"));
     RadioOrdem1 = new QRadioButton(QStringLiteral("Ordem -> Associado / Produto"), this);
     RadioOrdem1->setObjectName(QStringLiteral("RadioOrdem1"));
     RadioOrdem1->setChecked(true);

@@ -40,7 +40,8 @@ bool podeSubstituir(QWidget *pai, const QString &caminho)
 {
     if (!QFileInfo::exists(caminho))
         return true;
-    return PerguntaSimNao(pai, QStringLiteral("Já existe um arquivo chamado ") + caminho + QStringLiteral(".\rDeseja substituir o arquivo existente?"));
+    return PerguntaSimNao(pai, QStringLiteral("Já existe um arquivo chamado ") + caminho +
+                                   QStringLiteral(".\rDeseja substituir o arquivo existente?"));
 }
 
 }   // namespace
@@ -77,8 +78,9 @@ TFormMostraRelatorios::TFormMostraRelatorios(TDMP &dmp, std::function<void(QWidg
           QStyle::SP_DriveFDIcon, &TFormMostraRelatorios::ButSalvarComoClick);
     botao(ButGrafico, LabelGrafico, "Grafico", QStringLiteral("Gráfico"), QStringLiteral("Clique aqui para Exibir o(s) Gráfico(s)..."),
           QStyle::SP_FileDialogInfoView, &TFormMostraRelatorios::ButGraficoClick);
-    botao(ButExplorar, LabelExplorar, "Explorar", QStringLiteral("Explorar"), QStringLiteral("Clique aqui para explorar a Pasta do Relatório..."),
-          QStyle::SP_DirOpenIcon, &TFormMostraRelatorios::ButExplorarClick);
+    botao(ButExplorar, LabelExplorar, "Explorar", QStringLiteral("Explorar"),
+          QStringLiteral("Clique aqui para explorar a Pasta do Relatório..."), QStyle::SP_DirOpenIcon,
+          &TFormMostraRelatorios::ButExplorarClick);
     auto *zoom = new QVBoxLayout;
     ComboBoxZoom = new QComboBox(this);
     ComboBoxZoom->setObjectName(QStringLiteral("ComboBoxZoom"));
@@ -273,7 +275,8 @@ void TFormMostraRelatorios::ButImprimirClick()
             MensagemErro(this, erro);
         return;
     }
-    if (!ImprimeRelatorio(arquivoAtual(), o, rel.ImpressoraEscolhida, rel.JatoTinta == QLatin1String("S"), dmp_.Settings.portasImpressora, &erro))
+    if (!ImprimeRelatorio(arquivoAtual(), o, rel.ImpressoraEscolhida, rel.JatoTinta == QLatin1String("S"), dmp_.Settings.portasImpressora,
+                          &erro))
         MensagemErro(this, erro);
 }
 

@@ -170,8 +170,8 @@ bool SmtpSession::send(const MailMessage &message)
     CURL *c = curl_;
     curl_easy_reset(c);
     const bool smtps = !settings_.plainText && settings_.port == 465;
-    const QByteArray url =
-        (smtps ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) + settings_.host.toUtf8() + ':' + QByteArray::number(settings_.port);
+    const QByteArray url = (smtps ? QByteArrayLiteral("smtps://") : QByteArrayLiteral("smtp://")) + settings_.host.toUtf8() + ':' +
+                           QByteArray::number(settings_.port);
     const QByteArray user = settings_.user.toUtf8();
     const QByteArray password = settings_.password.toUtf8();
     const QByteArray from = "<" + message.from.toLatin1() + ">";

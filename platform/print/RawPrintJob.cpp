@@ -36,7 +36,8 @@ bool RawPrintJob::finish()
         return false;
     }
     if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) {
-        error_ = QStringLiteral("A impressora \"%1\" recusou o trabalho: %2").arg(queue_, QString::fromLocal8Bit(process_.readAll()).trimmed());
+        error_ =
+            QStringLiteral("A impressora \"%1\" recusou o trabalho: %2").arg(queue_, QString::fromLocal8Bit(process_.readAll()).trimmed());
         return false;
     }
     return true;

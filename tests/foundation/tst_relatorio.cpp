@@ -109,7 +109,8 @@ void TstRelatorio::pastaNomeEEstado()
     QCOMPARE(linhasDoArquivo(rel.ArquivoRelatorio), (QStringList{"Açúcar Cristal  ção €", " "}));
     QFile f(rel.ArquivoRelatorio);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("A\xe7\xfa" "car Cristal  \xe7\xe3o \x80\r\n \r\n"));
+    QCOMPARE(f.readAll(), QByteArray("A\xe7\xfa"
+                                     "car Cristal  \xe7\xe3o \x80\r\n \r\n"));
 }
 
 void TstRelatorio::mesmoNomeNoMesmoDia()
