@@ -47,7 +47,7 @@ QByteArray fileNameParameter(const QString &name)
 {
     bool ascii = true;
     for (const QChar c : name)
-        ascii = ascii && c.unicode() > 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\';
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\';
     if (ascii)
         return "filename=\"" + name.toLatin1() + "\"";
     return "filename*=UTF-8''" + name.toUtf8().toPercentEncoding();

@@ -7,9 +7,12 @@
 
 #include "TestMain.h"
 
+#include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 class TstJanelasRelatorio : public QObject {
     Q_OBJECT
