@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     const long linhas = associados * static_cast<long>(produtos);
 
     const auto [host, porta] = platform::splitHostPort(TestMariaDb::shared().hostPort(), 3306);
-    const double chao = segundos([&, host = host, porta = porta] {
+    const auto agrupamento = [&, host = host, porta = porta] {
         QProcess cliente;
         cliente.setStandardOutputFile(QProcess::nullDevice());
         cliente.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h"), host, QStringLiteral("-P"),
@@ -74,7 +74,10 @@ int main(int argc, char **argv)
         cliente.waitForFinished(-1);
         if (cliente.exitCode() != 0)
             std::fprintf(stderr, "mariadb: %s\n", cliente.readAllStandardError().constData());
-    });
+    };
+    // Run before and after the listing, the faster counts: neither side
+    // pays alone for pages the server reads from disk the first time.
+    const double chaoAntes = segundos(agrupamento);
 
     QTemporaryDir pasta;
     dmp->Sessao.DirTemporario = pasta.path();
@@ -88,6 +91,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "listagem: %s\n", qPrintable(r.erro));
         return 1;
     }
+    const double chao = qMin(chaoAntes, segundos(agrupamento));
     const double mb = picoMemoriaKb() / 1024.0;
     std::printf("listagem de fornecedores, %ld linhas de pedconf, %d linhas listadas\n", linhas, r.linhas);
     std::printf("  agrupamento simples (cliente mariadb): %8.2f s\n", chao);

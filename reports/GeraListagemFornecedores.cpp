@@ -3,6 +3,7 @@
 #include "Relatorio.h"
 #include "SaidasListagem.h"
 #include "SessionState.h"
+#include "db/DbError.h"
 
 #include <optional>
 
@@ -60,4 +61,24 @@ ResultadoListagem GeraListagemFornecedores(platform::Connection &conexao, const 
     if (r.ok && !csv.isEmpty())
         r.ok = planilha.fecha(&r.erro);
     return r;
+}
+
+bool GravaCsvListagemFornecedores(platform::Connection &conexao, const FiltroListagemFornecedores &filtro, const QString &caminho,
+                                  QString *erro)
+{
+    CsvListagemFornecedores planilha;
+    if (!planilha.abre(caminho, erro))
+        return false;
+    try {
+        LeListagemFornecedores(conexao, filtro, [&planilha](const LinhaFornecedor &l) {
+            planilha.linha(l);
+            return true;
+        });
+    } catch (const platform::DbError &e) {
+        planilha.fecha(nullptr);
+        if (erro)
+            *erro = e.message();
+        return false;
+    }
+    return planilha.fecha(erro);
 }

@@ -29,6 +29,10 @@ ResultadoListagem GeraListagemFornecedores(platform::Connection &conexao, const 
                                            const FiltroListagemFornecedores &filtro, const QString &titulo, const QString &csv = {},
                                            const std::function<void(int)> &progresso = {});
 
+// The listing's lines as CSV (SaidasListagem), from the same statement.
+bool GravaCsvListagemFornecedores(platform::Connection &conexao, const FiltroListagemFornecedores &filtro, const QString &caminho,
+                                  QString *erro);
+
 inline const QString kTituloListagemFornecedores = QStringLiteral("Listagem de Pedidos de Fornecedores");
 inline const QString kPastaRelatorios = QStringLiteral("Relatórios da Quorvane");
 

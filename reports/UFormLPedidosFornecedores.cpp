@@ -91,7 +91,11 @@ TFormLPedidosFornecedores::TFormLPedidosFornecedores(TDMP &dmp, QWidget *parent)
     connect(ButCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     Mostra = [this](const FiltroListagemFornecedores &filtro, const std::vector<SecaoFornecedor> &secoes) {
-        MostraRelatorio(dmp_, this, [this, filtro, secoes](QWidget *pai) { MostraEmailFornecedores(dmp_, filtro, secoes, pai); });
+        MostraRelatorio(
+            dmp_, this, [this, filtro, secoes](QWidget *pai) { MostraEmailFornecedores(dmp_, filtro, secoes, pai); },
+            [this, filtro](const QString &caminho, QString *erro) {
+                return GravaCsvListagemFornecedores(dmp_.ZeosConnection, filtro, caminho, erro);
+            });
     };
 }
 

@@ -3,6 +3,7 @@
 #include "Aparencia.h"
 #include "Impressao.h"
 #include "Mensagens.h"
+#include "SaidasListagem.h"
 #include "UDMPrincipal.h"
 #include "UFormImprimir.h"
 
@@ -27,6 +28,9 @@ QString escolheArquivo(QWidget *pai, const QString &titulo, const QString &propo
 {
     QFileDialog dialogo(pai, titulo, proposto);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    if (extensao == QLatin1String("wri"))
+        dialogo.setNameFilters({QStringLiteral("Relatório (*.wri)"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("CSV (*.csv)"),
+                                QStringLiteral("Todos os arquivos (*)")});
     dialogo.setDefaultSuffix(extensao);
     // The question about an existing file is the window's own.
     dialogo.setOption(QFileDialog::DontConfirmOverwrite);
@@ -212,6 +216,19 @@ void TFormMostraRelatorios::ButSalvarComoClick()
     const QString caminho = PedeArquivo(QStringLiteral("Salvar Como..."), arquivoAtual(), QStringLiteral("wri"));
     if (caminho.trimmed().isEmpty() || !podeSubstituir(this, caminho))
         return;
+    // A PDF of the same pages, or the listing's lines as CSV: the report
+    // shown stays the current file.
+    const QString extensao = QFileInfo(caminho).suffix().toLower();
+    if (extensao == QLatin1String("pdf") || (extensao == QLatin1String("csv") && GravaCsv)) {
+        if (!MemoRelatorio->isReadOnly() && !grava(arquivoAtual()))
+            return;
+        QString erro;
+        const bool ok =
+            extensao == QLatin1String("pdf") ? GravaPdfRelatorio(arquivoAtual(), estilo_, caminho, &erro) : GravaCsv(caminho, &erro);
+        if (!ok)
+            MensagemErro(this, erro);
+        return;
+    }
     if (!grava(caminho))
         return;
     const QFileInfo info(caminho);
@@ -286,8 +303,9 @@ void TFormMostraRelatorios::ButEmailClick()
         email_(this);
 }
 
-void MostraRelatorio(TDMP &dmp, QWidget *parent, std::function<void(QWidget *)> email)
+void MostraRelatorio(TDMP &dmp, QWidget *parent, std::function<void(QWidget *)> email, std::function<bool(const QString &, QString *)> csv)
 {
     TFormMostraRelatorios viewer(dmp, std::move(email), parent);
+    viewer.GravaCsv = std::move(csv);
     viewer.exec();
 }

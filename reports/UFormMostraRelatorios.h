@@ -21,6 +21,10 @@ public:
     // `email` opens the e-mail dialog for this report; empty hides the button.
     TFormMostraRelatorios(TDMP &dmp, std::function<void(QWidget *)> email = {}, QWidget *parent = nullptr);
 
+    // Writes the report's lines as CSV (listings built from data); empty:
+    // "Salvar Como" offers the text and the PDF only.
+    std::function<bool(const QString &caminho, QString *erro)> GravaCsv;
+
     // Asked for the ".prn" file when printing to a file and for "Salvar
     // Como": the proposed path in, the chosen one out (empty: cancelled).
     std::function<QString(const QString &titulo, const QString &proposto, const QString &extensao)> PedeArquivo;
@@ -68,4 +72,5 @@ private:
 };
 
 // Shows the report just finished (the report state's file) modally.
-void MostraRelatorio(TDMP &dmp, QWidget *parent, std::function<void(QWidget *)> email = {});
+void MostraRelatorio(TDMP &dmp, QWidget *parent, std::function<void(QWidget *)> email = {},
+                     std::function<bool(const QString &, QString *)> csv = {});

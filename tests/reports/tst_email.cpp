@@ -1,3 +1,4 @@
+#include "AtualizaEstrutura.h"
 #include "Cifras.h"
 #include "DadosListagem.h"
 #include "DadosPedidos.h"
@@ -66,6 +67,7 @@ private slots:
     void senhaRecusada();
     void servidorForaDoAr();
     void cabecalhosSemQuebras();
+    void anexoInteiro();
 
 private:
     ResultadoListagem lista();
@@ -235,6 +237,18 @@ void TstEmail::cabecalhosSemQuebras()
     QVERIFY(texto->contains("Subject: =?UTF-8?B?"));
     m.to = QStringList{"c@d.com, e@f.com"};
     QVERIFY(!platform::buildMimeMessage(m, QDateTime::currentDateTime(), &erro));
+}
+
+void TstEmail::anexoInteiro()
+{
+    const QString tipo = QStringLiteral("Select DATA_TYPE from information_schema.COLUMNS Where TABLE_SCHEMA=DATABASE() and "
+                                        "TABLE_NAME='cadmail' and COLUMN_NAME='ANEXO'");
+    QCOMPARE(banco_->valor(tipo), QString("longtext"));
+    // An older database with the 64 KB column is brought up on start.
+    banco_->run(QStringLiteral("ALTER TABLE cadmail MODIFY ANEXO TEXT"));
+    QCOMPARE(banco_->valor(tipo), QString("text"));
+    AtualizaEstrutura(*banco_->dmp);
+    QCOMPARE(banco_->valor(tipo), QString("longtext"));
 }
 
 VEXA_TEST_MAIN(TstEmail)

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ private slots:
     void initTestCase();
     void relatorioGrandePorPaginas();
     void salvarComoCopiaOArquivo();
+    void salvarComoPdfECsv();
     void botaoEmailSoComDestinatarios();
     void imprimirValida_data();
     void imprimirValida();
@@ -80,6 +82,30 @@ void TstJanelasRelatorio::salvarComoCopiaOArquivo()
     QFile a(arquivo), b(destino);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), a.readAll());
+}
+
+void TstJanelasRelatorio::salvarComoPdfECsv()
+{
+    const QString arquivo = relatorio(3);
+    TFormMostraRelatorios w(*banco_->dmp);
+    QString destino = dir_.filePath("listagem.pdf");
+    w.PedeArquivo = [&destino](const QString &, const QString &, const QString &) { return destino; };
+    QString csv;
+    w.GravaCsv = [&csv](const QString &caminho, QString *) {
+        csv = caminho;
+        return true;
+    };
+    w.show();
+    w.ButSalvarComoClick();
+    QFile pdf(destino);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page[^s]"));
+    QCOMPARE(QString::fromLatin1(pdf.readAll()).count(pagina), 3);
+    QCOMPARE(w.arquivoAtual(), arquivo);
+    destino = dir_.filePath("listagem.csv");
+    w.ButSalvarComoClick();
+    QCOMPARE(csv, destino);
+    QCOMPARE(w.arquivoAtual(), arquivo);
 }
 
 void TstJanelasRelatorio::botaoEmailSoComDestinatarios()
