@@ -82,7 +82,7 @@ const std::vector<TabelaNova> &tabelasNovas()
           QStringLiteral("INSERT INTO auxree VALUES(\"3\", \"DESCONTO EM DUPLICATA\")")}},
         {"cadmail",
          {QStringLiteral("CREATE TABLE cadmail (CODIGO int(7) NOT NULL default \"0\", PARA varchar(255) default NULL, "
-                         "ASSUNTO varchar(100) default NULL, ANEXO text, MENSSAGEM text, PRIMARY KEY  (CODIGO)) "
+                         "ASSUNTO varchar(100) default NULL, ANEXO longtext, MENSSAGEM text, PRIMARY KEY  (CODIGO)) "
                          "ENGINE=InnoDB COMMENT=\"Cadastro de E-mails enviados\"")}},
         {"pedftp",
          {QStringLiteral("CREATE TABLE pedftp (NROPED int(7) default NULL, CODASS int(7) default NULL, DATA date "
@@ -128,6 +128,8 @@ public:
             if (!carrega(QStringLiteral("Show Tables Like \"%%1\"").arg(QLatin1String(t.tabela))))
                 aplica(t.comandos);
         criaIndices();
+        // The text of a mailed listing is recorded whole; TEXT holds 64 KB.
+        ajustaTipo("cadmail", "ANEXO", "longtext", QStringLiteral("ALTER TABLE `cadmail` MODIFY `ANEXO` LONGTEXT"));
         // The products window keeps observations like suppliers and
         // associates do; older databases have no column for them.
         if (!carrega(QStringLiteral("Show Fields from genpro Like \"%OBSERV\"")))

@@ -35,6 +35,8 @@ InstallSettings InstallSettings::load(const QString &path)
     s.pastaTroca = ini.value("Troca/PastaFTP", s.pastaTroca).toString();
     s.contatoSuporte = ini.value("Suporte/Contato", s.contatoSuporte).toString();
     s.emailSuporte = ini.value("Suporte/Email", s.emailSuporte).toString();
+    s.emailTextoSimples = ini.value("Email/TextoSimples", false).toBool();
+    s.portasImpressora = ini.value("Impressao/Portas", s.portasImpressora).toString();
     return s;
 }
 
@@ -52,6 +54,10 @@ bool InstallSettings::save(const QString &path, QString *error) const
         ini.setValue("Troca/PastaFTP", pastaTroca);
         ini.setValue("Suporte/Contato", contatoSuporte);
         ini.setValue("Suporte/Email", emailSuporte);
+        if (emailTextoSimples)
+            ini.setValue("Email/TextoSimples", true);
+        if (!portasImpressora.isEmpty())
+            ini.setValue("Impressao/Portas", portasImpressora);
         ini.sync();
         if (ini.status() != QSettings::NoError) {
             if (error)

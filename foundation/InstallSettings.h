@@ -22,6 +22,11 @@ struct InstallSettings {
     QString pastaTroca;       // its folder on that host
     QString contatoSuporte;   // appended to error messages
     QString emailSuporte;     // the help screen's support address
+    // Mail to suppliers leaves over TLS; only a local test sink is spoken to
+    // in plain text, and only when this says so.
+    bool emailTextoSimples = false;
+    // The devices behind the printer ports: "LPT1=/dev/lp0;LPT2=/dev/lp1;...".
+    QString portasImpressora;
 
     static InstallSettings standard();
     // Reads `path` over the standard values.

@@ -1,5 +1,6 @@
 #include "Relatorio.h"
 
+#include "CodigoPagina.h"
 #include "SessionState.h"
 
 #include <QDir>
@@ -8,8 +9,9 @@
 
 namespace {
 
-// Lines end with CR LF: the file is mailed to suppliers as it is, and the
-// printing reads it line by line and writes its own line ends.
+// Lines end with CR LF and are written in the system's 8-bit code page: the
+// file is mailed to suppliers as it is, and the printing reads it line by line
+// and writes its own line ends.
 const QByteArray FimDeLinha = QByteArrayLiteral("\r\n");
 
 bool falha(EstadoRelatorio &rel, const QString &motivo)
@@ -23,7 +25,7 @@ bool escreveLinha(EstadoRelatorio &rel, const QString &linha)
 {
     if (!rel.Arquivo || !rel.Arquivo->isOpen())
         return falha(rel, QStringLiteral("O relatório não foi iniciado."));
-    const QByteArray bytes = linha.toUtf8() + FimDeLinha;
+    const QByteArray bytes = ParaCodigoPagina(linha) + FimDeLinha;
     if (rel.Arquivo->write(bytes) != bytes.size())
         return falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2").arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
     return true;

@@ -24,6 +24,14 @@ struct EstadoRelatorio {
     int LinhaRelatorio = 0;           // lines written on the current page
     int PaginaRelatorio = 0;          // current page, from 1
 
+    // Print settings: the options dialog writes them, the print routine reads them.
+    int CopiasImpressao = 1;
+    QString ImpressoraEscolhida;               // printer or port name, or "FILE: Imprimir em Arquivo"
+    QString JatoTinta = QStringLiteral("N");   // "S" through the printer driver
+    int PaginaInicial = 0;                     // both 0: every page
+    int PaginaFinal = 0;
+    bool ImpressaoConfirmada = false;
+
     // Shows the finished report; set by the report viewer. Unset, finishing
     // a report only closes its file.
     std::function<void()> MostraRelatorio;

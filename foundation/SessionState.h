@@ -52,6 +52,9 @@ struct SessionState : ValoresConfiguracao {
     // history windows; how the header window opens ("Insert" or "Edit");
     // the list's period text when a distribution may send several offers.
     int PedidoAtual = 0;
+    // The current offer's date ("dd/mm/yy"), empty without one: the
+    // supplier listing proposes it.
+    QString DataPedidoAtual;
     QString ModoPedido;
     QString PeriodoEnvio;
 

@@ -2,6 +2,7 @@
 #include "AreaTroca.h"
 #include "Atualizacao.h"
 #include "InstanciaUnica.h"
+#include "ListagemPedido.h"
 #include "Mensagens.h"
 #include "PastaInstalacao.h"
 #include "QuorvaneApplication.h"
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
         janela.done(QDialog::Accepted);
         encerraParaAtualizador();
     };
+    conf.listagem = [&dmp](TFormPedidosConf &janela) { MostraListagemPedido(dmp, &janela); };
     form.AbrePedidosConf = [&] { MostraPedidosConf(dmp, &form, conf); };
     QObject::connect(&instancia, &InstanciaUnica::activationRequested, &form, &TFormQuorvane::Ativa);
     QObject::connect(&form, &TFormQuorvane::programaEncerrado, &app, [&app](int code) { app.exit(code); });

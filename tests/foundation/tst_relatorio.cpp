@@ -1,3 +1,4 @@
+#include "CodigoPagina.h"
 #include "Impressora.h"
 #include "Relatorio.h"
 #include "SessionState.h"
@@ -28,7 +29,7 @@ QStringList linhasDoArquivo(const QString &caminho)
     for (const QByteArray &p : partes) {
         if (!p.endsWith('\r'))
             return {QStringLiteral("<linha sem CR LF>")};
-        linhas << QString::fromUtf8(p.chopped(1));
+        linhas << DoCodigoPagina(p.chopped(1));
     }
     return linhas;
 }
@@ -102,10 +103,14 @@ void TstRelatorio::pastaNomeEEstado()
     QCOMPARE(rel.GraficoRelatorio, 2);
     QVERIFY(rel.RelatorioSomenteLeitura);
 
-    // Text leaves as UTF-8 and comes back the same.
-    GravaLinhaRelatorio(rel, "Açúcar Cristal  ção");
+    // One byte per letter in the 8-bit code page, and back the same.
+    GravaLinhaRelatorio(rel, "Açúcar Cristal  ção €");
     QVERIFY(FinalizaRelatorio(rel));
-    QCOMPARE(linhasDoArquivo(rel.ArquivoRelatorio), (QStringList{"Açúcar Cristal  ção", " "}));
+    QCOMPARE(linhasDoArquivo(rel.ArquivoRelatorio), (QStringList{"Açúcar Cristal  ção €", " "}));
+    QFile f(rel.ArquivoRelatorio);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("A\xe7\xfa"
+                                     "car Cristal  \xe7\xe3o \x80\r\n \r\n"));
 }
 
 void TstRelatorio::mesmoNomeNoMesmoDia()

@@ -11,10 +11,14 @@
 #include "UFormDetalhesMemoField.h"
 #include "UFormEscolhe.h"
 #include "UFormExclusao.h"
+#include "UFormEmail.h"
 #include "UFormFornecProd.h"
 #include "UFormFornecedores.h"
+#include "UFormImprimir.h"
+#include "UFormLPedidosFornecedores.h"
 #include "UFormLogin.h"
 #include "UFormManutencaoMySQL.h"
+#include "UFormMostraRelatorios.h"
 #include "UFormManutencaoMySQLAnalizar.h"
 #include "UFormPedidos.h"
 #include "UFormPedidosCab.h"
@@ -35,6 +39,8 @@
 #include "UFormUsuarios.h"
 #include "UFormUtilitarios.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QWidget>
 
 #include <functional>
@@ -186,6 +192,27 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
          [](TDMP &d) -> P {
              d.Sessao.PedidoAtual = 9999999;
              return std::make_unique<TFormPedidosConfEnviar>(d);
+         }},
+        // Reports and output.
+        {QStringLiteral("TFormMostraRelatorios"),
+         [](TDMP &d) -> P {
+             EstadoRelatorio &r = d.Sessao.Relatorio;
+             r.PastaRelatorio = QDir::tempPath();
+             r.NomeArquivoRelatorio = QStringLiteral("vexa-janela-%1.wri").arg(QCoreApplication::applicationPid());
+             r.ArquivoRelatorio = r.PastaRelatorio + u'/' + r.NomeArquivoRelatorio;
+             r.DestinatariosEmail = QStringList{QStringLiteral("vendas@exemplo.com.br")};
+             GravaLinhasRelatorio(r.ArquivoRelatorio, {TextoLongo(108), QStringLiteral(" ")}, nullptr);
+             return std::make_unique<TFormMostraRelatorios>(d, [](QWidget *) {});
+         }},
+        {QStringLiteral("TFormImprimir"), [](TDMP &d) -> P { return std::make_unique<TFormImprimir>(d); }},
+        {QStringLiteral("TFormLPedidosFornecedores"), [](TDMP &d) -> P { return std::make_unique<TFormLPedidosFornecedores>(d); }},
+        {QStringLiteral("TFormEmail"),
+         [](TDMP &d) -> P {
+             SecaoFornecedor s;
+             s.CodFor = 9999999;
+             s.Nome = TextoLongo(40);
+             s.Email = QStringLiteral("vendas@exemplo.com.br");
+             return std::make_unique<TFormEmail>(d, FiltroListagemFornecedores(), std::vector<SecaoFornecedor>{s});
          }},
     };
     for (TabelaCodigo t : {TabelaCodigo::Tributacao, TabelaCodigo::Reducao, TabelaCodigo::Entrega, TabelaCodigo::Pagto,

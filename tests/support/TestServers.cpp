@@ -233,3 +233,63 @@ QString TestTimePage::url(const QString &data, const QString &hora) const
 {
     return url() + QStringLiteral("?data=%1&hora=%2").arg(data, hora);
 }
+
+TestSmtp &TestSmtp::shared()
+{
+    static TestSmtp server(suiteFolder());
+    return server;
+}
+
+TestSmtp::TestSmtp(const QString &suiteFolder)
+{
+    QString folder = suiteFolder.isEmpty() ? QString() : suiteFolder + QStringLiteral("/smtp");
+    if (folder.isEmpty() || !QFile::exists(folder + QStringLiteral("/port"))) {
+        ownFolder_ = QDir::tempPath() + QStringLiteral("/vexa-test-smtp-%1").arg(QCoreApplication::applicationPid());
+        folder = ownFolder_;
+        if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-smtp"), folder}) != 0)
+            throw std::runtime_error("could not start the test SMTP server");
+    }
+    port_ = readFile(folder + QStringLiteral("/port")).toUInt();
+    mail_ = QDir(folder + QStringLiteral("/mail")).absolutePath();
+}
+
+TestSmtp::TestSmtp()
+{
+    static int count = 0;
+    ownFolder_ = QDir::tempPath() + QStringLiteral("/vexa-test-smtp-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
+    QDir(ownFolder_).removeRecursively();
+    if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-smtp"), ownFolder_}) != 0)
+        throw std::runtime_error("could not start an SMTP server");
+    port_ = readFile(ownFolder_ + QStringLiteral("/port")).toUInt();
+    mail_ = QDir(ownFolder_ + QStringLiteral("/mail")).absolutePath();
+}
+
+TestSmtp::~TestSmtp()
+{
+    if (!ownFolder_.isEmpty()) {
+        stop();
+        QDir(ownFolder_).removeRecursively();
+    }
+}
+
+void TestSmtp::stop()
+{
+    if (!ownFolder_.isEmpty())
+        QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("stop-smtp"), ownFolder_});
+}
+
+QStringList TestSmtp::messages() const
+{
+    QStringList out;
+    const QDir dir(mail_);
+    for (const QString &n : dir.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
+        out << dir.filePath(n);
+    return out;
+}
+
+void TestSmtp::clear()
+{
+    QDir dir(mail_);
+    for (const QString &n : dir.entryList({QStringLiteral("*.eml"), QStringLiteral("*.json")}, QDir::Files))
+        dir.remove(n);
+}

@@ -71,6 +71,35 @@ private:
     unsigned port_ = 0;
 };
 
+// An SMTP server on loopback in plain text with AUTH LOGIN (user "vexa",
+// password "correio") that writes each accepted message to a folder as
+// NNNNNN.eml, its envelope beside it in NNNNNN.json.
+class TestSmtp {
+public:
+    static TestSmtp &shared();
+    // A server of this test's own, in a fresh folder.
+    TestSmtp();
+    ~TestSmtp();
+    TestSmtp(const TestSmtp &) = delete;
+    TestSmtp &operator=(const TestSmtp &) = delete;
+
+    unsigned port() const { return port_; }
+    QString mailFolder() const { return mail_; }
+    static QString user() { return QStringLiteral("vexa"); }
+    static QString password() { return QStringLiteral("correio"); }
+    // The messages received so far, oldest first (full paths of the .eml files).
+    QStringList messages() const;
+    // Removes every message received so far.
+    void clear();
+    void stop();
+
+private:
+    explicit TestSmtp(const QString &suiteFolder);
+    unsigned port_ = 0;
+    QString mail_;
+    QString ownFolder_;
+};
+
 // A throwaway installation made by the setup routine: database
 // "VexaQV" + number on the shared server and a folder with its Config/.
 // The associate number is claimed with a lock file so that tests running in

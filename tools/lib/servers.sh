@@ -84,6 +84,21 @@ start_timepage() {
   wait_for_port "$port" 20 || { echo "time page did not start, see $dir/http.log" >&2; return 1; }
 }
 
+# start_smtp FOLDER USER PASS: an SMTP server in plain text with AUTH LOGIN;
+# each accepted message lands in FOLDER/mail.
+start_smtp() {
+  local dir=$1 user=$2 pass=$3
+  mkdir -p "$dir/mail"
+  dir=$(cd "$dir" && pwd)
+  if server_running "$dir"; then return 0; fi
+  local port; port=$(port_for "$dir")
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/smtpsink.py" 127.0.0.1 "$port" "$dir/mail" "$user" "$pass" \
+    >"$dir/smtp.log" 2>&1 &
+  echo $! >"$dir/pid"
+  echo "$port" >"$dir/port"
+  wait_for_port "$port" 20 || { echo "SMTP server did not start, see $dir/smtp.log" >&2; return 1; }
+}
+
 stop_server() {  # FOLDER
   local dir=$1
   if server_running "$dir"; then

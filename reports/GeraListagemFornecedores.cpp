@@ -1,0 +1,84 @@
+#include "GeraListagemFornecedores.h"
+
+#include "Relatorio.h"
+#include "SaidasListagem.h"
+#include "SessionState.h"
+#include "db/DbError.h"
+
+#include <optional>
+
+ResultadoListagem GeraListagemFornecedores(platform::Connection &conexao, const SessionState &sessao, EstadoRelatorio &rel,
+                                           const FiltroListagemFornecedores &filtro, const QString &titulo, const QString &csv,
+                                           const std::function<void(int)> &progresso)
+{
+    ResultadoListagem r;
+    std::optional<TextoListagemFornecedores> texto;
+    CsvListagemFornecedores planilha;
+    bool falhou = false;
+    const QDate hoje = QDate::currentDate();
+    LeListagemFornecedores(conexao, filtro, [&](const LinhaFornecedor &l) {
+        if (!texto) {
+            // The report starts with its first line: an empty listing leaves no file.
+            if (!IniciaRelatorio(rel, sessao, titulo, kPastaRelatorios, QStringLiteral("S"), 0, true)) {
+                r.erro = rel.ErroRelatorio;
+                falhou = true;
+                return false;
+            }
+            if (!csv.isEmpty() && !planilha.abre(csv, &r.erro)) {
+                falhou = true;
+                return false;
+            }
+            texto.emplace(rel, filtro.Ordem, hoje);
+        }
+        texto->linha(l);
+        if (!csv.isEmpty())
+            planilha.linha(l);
+        if (progresso && texto->linhas() % 500 == 0)
+            progresso(texto->linhas());
+        return true;
+    });
+    if (falhou) {
+        FinalizaRelatorio(rel);
+        return r;
+    }
+    if (!texto) {
+        r.vazia = true;
+        r.ok = true;
+        return r;
+    }
+    texto->termina();
+    if (filtro.DadosCadastrais)
+        texto->blocoCadastral(LeDadosAssociados(conexao, texto->associadosListados()));
+    r.linhas = texto->linhas();
+    r.secoes = texto->secoes();
+    r.arquivo = rel.ArquivoRelatorio;
+    const auto mostra = std::move(rel.MostraRelatorio);
+    rel.MostraRelatorio = nullptr;
+    r.ok = FinalizaRelatorio(rel);
+    rel.MostraRelatorio = mostra;
+    if (!r.ok)
+        r.erro = rel.ErroRelatorio;
+    if (r.ok && !csv.isEmpty())
+        r.ok = planilha.fecha(&r.erro);
+    return r;
+}
+
+bool GravaCsvListagemFornecedores(platform::Connection &conexao, const FiltroListagemFornecedores &filtro, const QString &caminho,
+                                  QString *erro)
+{
+    CsvListagemFornecedores planilha;
+    if (!planilha.abre(caminho, erro))
+        return false;
+    try {
+        LeListagemFornecedores(conexao, filtro, [&planilha](const LinhaFornecedor &l) {
+            planilha.linha(l);
+            return true;
+        });
+    } catch (const platform::DbError &e) {
+        planilha.fecha(nullptr);
+        if (erro)
+            *erro = e.message();
+        return false;
+    }
+    return planilha.fecha(erro);
+}

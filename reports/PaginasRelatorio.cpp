@@ -1,0 +1,65 @@
+#include "PaginasRelatorio.h"
+
+#include "CodigoPagina.h"
+#include "Relatorio.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+bool PaginasRelatorio::abre(const QString &caminho, QString *erro)
+{
+    caminho_ = caminho;
+    inicios_.clear();
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível abrir o relatório \"%1\": %2").arg(caminho, f.errorString());
+        return false;
+    }
+    tamanho_ = f.size();
+    int linha = 0;
+    while (!f.atEnd()) {
+        if (linha % LinhasPorPagina == 0)
+            inicios_.push_back(f.pos());
+        f.readLine();
+        ++linha;
+    }
+    // The writer's closing blank line belongs to the last page.
+    if (linha % LinhasPorPagina == 1 && inicios_.size() > 1)
+        inicios_.pop_back();
+    return true;
+}
+
+QStringList PaginasRelatorio::linhas(int primeira, int quantas) const
+{
+    QStringList out;
+    if (primeira < 1 || primeira > paginas())
+        return out;
+    QFile f(caminho_);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(inicios_[primeira - 1]))
+        return out;
+    const int total = quantas * LinhasPorPagina;
+    while (!f.atEnd() && out.size() < total) {
+        QByteArray l = f.readLine();
+        if (l.endsWith('\n'))
+            l.chop(1);
+        if (l.endsWith('\r'))
+            l.chop(1);
+        out << DoCodigoPagina(l);
+    }
+    return out;
+}
+
+bool GravaLinhasRelatorio(const QString &caminho, const QStringList &linhas, QString *erro)
+{
+    QSaveFile f(caminho);
+    if (f.open(QIODevice::WriteOnly)) {
+        for (const QString &l : linhas)
+            f.write(ParaCodigoPagina(l) + QByteArrayLiteral("\r\n"));
+        if (f.commit())
+            return true;
+    }
+    if (erro)
+        *erro = QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(caminho, f.errorString());
+    return false;
+}

@@ -1,0 +1,64 @@
+#include "SaidasListagem.h"
+
+#include "Impressao.h"
+#include "ListagemFornecedores.h"
+#include "Valores.h"
+
+#include <QPrinter>
+
+QString CsvListagemFornecedores::celula(const QString &texto)
+{
+    QString t = texto;
+    if (!t.isEmpty() && (t.front() == u'=' || t.front() == u'+' || t.front() == u'-' || t.front() == u'@'))
+        t.prepend(u'\'');
+    if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
+        t = u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return t;
+}
+
+bool CsvListagemFornecedores::abre(const QString &caminho, QString *erro)
+{
+    arquivo_.setFileName(caminho);
+    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(caminho, arquivo_.errorString());
+        return false;
+    }
+    arquivo_.write("\xEF\xBB\xBF");
+    grava({QStringLiteral("Fornecedor"), QStringLiteral("Associado"), QStringLiteral("Produto"), QStringLiteral("Barras"),
+           QStringLiteral("Descrição"), QStringLiteral("Custo"), QStringLiteral("Quantidade"), QStringLiteral("Troca"),
+           QStringLiteral("Total")});
+    return true;
+}
+
+void CsvListagemFornecedores::grava(const QStringList &celulas) { arquivo_.write(celulas.join(u';').toUtf8() + "\r\n"); }
+
+void CsvListagemFornecedores::linha(const LinhaFornecedor &l)
+{
+    // Numbers are written as numbers (a leading "-" is a sign, not a formula).
+    const QChar virgula(u',');
+    grava({QString::number(l.CodFor), QString::number(l.CodAss), QString::number(l.CodPro), celula(l.Barras1), celula(l.Descricao),
+           TextoUnidades(EmUnidades(l.Custo, 2), 2, virgula), TextoUnidades(EmUnidades(l.Quantidade, 3), 3, virgula),
+           TextoUnidades(EmUnidades(l.Troca, 3), 3, virgula), TextoUnidades(EmUnidades(l.Quantidade * l.Custo, 2), 2, virgula)});
+}
+
+bool CsvListagemFornecedores::fecha(QString *erro)
+{
+    const bool ok = arquivo_.flush() && arquivo_.error() == QFileDevice::NoError;
+    if (!ok && erro)
+        *erro = QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(arquivo_.fileName(), arquivo_.errorString());
+    arquivo_.close();
+    return ok;
+}
+
+bool GravaPdfRelatorio(const QString &relatorio, const QString &estilo, const QString &pdf, QString *erro)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(relatorio);
+    OpcoesImpressao o;
+    o.Estilo = estilo;
+    return ImprimeComDriver(relatorio, o, printer, erro);
+}

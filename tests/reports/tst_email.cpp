@@ -1,0 +1,255 @@
+#include "AtualizaEstrutura.h"
+#include "Cifras.h"
+#include "DadosListagem.h"
+#include "DadosPedidos.h"
+#include "EnvioFornecedores.h"
+#include "GeraListagemFornecedores.h"
+#include "Relatorio.h"
+#include "UDMPrincipal.h"
+
+#include "TestMain.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Mensagem {
+    QStringList destinatarios;   // envelope
+    QByteArray texto;            // the whole message
+    QString assunto;             // decoded
+    QStringList anexos;          // file names
+    QByteArray parte(const QString &anexo) const;
+};
+
+Mensagem leMensagem(const QString &eml)
+{
+    Mensagem m;
+    QFile f(eml);
+    f.open(QIODevice::ReadOnly);
+    m.texto = f.readAll();
+    QFile j(eml.chopped(4) + ".json");
+    j.open(QIODevice::ReadOnly);
+    for (const auto v : QJsonDocument::fromJson(j.readAll()).object().value("to").toArray())
+        m.destinatarios << v.toString();
+    const qsizetype s = m.texto.indexOf("\nSubject: ");
+    QByteArray assunto = m.texto.mid(s + 10, m.texto.indexOf("\r\n", s + 1) - s - 10);
+    if (assunto.startsWith("=?UTF-8?B?"))
+        assunto = QByteArray::fromBase64(assunto.mid(10, assunto.size() - 12));
+    m.assunto = QString::fromUtf8(assunto);
+    qsizetype p = 0;
+    while ((p = m.texto.indexOf("filename=\"", p)) >= 0) {
+        p += 10;
+        m.anexos << QString::fromUtf8(m.texto.mid(p, m.texto.indexOf('"', p) - p));
+    }
+    return m;
+}
+
+QByteArray Mensagem::parte(const QString &anexo) const
+{
+    const qsizetype inicio = texto.indexOf("filename=\"" + anexo.toUtf8() + "\"");
+    const qsizetype corpo = texto.indexOf("\r\n\r\n", inicio) + 4;
+    const qsizetype fim = texto.indexOf("\r\n--", corpo);
+    return QByteArray::fromBase64(texto.mid(corpo, fim - corpo).replace("\r\n", ""));
+}
+
+}   // namespace
+
+class TstEmail : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void umaMensagemPorFornecedor();
+    void semEnderecoNadaRegistrado();
+    void senhaRecusada();
+    void servidorForaDoAr();
+    void cabecalhosSemQuebras();
+    void anexoInteiro();
+
+private:
+    ResultadoListagem lista();
+    std::unique_ptr<BancoTeste> banco_;
+    std::unique_ptr<QTemporaryDir> temp_;
+    ParametrosEmail parametros_;
+    FiltroListagemFornecedores filtro_;
+};
+
+void TstEmail::initTestCase()
+{
+    banco_ = std::make_unique<BancoTeste>();
+    TestSmtp &smtp = TestSmtp::shared();
+    TDMP &dmp = *banco_->dmp;
+    dmp.Settings.emailTextoSimples = true;
+    banco_->run(QStringLiteral("Update genpar Set EMAILHOST='127.0.0.1', EMAILPORT=%1, EMAILUSER='%2', EMAILPASS='%3', "
+                               "EMAIL='central@grupo.com.br', EMAILASS='Pedido da Central - Atenção', EMAILMENS='Segue o pedido.'")
+                    .arg(smtp.port())
+                    .arg(TestSmtp::user(), CriptografaTexto("C", TestSmtp::password(), dmp.Settings.chaves.chaveTexto)));
+    filtro_.DataIni = QDate(2026, 1, 1);
+    filtro_.DataFim = QDate(2026, 12, 31);
+}
+
+void TstEmail::init()
+{
+    TestSmtp::shared().clear();
+    for (const char *t : {"pedconf", "comfor", "cadmail", "pedmail"})
+        banco_->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+    banco_->run(QStringLiteral("Delete from cadass Where CODIGO<>%1").arg(banco_->inst.associado()));
+    temp_ = std::make_unique<QTemporaryDir>();
+    banco_->dmp->Sessao.DirTemporario = temp_->path();
+    banco_->run(QStringLiteral("Insert into comfor (CODIGO, NOME, EMAIL) Values (10, 'ALFA', 'vendas@alfa.com.br'), "
+                               "(20, 'BETA', 'pedidos@beta.com.br'), (30, 'GAMA', '')"));
+    banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM'), (2, 'MERCADO DOIS', 'DOIS')"));
+    // Supplier 10: two offers, associates 1 and 2 in each; supplier 20 one
+    // offer; supplier 30 without an address.
+    for (const auto &[ped, forn, ass] : {std::tuple{1, 10, 1}, std::tuple{1, 10, 2}, std::tuple{2, 10, 1}, std::tuple{2, 10, 2},
+                                         std::tuple{3, 20, 1}, std::tuple{4, 30, 2}}) {
+        Confirmacao c;
+        c.nroPed = ped;
+        c.codFor = forn;
+        c.codAss = ass;
+        c.descricao = QStringLiteral("AÇÚCAR %1").arg(ped);
+        c.codPro = 100 + ped;
+        InsereConfirmacao(*banco_, c);
+    }
+    parametros_ = LeParametrosEmail(*banco_->dmp);
+}
+
+ResultadoListagem TstEmail::lista()
+{
+    TDMP &dmp = *banco_->dmp;
+    return GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, dmp.Sessao.Relatorio, filtro_, kTituloListagemFornecedores);
+}
+
+void TstEmail::umaMensagemPorFornecedor()
+{
+    QCOMPARE(parametros_.smtp.password, TestSmtp::password());
+    const ResultadoListagem r = lista();
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    QCOMPARE(envios.size(), size_t(3));
+    platform::SmtpSession sessao(parametros_.smtp);
+    for (EnvioFornecedor &e : envios)
+        if (e.CodFor != 30)
+            QVERIFY2(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, e), qPrintable(e.Erro));
+
+    const QStringList mensagens = TestSmtp::shared().messages();
+    QCOMPARE(mensagens.size(), 2);
+    const Mensagem alfa = leMensagem(mensagens[0]);
+    QCOMPARE(alfa.destinatarios, QStringList{"vendas@alfa.com.br"});
+    QCOMPARE(alfa.assunto, QString("Pedido da Central - Atenção"));
+    QCOMPARE(alfa.anexos, (QStringList{"Pedido Fornecedor 0000010.wri", "Pedido Fornecedor 0000010.pdf", "Pedido Fornecedor 0000010.csv"}));
+    QVERIFY(alfa.texto.contains("Content-Type: text/plain; charset=windows-1252"));
+    const QByteArray texto = alfa.parte("Pedido Fornecedor 0000010.wri");
+    QVERIFY(texto.contains("Pagina: 0001"));
+    QVERIFY(texto.contains("A\xc7\xda"
+                           "CAR 1"));   // the code page's bytes
+    QVERIFY(!texto.contains("BETA"));
+    QVERIFY(alfa.parte("Pedido Fornecedor 0000010.pdf").startsWith("%PDF"));
+    const QByteArray csv = alfa.parte("Pedido Fornecedor 0000010.csv");
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"
+                           "Fornecedor;Associado;Produto;Barras;Descrição;Custo;Quantidade;Troca;Total\r\n"));
+    QVERIFY(csv.contains("\r\n10;1;101;7890000000101;AÇÚCAR 1;10,50;3,000;0,000;31,50\r\n"));
+    QCOMPARE(csv.count("\r\n"), 5);
+    const Mensagem beta = leMensagem(mensagens[1]);
+    QCOMPARE(beta.destinatarios, QStringList{"pedidos@beta.com.br"});
+    QVERIFY(!beta.parte("Pedido Fornecedor 0000020.wri").contains("ALFA"));
+
+    // One cadmail per message, pedmail per offer and associate, the marks.
+    QCOMPARE(Valores(*banco_, "Select PARA from cadmail Order By CODIGO"), QString("vendas@alfa.com.br,pedidos@beta.com.br"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', CODIGO) from pedmail Order By CODIGO, NROPED, CODASS"),
+             QString("1-1-1,1-2-1,2-1-1,2-2-1,3-1-2"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', EMAIL) from pedconf Order By NROPED, CODASS"),
+             QString("1-1-S,1-2-S,2-1-S,2-2-S,3-1-S,4-2-N"));
+    QVERIFY(banco_->valor("Select ANEXO from cadmail Where CODIGO=1").contains("AÇÚCAR 1"));
+}
+
+void TstEmail::semEnderecoNadaRegistrado()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    platform::SmtpSession sessao(parametros_.smtp);
+    EnvioFornecedor &gama = envios[2];
+    QCOMPARE(gama.CodFor, qint64(30));
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, gama));
+    QVERIFY(gama.Erro.contains("sem endereço"));
+    gama.Para = QStringLiteral("x@y.com\r\nBcc: z@w.com");
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, gama));
+    QCOMPARE(TestSmtp::shared().messages().size(), 0);
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("0"));
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedconf Where EMAIL='S'"), QString("0"));
+}
+
+void TstEmail::senhaRecusada()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    ParametrosEmail errado = parametros_;
+    errado.smtp.password = QStringLiteral("outra");
+    platform::SmtpSession sessao(errado.smtp);
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, errado, sessao, envios[0]));
+    QVERIFY(!envios[0].Enviado);
+    QVERIFY(!envios[0].Erro.contains("outra"));
+    QCOMPARE(TestSmtp::shared().messages().size(), 0);
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedmail"), QString("0"));
+    // A retry with the right password sends it; one already sent is not sent again.
+    platform::SmtpSession certa(parametros_.smtp);
+    QVERIFY2(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, certa, envios[0]), qPrintable(envios[0].Erro));
+    QVERIFY(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, certa, envios[0]));
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("1"));
+}
+
+void TstEmail::servidorForaDoAr()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    TestSmtp proprio;
+    const unsigned porta = proprio.port();
+    proprio.stop();
+    ParametrosEmail fora = parametros_;
+    fora.smtp.port = porta;
+    platform::SmtpSession sessao(fora.smtp);
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, fora, sessao, envios[0]));
+    QVERIFY(!envios[0].Erro.isEmpty());
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("0"));
+    // Without the explicit setting, plain text is refused (TLS required).
+    ParametrosEmail semTls = parametros_;
+    semTls.smtp.plainText = false;
+    platform::SmtpSession tls(semTls.smtp);
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, semTls, tls, envios[0]));
+    QCOMPARE(TestSmtp::shared().messages().size(), 0);
+}
+
+void TstEmail::cabecalhosSemQuebras()
+{
+    platform::MailMessage m;
+    m.from = QStringLiteral("a@b.com");
+    m.to = QStringList{"c@d.com"};
+    m.subject = QStringLiteral("Olá\r\nBcc: e@f.com");
+    QString erro;
+    QVERIFY(!platform::buildMimeMessage(m, QDateTime::currentDateTime(), &erro));
+    m.subject = QStringLiteral("Pedido nº 5 - Açúcar");
+    const auto texto = platform::buildMimeMessage(m, QDateTime::currentDateTime(), &erro);
+    QVERIFY(texto);
+    QVERIFY(texto->contains("Subject: =?UTF-8?B?"));
+    m.to = QStringList{"c@d.com, e@f.com"};
+    QVERIFY(!platform::buildMimeMessage(m, QDateTime::currentDateTime(), &erro));
+}
+
+void TstEmail::anexoInteiro()
+{
+    const QString tipo = QStringLiteral("Select DATA_TYPE from information_schema.COLUMNS Where TABLE_SCHEMA=DATABASE() and "
+                                        "TABLE_NAME='cadmail' and COLUMN_NAME='ANEXO'");
+    QCOMPARE(banco_->valor(tipo), QString("longtext"));
+    // An older database with the 64 KB column is brought up on start.
+    banco_->run(QStringLiteral("ALTER TABLE cadmail MODIFY ANEXO TEXT"));
+    QCOMPARE(banco_->valor(tipo), QString("text"));
+    AtualizaEstrutura(*banco_->dmp);
+    QCOMPARE(banco_->valor(tipo), QString("longtext"));
+}
+
+VEXA_TEST_MAIN(TstEmail)
+#include "tst_email.moc"

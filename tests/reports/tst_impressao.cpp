@@ -1,0 +1,203 @@
+#include "Impressao.h"
+#include "PaginasRelatorio.h"
+#include "SaidasListagem.h"
+
+#include "TestMain.h"
+
+#include <QBuffer>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// A report file of `linhas` lines "L1", "L2"...; the last one is the
+// writer's closing blank.
+QString relatorio(const QTemporaryDir &dir, int linhas)
+{
+    QStringList l;
+    for (int i = 1; i < linhas; ++i)
+        l << QStringLiteral("L%1").arg(i);
+    l << QStringLiteral(" ");
+    const QString caminho = dir.filePath(QStringLiteral("r%1.wri").arg(linhas));
+    GravaLinhasRelatorio(caminho, l, nullptr);
+    return caminho;
+}
+
+QByteArray bruto(const QString &arquivo, const QString &estilo, int copias = 1, int de = 0, int ate = 0)
+{
+    OpcoesImpressao o;
+    o.Estilo = estilo;
+    o.Copias = copias;
+    o.PaginaInicial = de;
+    o.PaginaFinal = ate;
+    QBuffer saida;
+    saida.open(QIODevice::WriteOnly);
+    QString erro;
+    if (!ImprimeTextoBruto(arquivo, o, saida, &erro))
+        qWarning() << erro;
+    return saida.data();
+}
+
+int paginasPdf(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page[^s]"));
+    return static_cast<int>(QString::fromLatin1(f.readAll()).count(pagina));
+}
+
+}   // namespace
+
+class TstImpressao : public QObject {
+    Q_OBJECT
+private slots:
+    void estilos_data();
+    void estilos();
+    void setentaLinhas();
+    void faixaECopias_data();
+    void faixaECopias();
+    void arquivoInexistente();
+    void portas();
+    void driverUmaFolhaPorPagina_data();
+    void driverUmaFolhaPorPagina();
+    void csvParaPlanilha();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TstImpressao::estilos_data()
+{
+    QTest::addColumn<QString>("estilo");
+    QTest::addColumn<QByteArray>("linha");
+    QTest::newRow("normal") << "N" << QByteArray("\x1b\x12L1\x1b\x12\r\n");
+    QTest::newRow("condensado") << "S" << QByteArray("\x1b\x0fL1\x1b\x12\r\n");
+    QTest::newRow("simples") << "E" << QByteArray("L1\r\n");
+}
+
+void TstImpressao::estilos()
+{
+    QFETCH(QString, estilo);
+    QFETCH(QByteArray, linha);
+    const QByteArray saida = bruto(relatorio(dir_, 3), estilo);
+    QVERIFY(saida.startsWith(linha));
+    QVERIFY(saida.endsWith("\x0c\r\n"));
+    QCOMPARE(saida.count("\r\n"), 3);   // two lines and the form feed
+}
+
+void TstImpressao::setentaLinhas()
+{
+    const QByteArray saida = bruto(relatorio(dir_, 70), "E");
+    const QList<QByteArray> linhas = saida.split('\n');
+    // 69 lines (the 70th, the closing blank, is not printed), one form feed.
+    QCOMPARE(saida.count("\r\n"), 70);
+    QCOMPARE(linhas[65], QByteArray("L66\r"));
+    QCOMPARE(linhas[68], QByteArray("L69\r"));
+    QCOMPARE(linhas[69], QByteArray("\x0c\r"));
+    QCOMPARE(saida.count('\x0c'), 1);
+}
+
+void TstImpressao::faixaECopias_data()
+{
+    QTest::addColumn<int>("copias");
+    QTest::addColumn<int>("de");
+    QTest::addColumn<int>("ate");
+    QTest::addColumn<QByteArray>("primeira");
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("avancos");
+    // Three pages: 66 + 66 + 2 printed lines.
+    QTest::newRow("segunda pagina") << 1 << 2 << 2 << QByteArray("L67") << 66 << 0;
+    QTest::newRow("paginas 2 a 3") << 1 << 2 << 3 << QByteArray("L67") << 68 << 1;
+    QTest::newRow("duas copias") << 2 << 0 << 0 << QByteArray("L1") << 2 * 134 << 2;
+    QTest::newRow("duas copias da terceira") << 2 << 3 << 3 << QByteArray("L133") << 4 << 2;
+}
+
+void TstImpressao::faixaECopias()
+{
+    QFETCH(int, copias);
+    QFETCH(int, de);
+    QFETCH(int, ate);
+    QFETCH(QByteArray, primeira);
+    QFETCH(int, linhas);
+    QFETCH(int, avancos);
+    const QByteArray saida = bruto(relatorio(dir_, 135), "E", copias, de, ate);
+    QVERIFY(saida.startsWith(primeira + "\r\n"));
+    QCOMPARE(saida.count('\x0c'), avancos);
+    QCOMPARE(saida.count("\r\n") - avancos, linhas);
+}
+
+void TstImpressao::arquivoInexistente()
+{
+    QBuffer saida;
+    saida.open(QIODevice::WriteOnly);
+    QString erro;
+    QVERIFY(!ImprimeTextoBruto(dir_.filePath("nada.wri"), OpcoesImpressao(), saida, &erro));
+    QVERIFY(erro.contains("nada.wri"));
+    QVERIFY(!ImprimeRelatorio(relatorio(dir_, 3), OpcoesImpressao(), "Impressora que nao existe", false, {}, &erro));
+    QVERIFY(erro.contains("não existe"));
+    QVERIFY(!ImprimeRelatorio(relatorio(dir_, 3), OpcoesImpressao(), "LPT2", false, "LPT2=" + dir_.filePath("sem/pasta"), &erro));
+    QVERIFY(erro.contains("LPT2"));
+}
+
+void TstImpressao::portas()
+{
+    QCOMPARE(DispositivoDaPorta("LPT1"), QString("/dev/lp0"));
+    QCOMPARE(DispositivoDaPorta("LPT3"), QString("/dev/lp2"));
+    QCOMPARE(DispositivoDaPorta("PRN"), QString("/dev/lp0"));
+    QCOMPARE(DispositivoDaPorta("LPT2", "LPT1=/dev/usb/lp0; LPT2=/dev/usb/lp1"), QString("/dev/usb/lp1"));
+    QCOMPARE(DispositivoDaPorta("/etc/passwd"), QString());
+    // A port maps to its device, the output written raw.
+    const QString destino = dir_.filePath("porta.prn");
+    QString erro;
+    QVERIFY2(ImprimeRelatorio(relatorio(dir_, 3), OpcoesImpressao(), "LPT1", true, "LPT1=" + destino, &erro), qPrintable(erro));
+    QFile f(destino);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("\x1b\x12L1"));
+}
+
+void TstImpressao::driverUmaFolhaPorPagina_data()
+{
+    QTest::addColumn<QString>("estilo");
+    QTest::addColumn<int>("copias");
+    QTest::addColumn<int>("de");
+    QTest::addColumn<int>("ate");
+    QTest::addColumn<int>("folhas");
+    QTest::newRow("condensado, tudo") << "S" << 1 << 0 << 0 << 3;
+    QTest::newRow("normal, tudo") << "N" << 1 << 0 << 0 << 3;
+    QTest::newRow("paginas 2 a 3, duas copias") << "S" << 2 << 3 << 2 << 4;
+}
+
+void TstImpressao::driverUmaFolhaPorPagina()
+{
+    QFETCH(QString, estilo);
+    QFETCH(int, copias);
+    QFETCH(int, de);
+    QFETCH(int, ate);
+    QFETCH(int, folhas);
+    const QString pdf = dir_.filePath(QStringLiteral("driver-%1.pdf").arg(QTest::currentDataTag()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    OpcoesImpressao o;
+    o.Estilo = estilo;
+    o.Copias = copias;
+    o.PaginaInicial = qMin(de, ate);
+    o.PaginaFinal = qMax(de, ate);
+    QString erro;
+    QVERIFY2(ImprimeComDriver(relatorio(dir_, 135), o, printer, &erro), qPrintable(erro));
+    QCOMPARE(paginasPdf(pdf), folhas);
+}
+
+void TstImpressao::csvParaPlanilha()
+{
+    QCOMPARE(CsvListagemFornecedores::celula("=SOMA(A1)"), QString("'=SOMA(A1)"));
+    QCOMPARE(CsvListagemFornecedores::celula("@x"), QString("'@x"));
+    QCOMPARE(CsvListagemFornecedores::celula("A;B \"C\""), QString("\"A;B \"\"C\"\"\""));
+    QCOMPARE(CsvListagemFornecedores::celula("AÇÚCAR"), QString("AÇÚCAR"));
+}
+
+VEXA_TEST_MAIN(TstImpressao)
+#include "tst_impressao.moc"
