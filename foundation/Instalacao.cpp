@@ -125,6 +125,17 @@ void preencheBanco(const OpcoesInstalacao &op, const QString &dir, const QString
 
     AtualizaEstrutura(dmp);
     executa(q, QStringLiteral("Update genpar Set EMAILPORT=25"));
+    if (!op.hostEmail.isEmpty()) {
+        const qsizetype doisPontos = op.hostEmail.lastIndexOf(u':');
+        q.close();
+        q.setSql(QStringLiteral("Update genpar Set EMAILHOST=:h, EMAILPORT=:p, EMAILUSER=:u, EMAILPASS=:s, EMAIL=:r"));
+        q.param(QStringLiteral("h")).setText(doisPontos < 0 ? op.hostEmail : op.hostEmail.left(doisPontos));
+        q.param(QStringLiteral("p")).setInteger(doisPontos < 0 ? 25 : op.hostEmail.mid(doisPontos + 1).toInt());
+        q.param(QStringLiteral("u")).setText(op.usuarioEmail);
+        q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), op.senhaEmail, op.settings.chaves.chaveTexto));
+        q.param(QStringLiteral("r")).setText(op.remetenteEmail);
+        q.execSql();
+    }
 
     const QString hash = HashSenha(senhaAdmin);
     if (hash.isEmpty())

@@ -21,6 +21,11 @@ struct OpcoesInstalacao {
     QString usuarioTroca;    // FTP user of the exchange area (genpar.USER)
     QString senhaTroca;      // its password, stored enciphered (genpar.PASS)
     QString urlHora;         // time page address (genpar.URLHORA)
+    // Outgoing mail (genpar.EMAIL*); nothing is written without a host.
+    QString hostEmail;   // "host" or "host:port"
+    QString usuarioEmail;
+    QString senhaEmail;   // stored enciphered
+    QString remetenteEmail;
     InstallSettings settings = InstallSettings::standard();   // hostTroca is the exchange area's FTP host
 };
 

@@ -97,8 +97,15 @@ int main(int argc, char **argv)
     const QCommandLineOption chaveAtualizacao(QStringLiteral("update-key"),
                                               QStringLiteral("Chave pública (Base64) que assina as atualizações (tools/sign-update)."),
                                               QStringLiteral("KEY"));
-    parser.addOptions(
-        {host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome, chaveAtualizacao});
+    const QCommandLineOption hostEmail(QStringLiteral("mail-host"), QStringLiteral("Servidor SMTP para os e-mails aos fornecedores."),
+                                       QStringLiteral("H[:PORTA]"));
+    const QCommandLineOption usuarioEmail(QStringLiteral("mail-user"), QStringLiteral("Usuário do SMTP."), QStringLiteral("U"));
+    const QCommandLineOption senhaEmail(QStringLiteral("mail-password"), QStringLiteral("Senha do SMTP."), QStringLiteral("P"));
+    const QCommandLineOption remetenteEmail(QStringLiteral("mail-from"), QStringLiteral("Endereço do remetente."), QStringLiteral("ADDR"));
+    const QCommandLineOption emailSimples(QStringLiteral("mail-plain"),
+                                          QStringLiteral("SMTP sem TLS (só para um servidor de testes local)."));
+    parser.addOptions({host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome,
+                       chaveAtualizacao, hostEmail, usuarioEmail, senhaEmail, remetenteEmail, emailSimples});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return falha(parser.errorText());
@@ -127,7 +134,9 @@ int main(int argc, char **argv)
     const auto banco = senha(parser, senhaBanco, "VEXA_DB_PASSWORD", QStringLiteral("Senha do usuário root do MySQL"));
     const auto admin = senha(parser, senhaAdmin, "VEXA_ADMIN_PASSWORD", QStringLiteral("Senha do usuário VEXA"));
     const auto troca = senha(parser, senhaTroca, "VEXA_EXCHANGE_PASSWORD", QStringLiteral("Senha do FTP"));
-    if (!banco || !admin || !troca)
+    const auto correio = parser.isSet(hostEmail) ? senha(parser, senhaEmail, "VEXA_MAIL_PASSWORD", QStringLiteral("Senha do SMTP"))
+                                                 : std::optional<QString>(QString());
+    if (!banco || !admin || !troca || !correio)
         return falha(QStringLiteral("Senha não informada.\rNada foi alterado."));
     op.senhaBanco = *banco;
     op.senhaAdmin = *admin;
@@ -137,6 +146,11 @@ int main(int argc, char **argv)
     op.senhaTroca = *troca;
     op.urlHora = parser.value(urlHora);
     op.settings.hostTroca = parser.value(hostTroca);
+    op.hostEmail = parser.value(hostEmail).trimmed();
+    op.usuarioEmail = parser.value(usuarioEmail);
+    op.senhaEmail = *correio;
+    op.remetenteEmail = parser.value(remetenteEmail).trimmed();
+    op.settings.emailTextoSimples = parser.isSet(emailSimples);
 
     const ResultadoInstalacao r = CriaInstalacao(op);
     if (!r.ok)
