@@ -8,6 +8,7 @@
 #include "UFormFornecedores.h"
 #include "UFormPedidos.h"
 #include "UFormPedidosConf.h"
+#include "UFormPedidosConfCent.h"
 #include "UFormPedidosConfEnviar.h"
 #include "UFormPedidosConfReceber.h"
 #include "UFormPedidosEnviar.h"
@@ -44,6 +45,9 @@ int main(int argc, char **argv)
     // What the offer list starts in the later subsystems.
     GanchosPedidos ganchosPedidos;
     ganchosPedidos.enviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };
+    // The supplier listing and the report viewer come with the reports.
+    GanchosPedidosConfCent ganchosConfCent;
+    ganchosPedidos.confirmacoes = [&dmp, &ganchosConfCent](TFormPedidos &lista) { MostraPedidosConfCent(dmp, &lista, ganchosConfCent); };
 
     TFormQuorvane form(dmp);
     form.AbreAssociados = [&] { MostraAssociados(dmp, &form); };
