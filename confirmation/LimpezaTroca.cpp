@@ -48,7 +48,7 @@ ResultadoLimpeza LimpezaTroca::executa()
         if (progresso)
             progresso(percentual, legenda);
     };
-    for (const QString mascara : {QStringLiteral("P001*.0000"), QStringLiteral("M001*.0000")}) {
+    for (const QString &mascara : {QStringLiteral("P001*.0000"), QStringLiteral("M001*.0000")}) {
         const std::optional<QStringList> todos = sessao.list();
         if (!todos)
             continue;   // a failed listing skips this pass

@@ -9,6 +9,7 @@
 #include "UFormEscolhe.h"
 #include "UFuncoes1.h"
 
+#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -162,7 +162,6 @@ private slots:
         ModalDriver driver;
         Console c(driver);
         TFormPedidosConfCent &w = c.w;
-        driver.thenDialog([](QWidget *d) { QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentNovo")); });
         driver.thenDialog([](QWidget *d) {
             QCOMPARE(d->objectName(), QStringLiteral("TFormEscolheAssociado"));
             duploCliqueLinha(d, QStringLiteral("4"));
@@ -171,7 +170,9 @@ private slots:
             QCOMPARE(d->objectName(), QStringLiteral("TFormEscolhePedido"));
             duploCliqueLinha(d, QStringLiteral("153"));
         });
+        // The dialog itself, once both pickers have answered.
         driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentNovo"));
             QCOMPARE(texto(d, QStringLiteral("EditAssociado")), QStringLiteral("4"));
             QCOMPARE(filho<QLabel>(d, QStringLiteral("LabelAssociado"))->text(), QStringLiteral("MERCADO QUATRO"));
             QTimer::singleShot(0, d, [d] { clica(d, QStringLiteral("ButOK")); });
@@ -186,7 +187,6 @@ private slots:
 
         // The same again: already confirmed.
         driver.clear();
-        driver.thenDialog([](QWidget *) {});
         driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("4")); });
         driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("153")); });
         driver.thenDialog([](QWidget *d) {
@@ -236,7 +236,7 @@ private slots:
             vista = d->objectName();
             clica(d, QStringLiteral("ButCancelar"));
         });
-        naoEntra(driver, [&] { c.w.reject(); });
+        naoEntra(driver, [&] { c.w.close(); });
         QCOMPARE(vista, QStringLiteral("TFormPedidosConfCentManut"));
         QTRY_VERIFY(!c.w.isVisible());
     }

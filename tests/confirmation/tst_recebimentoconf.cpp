@@ -270,7 +270,7 @@ private slots:
         const ResultadoConfCent r = recebe();
         QCOMPARE(r.situacao, ResultadoConfCent::Situacao::Ocupado);
         QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
-        outra.reset();
+        outra->run(("Select RELEASE_LOCK('quorvane.recebimento." + banco->inst.database() + "')").toUtf8());
         QCOMPARE(recebe().carregados, 1);
     }
 
