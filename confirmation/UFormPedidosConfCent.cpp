@@ -201,6 +201,9 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     layout->addWidget(PanelCab, 1);
     connect(PanelCab->ComboBoxPesquisa, &QComboBox::currentIndexChanged, this, [this] { CarregaPedidos(); });
     connect(PanelCab, &PainelPesquisa::linhaMudou, this, [this] {
+        // A reload reads the products once, at its end.
+        if (carregando_)
+            return;
         if (PanelCab->registro().ativo())
             ExecutaProtegido(this, [this] { CarregaProdutos(); });
         contaSemResposta();
@@ -334,11 +337,14 @@ void TFormPedidosConfCent::CarregaPedidos()
     // Back on the confirmation that was selected, when it is still listed.
     const int pedido = pedidoAtual();
     const int associado = associadoAtual();
-    if (!ExecutaProtegido(this, [&] {
-            PanelCab->abre();
-            if (pedido != 0)
-                PanelCab->registro().localizaChave({pedido, associado});
-        }))
+    carregando_ = true;
+    const bool ok = ExecutaProtegido(this, [&] {
+        PanelCab->abre();
+        if (pedido != 0)
+            PanelCab->registro().localizaChave({pedido, associado});
+    });
+    carregando_ = false;
+    if (!ok)
         return;
     const bool temLinhas = !PanelCab->registro().vazio();
     habilitaPesquisas(temLinhas);

@@ -86,6 +86,7 @@ private:
     TDMP &dmp_;
     GanchosPedidosConfCent ganchos_;
     bool iniciado_ = false;
+    bool carregando_ = false;
 };
 
 // The offer list's "Confirmação de Pedido".
