@@ -137,7 +137,7 @@ void TFormPedidosConfCentReceber::mostraResultado(const ResultadoConfCent &r)
     const QString contato = dmp_.Settings.contatoSuporte;
     switch (r.situacao) {
     case S::Ocupado:
-        MensagemInformacao(this, QStringLiteral("Há um recebimento de Confirmações em andamento em %1!\r"
+        MensagemInformacao(this, QStringLiteral("Há um recebimento de Confirmações em andamento (%1)!\r"
                                                 "Aguarde o fim dele e tente novamente.")
                                      .arg(r.motivo));
         return;

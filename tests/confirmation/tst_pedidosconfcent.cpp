@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 
 namespace {
 
@@ -34,7 +36,8 @@ struct Console {
     {
         driver.thenDialog([recebe](QWidget *d) {
             QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentReceber"));
-            clica(d, recebe ? QStringLiteral("ButEnviar") : QStringLiteral("ButCancelar"));
+            // Later, so that the boxes of the receive get answered too.
+            QTimer::singleShot(0, d, [d, recebe] { clica(d, recebe ? QStringLiteral("ButEnviar") : QStringLiteral("ButCancelar")); });
         });
         w.show();
         QTRY_VERIFY(!driver.pending());
@@ -94,6 +97,12 @@ private slots:
         f.write("153\t2026-12-10\t10\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t" + hoje().toUtf8() +
                 "\t17:00:00\t2026-12-20\t18:00:00\t102\t7890000000102\tFEIJAO 1KG\t7\t8.5\t4\t0\tN\t\\N\t\\N\tN\t0\t12\n");
         f.close();
+        // Named for associate 4, written by associate 7: refused, named, left there.
+        QFile forjado(QDir(ftp.root()).filePath(relativa) + QStringLiteral("/Conf0010000153.0004"));
+        QVERIFY(forjado.open(QIODevice::WriteOnly));
+        forjado.write("153\t2026-12-10\t10\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t2026-12-15"
+                      "\t17:00:00\t2026-12-20\t18:00:00\t102\t7890000000102\tFEIJAO 1KG\t7\t8.5\t4\t0\tN\t\\N\t\\N\tN\t0\t7\n");
+        forjado.close();
 
         ModalDriver driver;
         Console c(driver, true);
@@ -110,7 +119,10 @@ private slots:
         QCOMPARE(colunaGrade(w.PanelIte), QStringLiteral("102"));
         // Offer sent to all: associate 4 has not answered.
         QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
-        QVERIFY(driver.messages().isEmpty());
+        QCOMPARE(driver.messages().size(), 1);
+        QVERIFY2(driver.messages().at(0).contains(QStringLiteral("Conf0010000153.0004: a linha 1 traz o associado 7")),
+                 qPrintable(driver.messages().at(0)));
+        QVERIFY(QFile::exists(forjado.fileName()));
     }
 
     // The central's correction of associate 3's line leaves associate 5's
@@ -215,6 +227,36 @@ private slots:
         QTRY_COMPARE(banco->valor(QStringLiteral("Select CONCAT(QUANTIDADE, DESCRICAO) from pedconf Where CODASS=4 and CODPRO=104")),
                      QStringLiteral("7ACUCAR 1KG"));
         QTRY_COMPARE(colunaGrade(w.PanelIte), QStringLiteral("104,101,103,102"));
+    }
+
+    // Only an e-mailed confirmation has a history, oldest e-mail first.
+    void historicoDeEmails()
+    {
+        banco->run(QStringLiteral("Delete from pedmail"));
+        banco->run(QStringLiteral("Delete from cadmail"));
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='S' Where CODASS=5"));
+        banco->run(QStringLiteral("Insert into cadmail (CODIGO, PARA, ASSUNTO, ANEXO, MENSSAGEM) Values "
+                                  "(1, 'compras@alfa.com', 'PEDIDO 153', 'LINHA 1', 'Segue o pedido'), "
+                                  "(2, 'vendas@alfa.com', 'PEDIDO 153 CORRIGIDO', 'LINHA 2', 'Segue a correção')"));
+        banco->run(QStringLiteral("Insert into pedmail (NROPED, CODASS, CODIGO, DATA, HORA) Values "
+                                  "(153, 5, 2, '2026-12-16', '10:00:00'), (153, 5, 1, '2026-12-15', '18:00:00')"));
+        ModalDriver driver(true);
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        w.ButVerEmailsClick();
+        QCOMPARE(driver.unanswered(), 0);
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 5}));
+        driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentEmail"));
+            const auto *grade = filho<QTableWidget>(d, QStringLiteral("DBGrid1"));
+            QCOMPARE(grade->rowCount(), 2);
+            QCOMPARE(grade->item(0, 2)->text(), QStringLiteral("compras@alfa.com"));
+            QCOMPARE(texto(d, QStringLiteral("EditAssunto")), QStringLiteral("PEDIDO 153"));
+            QCOMPARE(filho<QPlainTextEdit>(d, QStringLiteral("MemoMensagem"))->toPlainText(), QStringLiteral("Segue o pedido"));
+            static_cast<QDialog *>(d)->reject();
+        });
+        naoEntra(driver, [&] { w.ButVerEmailsClick(); });
     }
 
     void listagemAindaNaoDisponivel()
