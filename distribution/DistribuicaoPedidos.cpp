@@ -1,6 +1,7 @@
 #include "DistribuicaoPedidos.h"
 
 #include "ArquivoTroca.h"
+#include "TravaInstalacao.h"
 #include "UDMPrincipal.h"
 
 #include "db/DbError.h"
@@ -27,65 +28,6 @@ const QString kJuncoes =
     QStringLiteral(" from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F "
                    "Where ((A.NROPED=B.NROPED) and (A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and (A.TPAGTO=E.CODIGO) and "
                    "(A.REEMBOLSO=F.CODIGO)) AND A.NROPED IN (%1)");
-
-// The distribution lock of this installation, held by one station at a time.
-class TravaDistribuicao {
-public:
-    explicit TravaDistribuicao(TDMP &dmp) : dmp_(dmp), nome_(QStringLiteral("quorvane.distribuicao.") + dmp.Sessao.nomeBanco()) {}
-    ~TravaDistribuicao()
-    {
-        if (!obtida_)
-            return;
-        try {
-            platform::Query &q = dmp_.ZeosQuery3;
-            q.close();
-            q.setSql(QStringLiteral("Select RELEASE_LOCK(:cNome)"));
-            q.param(QStringLiteral("cNome")).setText(nome_);
-            q.open();
-            q.close();
-        } catch (...) {
-            // A lost connection has released it already.
-        }
-    }
-
-    // Nothing when obtained; else the station that holds it.
-    std::optional<QString> obtem()
-    {
-        platform::Query &q = dmp_.ZeosQuery3;
-        q.close();
-        q.setSql(QStringLiteral("Select GET_LOCK(:cNome, 0)"));
-        q.param(QStringLiteral("cNome")).setText(nome_);
-        q.open();
-        obtida_ = q.value().asInteger() == 1;
-        reconexoes_ = dmp_.ZeosConnection.reconnectCount();
-        if (obtida_)
-            return std::nullopt;
-        // Name the other station by the address its connection comes from.
-        q.close();
-        q.setSql(QStringLiteral("Select P.HOST, E.ESTACAO from information_schema.PROCESSLIST P "
-                                "Left Join estacoes E On E.IP=SUBSTRING_INDEX(P.HOST, ':', 1) "
-                                "Where P.ID=IS_USED_LOCK(:cNome)"));
-        q.param(QStringLiteral("cNome")).setText(nome_);
-        q.open();
-        QString quem;
-        if (!q.isEmpty()) {
-            quem = q.field(QStringLiteral("ESTACAO")).asString();
-            if (quem.isEmpty())
-                quem = q.field(QStringLiteral("HOST")).asString().section(u':', 0, 0);
-        }
-        q.close();
-        return quem.isEmpty() ? QStringLiteral("outra estação") : QStringLiteral("a estação ") + quem;
-    }
-
-    // The lock is session state: a connection opened again has lost it.
-    bool mantida() const { return obtida_ && dmp_.ZeosConnection.reconnectCount() == reconexoes_; }
-
-private:
-    TDMP &dmp_;
-    QString nome_;
-    bool obtida_ = false;
-    int reconexoes_ = 0;
-};
 
 QList<int> inteiros(platform::Query &q, const QString &sql)
 {
@@ -143,7 +85,7 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
 
     platform::Connection &conexao = dmp_.ZeosConnection;
     platform::Query &q = dmp_.ZeosQuery1;
-    TravaDistribuicao trava(dmp_);
+    TravaInstalacao trava(dmp_, QStringLiteral("distribuicao"));
     if (const std::optional<QString> outra = trava.obtem())
         return recusa(QStringLiteral("Há uma distribuição de Pedidos em andamento em %1!\r"
                                      "Aguarde o fim dela e tente novamente.")

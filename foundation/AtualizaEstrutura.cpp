@@ -156,6 +156,13 @@ public:
             chaveUnica(QStringLiteral("usuarios"), QStringLiteral("CODIGO_UNICO"), {QStringLiteral("CODIGO")},
                        QStringLiteral("Existem Usuários com o mesmo Código: %1.\r"
                                       "Corrija-os para que cada Usuário tenha um Código próprio."));
+        // At the central a confirmation holds one row per offer, associate
+        // and product: a file loaded twice or a hand-made item repeated
+        // would double the supplier's order.
+        chaveUnica(QStringLiteral("pedconf"), QStringLiteral("NROPED_CODASS_CODPRO"),
+                   {QStringLiteral("NROPED"), QStringLiteral("CODASS"), QStringLiteral("CODPRO")},
+                   QStringLiteral("Existem Confirmações com o mesmo Produto mais de uma vez para um Associado: Pedidos %1.\r"
+                                  "Exclua as linhas repetidas destas Confirmações."));
         // Every listed name is looked up in the fetch log, which only grows.
         indice(QStringLiteral("auxdow"), QStringLiteral("ARQUIVO"));
         CriaTabelasTroca(dmp_);

@@ -2,25 +2,52 @@
 
 #include "UDMPrincipal.h"
 
+namespace {
+
+struct TabelaTroca {
+    const char *nome;
+    const char *criacao;
+};
+
+const TabelaTroca kTabelas[] = {
+    {"pedarq", "CREATE TABLE pedarq (DATA date NOT NULL, SEQUENCIA int(3) NOT NULL, "
+               "ARQUIVO varchar(50) NOT NULL, PRIMARY KEY (DATA, SEQUENCIA)) ENGINE=InnoDB "
+               "COMMENT=\"Arquivos enviados à área de troca\""},
+    // ORIGEM "A" loaded from a file, "M" made by hand; ALTERADO "S" once the
+    // central corrected, added to or deleted it.
+    {"pedrec", "CREATE TABLE pedrec (NROPED int(7) NOT NULL, CODASS int(7) NOT NULL, ORIGEM char(1) NOT NULL default 'A', "
+               "ARQUIVO varchar(50) default NULL, TAMANHO bigint default NULL, HASH char(64) default NULL, "
+               "ALTERADO char(1) NOT NULL default 'N', DATA date default NULL, HORA time default NULL, "
+               "PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB COMMENT=\"Confirmações recebidas na central\""},
+};
+
+}   // namespace
+
 // As the rest of the upgrade: the test on ZeosQuery1, the change on
 // ZeosQuery2, and nothing changed on a database that has it already.
 void CriaTabelasTroca(TDMP &dmp)
 {
-    platform::Query &teste = dmp.ZeosQuery1;
-    teste.close();
-    teste.setSql(QStringLiteral("Show Tables Like \"pedarq\""));
-    teste.open();
-    const bool existe = !teste.isEmpty();
-    teste.close();
-    if (existe)
-        return;
-    platform::Query &altera = dmp.ZeosQuery2;
-    altera.close();
-    altera.setSql(QStringLiteral("CREATE TABLE pedarq (DATA date NOT NULL, SEQUENCIA int(3) NOT NULL, "
-                                 "ARQUIVO varchar(50) NOT NULL, PRIMARY KEY (DATA, SEQUENCIA)) ENGINE=InnoDB "
-                                 "COMMENT=\"Arquivos enviados à área de troca\""));
-    altera.execSql();
-    altera.close();
+    for (const TabelaTroca &t : kTabelas) {
+        platform::Query &teste = dmp.ZeosQuery1;
+        teste.close();
+        teste.setSql(QStringLiteral("Show Tables Like \"%1\"").arg(QLatin1String(t.nome)));
+        teste.open();
+        const bool existe = !teste.isEmpty();
+        teste.close();
+        if (existe)
+            continue;
+        platform::Query &altera = dmp.ZeosQuery2;
+        altera.close();
+        altera.setSql(QString::fromUtf8(t.criacao));
+        altera.execSql();
+        altera.close();
+    }
 }
 
-QStringList NomesTabelasTroca() { return {QStringLiteral("pedarq")}; }
+QStringList NomesTabelasTroca()
+{
+    QStringList nomes;
+    for (const TabelaTroca &t : kTabelas)
+        nomes << QLatin1String(t.nome);
+    return nomes;
+}

@@ -2,7 +2,9 @@
 #include "AreaTroca.h"
 #include "Atualizacao.h"
 #include "InstanciaUnica.h"
+#include "GeraListagemFornecedores.h"
 #include "ListagemPedido.h"
+#include "UFormMostraRelatorios.h"
 #include "Mensagens.h"
 #include "PastaInstalacao.h"
 #include "QuorvaneApplication.h"
@@ -11,6 +13,7 @@
 #include "UFormFornecedores.h"
 #include "UFormPedidos.h"
 #include "UFormPedidosConf.h"
+#include "UFormPedidosConfCent.h"
 #include "UFormPedidosConfEnviar.h"
 #include "UFormPedidosConfReceber.h"
 #include "UFormPedidosEnviar.h"
@@ -73,6 +76,10 @@ int main(int argc, char **argv)
     // What the offer list starts in the later subsystems.
     GanchosPedidos ganchosPedidos;
     ganchosPedidos.enviar = [&dmp](TFormPedidos &lista) { IniciaEnvioPedidos(dmp, lista); };
+    GanchosPedidosConfCent ganchosConfCent;
+    ganchosConfCent.listagem = [&dmp](TFormPedidosConfCent &console) { MostraListagemFornecedores(dmp, &console); };
+    ganchosConfCent.mostraRelatorio = [&dmp](TFormPedidosConfCent &console, const QString &) { MostraRelatorio(dmp, &console); };
+    ganchosPedidos.confirmacoes = [&dmp, &ganchosConfCent](TFormPedidos &lista) { MostraPedidosConfCent(dmp, &lista, ganchosConfCent); };
 
     TFormQuorvane form(dmp);
     // After an update was fetched the session is closed and the updater

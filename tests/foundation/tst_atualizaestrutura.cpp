@@ -240,6 +240,26 @@ private slots:
         QCOMPARE(rowsOf(*c, "SELECT COUNT(*) FROM auxavi", 0), QStringList({"0"}));
     }
 
+    // A product twice in one associate's confirmation: the start goes on
+    // without the central's key and tells "VEXA" which offer to mend.
+    void repeatedConfirmationLines()
+    {
+        auto c = inst_->connection();
+        runAll(*c, {"ALTER TABLE pedconf DROP INDEX NROPED_CODASS_CODPRO", "DELETE FROM pedconf", "DELETE FROM auxavi",
+                    "INSERT INTO pedconf (NROPED, CODPRO, CODASS) VALUES (12, 101, 3), (12, 101, 3), (12, 101, 4), (13, 101, 3)"});
+        auto dmp = inst_->dataModule();
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedconf WHERE Key_name='NROPED_CODASS_CODPRO'", 2), QStringList());
+        const QStringList avisos = AvisosEstruturaPendentes(*dmp);
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains(QStringLiteral("Pedidos 12.")), qPrintable(avisos.first()));
+        runAll(*c, {"DELETE FROM pedconf WHERE NROPED=12 AND CODASS=3 LIMIT 1"});
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedconf WHERE Key_name='NROPED_CODASS_CODPRO' AND Non_unique=0", 4),
+                 QStringList({"NROPED", "CODASS", "CODPRO"}));
+        runAll(*c, {"DELETE FROM pedconf"});
+    }
+
     void failingStatementStopsTheRun()
     {
         auto c = inst_->connection();

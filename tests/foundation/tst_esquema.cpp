@@ -44,7 +44,7 @@ private slots:
             tables << QString::fromUtf8(*row[0]);
         const QStringList expected = {"auxatu", "auxavi",  "auxdow",   "auxent", "auxpgt",  "auxree", "auxtpg",  "cadass", "cadmail",
                                       "comfor", "comprf",  "estacoes", "genpar", "genpro",  "genred", "gentri",  "logon",  "pedarq",
-                                      "pedcab", "pedconf", "pedftp",   "pedite", "pedmail", "pedobs", "usuarios"};
+                                      "pedcab", "pedconf", "pedftp",   "pedite", "pedmail", "pedobs", "pedrec", "usuarios"};
         tables.sort();
         QCOMPARE(tables, expected);
         QStringList fromCode = NomesTabelasEsquema();
@@ -89,11 +89,22 @@ private slots:
             QCOMPARE(primary(table), column);
         for (const QString table : {"pedcab", "pedite", "pedconf", "pedobs", "comprf", "auxdow"})
             QCOMPARE(primary(table), QString());
-        // Every index of the offer tables is named after its column.
+        // Every index of the offer tables is named after its column, beside
+        // the central's key of one line per offer, associate and product.
         const platform::ResultSet indexes = *c->run("SHOW KEYS FROM pedconf").rows;
-        QCOMPARE(int(indexes.rows.size()), 12);
-        for (const auto &row : indexes.rows)
+        QStringList unica;
+        int simples = 0;
+        for (const auto &row : indexes.rows) {
+            if (QString::fromUtf8(*row[2]) == u"NROPED_CODASS_CODPRO") {
+                QCOMPARE(QString::fromUtf8(*row[1]), QStringLiteral("0"));
+                unica << QString::fromUtf8(*row[4]);
+                continue;
+            }
+            ++simples;
             QCOMPARE(QString::fromUtf8(*row[2]), QString::fromUtf8(*row[4]));
+        }
+        QCOMPARE(simples, 12);
+        QCOMPARE(unica, QStringList({"NROPED", "CODASS", "CODPRO"}));
     }
 
     void initialRows()

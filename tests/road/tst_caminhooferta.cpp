@@ -11,7 +11,15 @@
 #include "ModalDriver.h"
 #include "TestMain.h"
 
+#include "Atualizacao.h"
+#include "ConfCentBanco.h"
 #include "EnvioConfirmacao.h"
+#include "EnvioFornecedores.h"
+#include "GeraListagemFornecedores.h"
+#include "Impressao.h"
+#include "LimpezaTroca.h"
+#include "RecebimentoConfirmacoes.h"
+#include "UFormPedidosConfCentReceber.h"
 #include "PedidosConfBanco.h"
 #include "UFormPedidos.h"
 #include "UFormPedidosConfEnviar.h"
@@ -22,6 +30,7 @@
 #include "db/Query.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QRadioButton>
 #include <QTableView>
@@ -106,6 +115,10 @@ private slots:
     void initTestCase();
     void centralCriaEDistribui();
     void lojasRecebemEConfirmam();
+    void centralRecebe();
+    void centralRevisaListaEEnvia();
+    void limpezaDaTroca();
+    void atualizacaoAssinada();
 };
 
 void TstCaminhoOferta::initTestCase()
@@ -260,6 +273,173 @@ void TstCaminhoOferta::lojasRecebemEConfirmam()
     };
     for (const QString &nome : {conf(*loja1, oferta), conf(*loja1, ofertaLoja1), conf(*loja2, oferta)})
         QVERIFY2(arquivos(pasta).contains(nome), qPrintable(nome + u' ' + arquivos(pasta).join(u',')));
+}
+
+namespace {
+
+// Every connection to `banco` but the caller's, gone as in a server restart.
+void DerrubaConexoes(BancoTeste &banco)
+{
+    const auto r = banco.fora->run("Select ID from information_schema.PROCESSLIST Where DB=DATABASE() and ID<>CONNECTION_ID()");
+    for (const auto &linha : r.rows->rows)
+        banco.fora->run("KILL CONNECTION " + *linha.at(0));
+}
+
+}   // namespace
+
+// The central receives the three confirmations; its database connection
+// drops between two loads. Whatever that run did, the next one completes and
+// every confirmation is there once.
+void TstCaminhoOferta::centralRecebe()
+{
+    int arquivo = 0;
+    RecebimentoConfirmacoes recebimento(central->dmp());
+    recebimento.progresso = [&](int, const QString &) {
+        if (++arquivo == 2)
+            DerrubaConexoes(central->banco);
+    };
+    recebimento.executa();
+
+    ModalDriver driver;
+    TFormPedidosConfCentReceber dialogo(central->dmp());
+    dialogo.show();
+    dialogo.ButEnviar->click();
+    QVERIFY2(!driver.messages().join(u' ').contains(QStringLiteral("Não foi possível")), qPrintable(driver.messages().join(u'|')));
+
+    QCOMPARE(
+        central->valores(QStringLiteral("Select CONCAT(NROPED, ':', CODASS, ':', COUNT(*), ':', SUM(QUANTIDADE), ':', SUM(TROCA)) "
+                                        "from pedconf Group By NROPED, CODASS Order By NROPED, CODASS")),
+        QStringLiteral("%1:%2:2:13:1,%1:%3:2:17:2,%4:%2:1:7:0").arg(oferta).arg(loja1->numero()).arg(loja2->numero()).arg(ofertaLoja1));
+    QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from auxdow Where ARQUIVO Like 'Conf001%'")), QStringLiteral("3"));
+    for (const QString &nome : arquivos(pasta))
+        QVERIFY2(!nome.startsWith(QStringLiteral("Conf001")), qPrintable(nome));
+}
+
+// A line corrected, who has not answered, the listing per supplier printed
+// to a file and mailed to the supplier; a correction after the mail clears
+// that confirmation's mark.
+void TstCaminhoOferta::centralRevisaListaEEnvia()
+{
+    TDMP &dmp = central->dmp();
+    CorrigeQuantidade(dmp, oferta, 101, loja2->numero(), 8, 0);
+
+    QList<int> semResposta;
+    for (const AssociadoSemResposta &a : AssociadosSemResposta(dmp, oferta))
+        semResposta << a.codigo;
+    QVERIFY(!semResposta.contains(loja1->numero()) && !semResposta.contains(loja2->numero()));
+    QVERIFY(semResposta.contains(3) || loja1->numero() == 3 || loja2->numero() == 3);
+    QVERIFY(!semResposta.contains(0));
+
+    QTemporaryDir temp;
+    dmp.Sessao.DirTemporario = temp.path();
+    FiltroListagemFornecedores filtro;
+    filtro.DataIni = QDate::currentDate().addDays(-1);
+    filtro.DataFim = QDate::currentDate().addDays(1);
+    const ResultadoListagem lista =
+        GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, dmp.Sessao.Relatorio, filtro, kTituloListagemFornecedores);
+    QVERIFY2(lista.ok, qPrintable(lista.erro));
+    QCOMPARE(lista.linhas, 5);
+    QCOMPARE(lista.secoes.size(), size_t(1));
+    QCOMPARE(lista.secoes[0].CodFor, qint64(1));
+
+    QFile impresso(temp.filePath(QStringLiteral("impresso.prn")));
+    QVERIFY(impresso.open(QIODevice::WriteOnly));
+    QString erro;
+    OpcoesImpressao opcoes;
+    opcoes.Estilo = QStringLiteral("S");
+    QVERIFY2(ImprimeTextoBruto(lista.arquivo, opcoes, impresso, &erro), qPrintable(erro));
+    impresso.close();
+    QVERIFY(impresso.open(QIODevice::ReadOnly));
+    const QByteArray bytes = impresso.readAll();
+    QVERIFY(bytes.startsWith("\x1b\x0f") || bytes.contains('\x0f'));
+    QVERIFY(bytes.contains("SERRA AZUL"));
+    QVERIFY(bytes.endsWith('\f') || bytes.contains('\f'));
+
+    TestSmtp smtp;
+    dmp.Settings.emailTextoSimples = true;
+    central->banco.run(
+        QStringLiteral("Update genpar Set EMAILHOST='127.0.0.1', EMAILPORT=%1, EMAILUSER='%2', EMAILPASS='%3', "
+                       "EMAIL='central@grupo.example', EMAILASS='Pedido da Central', EMAILMENS='Segue o pedido.'")
+            .arg(smtp.port())
+            .arg(TestSmtp::user(), CriptografaTexto(QStringLiteral("C"), TestSmtp::password(), dmp.Settings.chaves.chaveTexto)));
+    const ParametrosEmail parametros = LeParametrosEmail(dmp);
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(lista.secoes);
+    QCOMPARE(envios.size(), size_t(1));
+    QCOMPARE(envios[0].Para, QStringLiteral("vendas@serraazul.example"));
+    platform::SmtpSession sessao(parametros.smtp);
+    QVERIFY2(EnviaListagemFornecedor(dmp, filtro, parametros, sessao, envios[0]), qPrintable(envios[0].Erro));
+    QCOMPARE(smtp.messages().size(), 1);
+    QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from cadmail")), QStringLiteral("1"));
+    QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from pedmail")), QStringLiteral("3"));
+    QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from pedconf Where EMAIL<>'S'")), QStringLiteral("0"));
+
+    QVERIFY(CorrigeQuantidade(dmp, oferta, 106, loja2->numero(), 11, 2));
+    QCOMPARE(central->valores(QStringLiteral("Select Distinct CONCAT(NROPED, ':', CODASS) from pedconf Where EMAIL='N'")),
+             QStringLiteral("%1:%2").arg(oferta).arg(loja2->numero()));
+}
+
+// The clean-up deletes the files for every associate older than the days
+// kept, by the time page's date; a store's own file stays.
+void TstCaminhoOferta::limpezaDaTroca()
+{
+    central->banco.run(QStringLiteral("Update genpar Set DIAS=3, URLHORA='%1'")
+                           .arg(TestTimePage::shared().url(QStringLiteral("19/12/26"), QStringLiteral("09:00:00N"))));
+    const ResultadoLimpeza r = LimpezaTroca(central->dmp()).executa();
+    QCOMPARE(int(r.situacao), int(ResultadoLimpeza::Situacao::Concluido));
+    QCOMPARE(r.apagados, QStringList{QStringLiteral("P001261215001.0000")});
+    QVERIFY(!arquivos(pasta).contains(QStringLiteral("P001261215001.0000")));
+}
+
+// A signed update published in the exchange area reaches store 1 with its
+// receive run, and the real updater installs it over a stand-in program.
+void TstCaminhoOferta::atualizacaoAssinada()
+{
+    QTemporaryDir editor;
+    const QString chave = editor.filePath(QStringLiteral("editor.key"));
+    QProcess gera;
+    gera.start(QStringLiteral(VEXA_BIN_DIR "/sign-update-bin"), {QStringLiteral("keygen"), chave});
+    QVERIFY(gera.waitForFinished(30000) && gera.exitCode() == 0);
+    const QString publica = QString::fromUtf8(gera.readAllStandardOutput()).section(QStringLiteral("ChavePublica="), 1).trimmed();
+    QVERIFY(!publica.isEmpty());
+    // The new program: answers its self-check and leaves a mark when started.
+    const QString novo = editor.filePath(QStringLiteral("Quorvane"));
+    {
+        QFile f(novo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nif [ \"$1\" = \"--versao\" ]; then echo 999999999999; exit 0; fi\necho novo > iniciado.txt\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QProcess assina;
+    assina.start(QStringLiteral(VEXA_BIN_DIR "/sign-update-bin"),
+                 {QStringLiteral("sign"), QStringLiteral("--key"), chave, QStringLiteral("--program"), novo, QStringLiteral("--version"),
+                  QStringLiteral("999999999999"), QStringLiteral("--out"), pasta});
+    QVERIFY(assina.waitForFinished(30000) && assina.exitCode() == 0);
+    QVERIFY(QFile::exists(QDir(pasta).filePath(QStringLiteral("QV999999999999.zip.sig"))));
+
+    const QString pastaLoja = loja1->banco.inst.dir();
+    QVERIFY(GravaChaveAtualizacao(pastaLoja, publica));
+    QVERIFY(QFile::copy(QStringLiteral(VEXA_BIN_DIR "/quorvane_simulado"), QDir(pastaLoja).filePath(QStringLiteral("Quorvane"))));
+    qputenv("VEXA_VERSAO_SIMULADA", "100");
+    loja1->dmp().Sessao.CodEstacao = 1;
+    ModalDriver driver;
+    TFormPedidosConfReceber dialogo(loja1->dmp(), pastaLoja);
+    dialogo.show();
+    dialogo.ButEnviar->click();
+    QCOMPARE(loja1->dmp().Sessao.StatusConexao, QStringLiteral("VexaUpdate"));
+    QVERIFY(QFile::exists(QDir(pastaLoja).filePath(kArquivoAtualizacao)));
+
+    QProcess atualizador;
+    atualizador.setWorkingDirectory(pastaLoja);
+    atualizador.start(QStringLiteral(VEXA_BIN_DIR "/VexaUpdate"), {});
+    QVERIFY(atualizador.waitForStarted());
+    if (!atualizador.waitForFinished(60000)) {
+        atualizador.kill();
+        QFAIL("VexaUpdate did not end");
+    }
+    QCOMPARE(atualizador.exitCode(), 0);
+    QVERIFY(QFile::exists(QDir(pastaLoja).filePath(QStringLiteral("Backup/Quorvane"))));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(pastaLoja).filePath(QStringLiteral("iniciado.txt"))), 10000);
+    QCOMPARE(loja1->valor(QStringLiteral("Select COUNT(*) from auxatu Where ARQUIVO='QV999999999999.zip'")), QStringLiteral("1"));
 }
 
 VEXA_TEST_MAIN(TstCaminhoOferta)

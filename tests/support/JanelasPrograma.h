@@ -23,6 +23,14 @@
 #include "UFormPedidos.h"
 #include "UFormPedidosCab.h"
 #include "UFormPedidosConf.h"
+#include "EscolhasConfirmacao.h"
+#include "UFormPedidosConfCent.h"
+#include "UFormPedidosConfCentEmail.h"
+#include "UFormPedidosConfCentManut.h"
+#include "UFormPedidosConfCentNovo.h"
+#include "UFormPedidosConfCentNovoItem.h"
+#include "UFormPedidosConfCentReceber.h"
+#include "UFormPedidosConfCentSemResposta.h"
 #include "UFormPedidosConfEnviar.h"
 #include "UFormPedidosConfObs.h"
 #include "UFormPedidosConfQuant.h"
@@ -214,6 +222,23 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
              s.Email = QStringLiteral("vendas@exemplo.com.br");
              return std::make_unique<TFormEmail>(d, FiltroListagemFornecedores(), std::vector<SecaoFornecedor>{s});
          }},
+        // The central's confirmations.
+        {QStringLiteral("TFormPedidosConfCent"),
+         [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCent>(d, GanchosPedidosConfCent{}); }},
+        {QStringLiteral("TFormPedidosConfCentReceber"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentReceber>(d); }},
+        {QStringLiteral("TFormPedidosConfCentManut"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentManut>(d); }},
+        {QStringLiteral("TFormPedidosConfCentNovo"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentNovo>(d); }},
+        {QStringLiteral("TFormPedidosConfCentNovoItem"),
+         [](TDMP &d) -> P {
+             d.Sessao.PedidoAtual = 99999;
+             d.Sessao.AssociadoAtual = 9999;
+             return std::make_unique<TFormPedidosConfCentNovoItem>(d);
+         }},
+        {QStringLiteral("TFormPedidosConfCentEmail"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentEmail>(d); }},
+        {QStringLiteral("TFormPedidosConfCentSemResposta"),
+         [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentSemResposta>(d, 99999, TextoLongo(40)); }},
+        {QStringLiteral("TFormEscolheAssociado"), escolha(EscolhaAssociadoAtivo)},
+        {QStringLiteral("TFormEscolhePedido"), escolha(EscolhaPedidoEnviado)},
     };
     for (TabelaCodigo t : {TabelaCodigo::Tributacao, TabelaCodigo::Reducao, TabelaCodigo::Entrega, TabelaCodigo::Pagto,
                            TabelaCodigo::TipPagto, TabelaCodigo::FormaReembolso}) {

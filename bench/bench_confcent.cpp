@@ -1,0 +1,161 @@
+// The central receiving CONFIRMATIONS confirmations of LINES lines each (one
+// offer of LINES items confirmed by every associate) through the receive
+// run's own code path against vsftpd on loopback, beside the floor measured
+// in the same run: the same files fetched by the stock curl client and
+// loaded by the stock mariadb client, one process each, one file at a time.
+// Then the confirmation console opened over everything received, beside its
+// bare statements.
+// usage: bench_confcent [CONFIRMATIONS=500] [LINES=2000]
+#include "BancadaFtp.h"
+#include "Cifras.h"
+#include "ConfCentBanco.h"
+#include "PainelPesquisa.h"
+#include "RecebimentoConfirmacoes.h"
+#include "TestServers.h"
+#include "UFormPedidosConfCent.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <cstdio>
+
+using namespace bancada;
+
+namespace {
+
+QByteArray confirmacao(int associado, int linhas)
+{
+    QByteArray out;
+    out.reserve(linhas * 200);
+    for (int p = 1; p <= linhas; ++p)
+        out += "153\t2026-12-10\t10\tFORNECEDOR TESTE LTDA\t1\tA VISTA\t30\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t2026-12-15\t17:00:00\t"
+               "2026-12-20\t18:00:00\t" +
+               QByteArray::number(p) + "\t7891234567890\tPRODUTO " + QByteArray::number(p) + "\t10.5\t15.9\t" + QByteArray::number(p % 7) +
+               "\t0\tN\t\\N\t\\N\tN\t0\t" + QByteArray::number(associado) + "\n";
+    return out;
+}
+
+}   // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int quantas = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
+    const int linhas = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;
+
+    Vsftpd ftp;
+    if (!ftp.inicia()) {
+        std::fprintf(stderr, "vsftpd did not start (apt-get install vsftpd)\n");
+        return 1;
+    }
+    const QString troca = ftp.raiz() + QStringLiteral("/troca");
+    qint64 bytes = 0;
+    QStringList nomes;
+    for (int a = 1; a <= quantas; ++a) {
+        const QString nome = QStringLiteral("Conf0010000153.%1").arg(a, 4, 10, QLatin1Char('0'));
+        QFile f(troca + u'/' + nome);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        bytes += f.write(confirmacao(a, linhas));
+        nomes << nome;
+    }
+
+    TestInstallation inst;
+    auto dmp = inst.dataModule();
+    QTemporaryDir dados, piso;
+    dmp->Sessao.DirDadosMySQL = dados.path();
+    platform::Connection &c = dmp->ZeosConnection;
+    for (const char *t : {"pedconf", "pedcab", "pedite", "comfor", "cadass", "auxdow", "pedrec"})
+        c.run(QByteArray("Delete from ") + t);
+    c.run("Insert into comfor (CODIGO, NOME) Values (10, 'FORNECEDOR TESTE LTDA')");
+    c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
+          "Values (153, '2026-12-10', 10, 1, 30, 1, 1, 'N', 0, 'S')");
+    c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) "
+          "Select 153, seq, seq, '7891234567890', CONCAT('PRODUTO ', seq), 10.5, 15.9, 'N' from seq_1_to_" +
+          QByteArray::number(linhas));
+    c.run("Insert into pedftp (NROPED, CODASS) Values (153, 0)");
+    c.run("Insert into cadass (CODIGO, NOME, ABREV) Select seq, CONCAT('ASSOCIADO ', seq), CONCAT('A', seq) from seq_1_to_" +
+          QByteArray::number(quantas + 20));
+    c.run("CREATE TABLE pedconf_piso LIKE pedconf");
+    platform::Query q(c);
+    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH='troca', USER='anonymous', PASS=:s"));
+    q.param(QStringLiteral("f")).setText(QStringLiteral("127.0.0.1:%1").arg(ftp.porta));
+    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), QStringLiteral("x"), dmp->Settings.chaves.chaveTexto));
+    q.execSql();
+
+    // The floor: curl fetches, the mariadb client loads, a process each.
+    const QString porta = QString::number(TestMariaDb::shared().port());
+    const double chao = segundos([&] {
+        for (const QString &nome : nomes) {
+            const QString local = piso.filePath(nome);
+            QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), local,
+                                                       QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
+            QProcess::execute(QStringLiteral("mariadb"),
+                              {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + porta, QStringLiteral("-uroot"),
+                               QStringLiteral("--local-infile=1"), inst.database(), QStringLiteral("-e"),
+                               QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE pedconf_piso CHARACTER SET utf8mb4").arg(local)});
+            QFile::remove(local);
+        }
+    });
+
+    // The program's run, its progress and memory watched as it goes.
+    long memoriaMeio = 0;
+    int avisos = 0;
+    int ultimo = -1;
+    bool semprePraFrente = true;
+    RecebimentoConfirmacoes recebimento(*dmp);
+    recebimento.progresso = [&](int p, const QString &) {
+        ++avisos;
+        if (p != 0 && p != 100 && p < ultimo)
+            semprePraFrente = false;
+        if (p != 0)
+            ultimo = p;
+        if (p == 50)
+            memoriaMeio = picoMemoriaKb();
+    };
+    const long memoriaAntes = picoMemoriaKb();
+    ResultadoConfCent r;
+    const double tempo = segundos([&] { r = recebimento.executa(); });
+    const long memoriaDepois = picoMemoriaKb();
+    const auto conta = [&](const char *tabela) {
+        return c.run(QByteArray("Select COUNT(*) from ") + tabela).rows->rows.at(0).at(0)->toLongLong();
+    };
+
+    std::printf("confirmations=%d lines=%d files=%lld bytes\n", quantas, linhas, bytes);
+    std::printf("receive (program)       %7.2f s   %d files loaded, %lld rows, %d refused\n", tempo, r.carregados, conta("pedconf"),
+                static_cast<int>(r.recusados.size()));
+    std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, conta("pedconf_piso"));
+    std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", tempo / chao);
+    std::printf("progress                %d updates, %s\n", avisos, semprePraFrente ? "always forward" : "went back");
+    std::printf("peak memory             %ld kB before, %ld kB at half, %ld kB after\n", memoriaAntes, memoriaMeio, memoriaDepois);
+
+    // The console over everything received: the header list of every
+    // confirmation and the products of the first one.
+    c.run("Drop Table pedconf_piso");
+    TFormPedidosConfCent janela(*dmp, {});
+    {
+        const QSignalBlocker b(janela.ComboBoxPeriodo);
+        janela.ComboBoxPeriodo->setCurrentText(QStringLiteral("Todo Período"));
+    }
+    int cabecalhos = 0;
+    int itens = 0;
+    const double console = segundos([&] {
+        janela.CarregaPedidos();
+        cabecalhos = janela.PanelCab->registro().contagem();
+        itens = janela.PanelIte->registro().contagem();
+    });
+    const ConsultaConf cab = MontaConsultaConfCent(PeriodoConf::Todo, std::nullopt, OrdemConf::Data, QDate::currentDate());
+    long long nus = 0;
+    const double nu = segundos([&] {
+        nus += static_cast<long long>(c.run(cab.sql.toUtf8()).rows->rows.size());
+        QByteArray itensSql = MontaConsultaItensCent(OrdemItens::Descricao).toUtf8();
+        itensSql.replace(":NroPed", "153").replace(":CodAss", "1");
+        nus += static_cast<long long>(c.run(itensSql).rows->rows.size());
+        c.run("Select COUNT(*) from cadass");
+    });
+    std::printf("console open            %7.3f s   %d confirmations, %d products\n", console, cabecalhos, itens);
+    std::printf("bare statements         %7.3f s   %lld rows\n", nu, nus);
+    std::printf("ratio console/bare      %7.2f   (goal 1.50)\n", console / nu);
+    return r.carregados == quantas ? 0 : 1;
+}

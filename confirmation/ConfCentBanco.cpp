@@ -1,0 +1,299 @@
+#include "ConfCentBanco.h"
+
+#include "UDMPrincipal.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+
+namespace {
+
+// One row per offer and associate; the associate's abbreviation joined to
+// the distinct rows, not looked up per product row.
+const char *const kCabecalhoCent =
+    "Select D.*, A.ABREV from (Select Distinct(NROPED), DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, "
+    "DESC_TPAGTO, COD_REEMBOLSO, DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, EMAIL, CODASS "
+    "from pedconf ";
+const char *const kJuncaoAssociado = ") D Left Join cadass A On A.CODIGO=D.CODASS Order By ";
+
+QString ordemCent(OrdemConf o)
+{
+    switch (o) {
+    case OrdemConf::Pedido:
+        return QStringLiteral("NROPED, CODASS");
+    case OrdemConf::Data:
+        return QStringLiteral("DATA Desc, CODASS, NOME, NROPED");
+    case OrdemConf::Fornecedor:
+        return QStringLiteral("CODFOR, CODASS, DATA Desc, NROPED");
+    case OrdemConf::Nome:
+        break;
+    }
+    return QStringLiteral("NOME, CODASS, DATA Desc, NROPED");
+}
+
+// The work query with the confirmation's two parameters bound.
+platform::Query &consulta(TDMP &dmp, const QString &sql, int nroPed, int codass)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(sql);
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.param(QStringLiteral("CodAss")).setInteger(codass);
+    return q;
+}
+
+long long umValor(platform::Query &q)
+{
+    q.open();
+    const long long v = q.isEmpty() ? 0 : q.value().asInteger();
+    q.close();
+    return v;
+}
+
+}   // namespace
+
+ConsultaConf MontaConsultaConfCent(PeriodoConf periodo, std::optional<int> codass, OrdemConf ordem, const QDate &hoje)
+{
+    // The associate is a number the program formats, never typed text.
+    const QString filtro = codass ? QString::number(*codass) : QString();
+    const QString s = ordemCent(ordem);
+    ConsultaConf c;
+    c.sql = QString::fromLatin1(kCabecalhoCent);
+    const QString porAssociado = filtro.isEmpty() ? QString() : QStringLiteral(" and (CODASS=%1)").arg(filtro);
+    switch (periodo) {
+    case PeriodoConf::Hoje:
+        c.data = hoje;
+        c.sql += QStringLiteral("Where (DTENVIO=:Data)") + porAssociado;
+        break;
+    case PeriodoConf::Ultimos7:
+    case PeriodoConf::Ultimos30:
+        c.data = hoje.addDays(periodo == PeriodoConf::Ultimos7 ? -7 : -30);
+        c.sql += QStringLiteral("Where (DTENVIO>=:Data)") + porAssociado;
+        break;
+    case PeriodoConf::Todo:
+        if (!filtro.isEmpty())
+            c.sql += QStringLiteral("Where CODASS=") + filtro;
+        break;
+    }
+    c.sql += QLatin1String(kJuncaoAssociado) + s;
+    return c;
+}
+
+QString MontaConsultaItensCent(OrdemItens ordem)
+{
+    const QString sql = QStringLiteral("Select NROPED, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, QUANTIDADE, TROCA, ENCARTE, DTINICIAL, "
+                                       "DTFINAL, CODASS from pedconf Where NROPED=:NroPed and CODASS=:CodAss Order By ");
+    switch (ordem) {
+    case OrdemItens::Produto:
+        return sql + QStringLiteral("NROPED, CODPRO");
+    case OrdemItens::Ean:
+        return sql + QStringLiteral("NROPED, BARRAS1");
+    case OrdemItens::Descricao:
+        break;
+    }
+    return sql + QStringLiteral("NROPED, DESCRICAO");
+}
+
+QString ConsultaHistoricoEmails()
+{
+    return QStringLiteral("Select A.DATA, A.HORA, B.PARA, B.ASSUNTO, B.ANEXO, B.MENSSAGEM from pedmail A, cadmail B Where "
+                          "A.NROPED=:NroPed and A.CODASS=:CodAss and A.CODIGO=B.CODIGO Order By A.DATA Asc, A.HORA Asc");
+}
+
+RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass)
+{
+    platform::Query &q = consulta(dmp,
+                                  QStringLiteral("Select ORIGEM, ARQUIVO, TAMANHO, HASH, ALTERADO from pedrec Where "
+                                                 "NROPED=:NroPed and CODASS=:CodAss"),
+                                  nroPed, codass);
+    q.open();
+    RegistroConfirmacao r;
+    if (!q.isEmpty()) {
+        r.existe = true;
+        r.origem = q.field(QStringLiteral("ORIGEM")).asString();
+        r.arquivo = q.field(QStringLiteral("ARQUIVO")).asString();
+        r.tamanho = q.field(QStringLiteral("TAMANHO")).isNull() ? -1 : q.field(QStringLiteral("TAMANHO")).asInteger();
+        r.hash = q.field(QStringLiteral("HASH")).asString();
+        r.alterado = q.field(QStringLiteral("ALTERADO")).asString() == u"S";
+    }
+    q.close();
+    return r;
+}
+
+void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash)
+{
+    platform::Query &q =
+        consulta(dmp,
+                 QStringLiteral("Insert Into pedrec (NROPED, CODASS, ORIGEM, ARQUIVO, TAMANHO, HASH, ALTERADO, DATA, HORA) "
+                                "Values (:NroPed, :CodAss, 'A', :Arquivo, :Tamanho, :Hash, 'N', :Data, :Hora) "
+                                "On Duplicate Key Update ORIGEM='A', ARQUIVO=Values(ARQUIVO), TAMANHO=Values(TAMANHO), "
+                                "HASH=Values(HASH), ALTERADO='N', DATA=Values(DATA), HORA=Values(HORA)"),
+                 nroPed, codass);
+    q.param(QStringLiteral("Arquivo")).setText(arquivo);
+    q.param(QStringLiteral("Tamanho")).setInteger(tamanho);
+    q.param(QStringLiteral("Hash")).setText(hash);
+    q.param(QStringLiteral("Data")).setDate(QDate::currentDate());
+    q.param(QStringLiteral("Hora")).setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    q.execSql();
+}
+
+int LinhasConfirmacao(TDMP &dmp, int nroPed, int codass)
+{
+    return static_cast<int>(
+        umValor(consulta(dmp, QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODASS=:CodAss"), nroPed, codass)));
+}
+
+bool ConfirmacaoEnviadaPorEmail(TDMP &dmp, int nroPed, int codass)
+{
+    return umValor(consulta(dmp, QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODASS=:CodAss and EMAIL='S'"),
+                            nroPed, codass)) > 0;
+}
+
+void ApagaLinhasConfirmacao(TDMP &dmp, int nroPed, int codass)
+{
+    consulta(dmp, QStringLiteral("Delete from pedconf Where NROPED=:NroPed and CODASS=:CodAss"), nroPed, codass).execSql();
+}
+
+bool RegistraCorrecao(TDMP &dmp, int nroPed, int codass)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    const bool enviado = ConfirmacaoEnviadaPorEmail(dmp, nroPed, codass);
+    if (enviado)
+        consulta(dmp, QStringLiteral("Update pedconf Set EMAIL='N' Where NROPED=:NroPed and CODASS=:CodAss"), nroPed, codass).execSql();
+    // A confirmation without a record yet (made before the record existed)
+    // counts as made by hand: a file listed for it later is left to the operator.
+    consulta(dmp,
+             QStringLiteral("Insert Into pedrec (NROPED, CODASS, ORIGEM, ALTERADO) Values (:NroPed, :CodAss, 'M', 'S') "
+                            "On Duplicate Key Update ALTERADO='S'"),
+             nroPed, codass)
+        .execSql();
+    unidade.commit();
+    return enviado;
+}
+
+bool CorrigeQuantidade(TDMP &dmp, int nroPed, int codPro, int codass, double quantidade, double troca)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    GravaQuantidade(dmp, nroPed, codPro, codass, quantidade, troca);
+    const bool enviado = RegistraCorrecao(dmp, nroPed, codass);
+    unidade.commit();
+    return enviado;
+}
+
+bool ExcluiConfirmacao(TDMP &dmp, int nroPed, int codass)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    const bool enviado = RegistraCorrecao(dmp, nroPed, codass);
+    ApagaLinhasConfirmacao(dmp, nroPed, codass);
+    // One made by hand leaves no trace; one loaded from a file keeps its
+    // record, so that the same file listed again is not loaded again.
+    consulta(dmp, QStringLiteral("Delete from pedrec Where NROPED=:NroPed and CODASS=:CodAss and ORIGEM='M'"), nroPed, codass).execSql();
+    unidade.commit();
+    return enviado;
+}
+
+bool ExcluiItemConfirmacao(TDMP &dmp, int nroPed, int codPro, int codass)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    const bool enviado = RegistraCorrecao(dmp, nroPed, codass);
+    platform::Query &q =
+        consulta(dmp, QStringLiteral("Delete from pedconf Where NROPED=:NroPed and CODPRO=:CodPro and CODASS=:CodAss"), nroPed, codass);
+    q.param(QStringLiteral("CodPro")).setInteger(codPro);
+    q.execSql();
+    unidade.commit();
+    return enviado;
+}
+
+std::optional<int> CriaConfirmacaoManual(TDMP &dmp, int nroPed, int codass, const QDate &data, const QTime &hora)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    if (LinhasConfirmacao(dmp, nroPed, codass) > 0)
+        return std::nullopt;
+    // One statement for every item, in the offer's item order.
+    platform::Query &q = consulta(
+        dmp,
+        QStringLiteral(
+            "Insert Into pedconf (NROPED, DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, COD_REEMBOLSO, "
+            "DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, "
+            "QUANTIDADE, TROCA, ENCARTE, DTINICIAL, DTFINAL, EMAIL, SITUACAO, CODASS) "
+            "Select A.NROPED, A.DATA, A.CODFOR, C.NOME, A.PAGTO, D.DESCRICAO, A.PRAZO, A.TPAGTO, E.DESCRICAO, A.REEMBOLSO, "
+            "F.DESCRICAO, A.RETORNO, A.PERCENT, :DtEnvio, :HrEnvio, NULL, NULL, B.CODPRO, B.BARRAS1, B.DESCRICAO, B.CUSTO, "
+            "B.VENDA, 0, 0, B.ENCARTE, B.DTINICIAL, B.DTFINAL, 'N', 0, :CodAss "
+            "from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F Where ((A.NROPED=B.NROPED) and "
+            "(A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and (A.TPAGTO=E.CODIGO) and (A.REEMBOLSO=F.CODIGO)) AND "
+            "(A.NROPED=:NroPed) Order By A.NROPED Asc, B.SEQUENCIA Asc"),
+        nroPed, codass);
+    q.param(QStringLiteral("DtEnvio")).setDate(data);
+    q.param(QStringLiteral("HrEnvio")).setText(hora.toString(QStringLiteral("HH:mm:ss")));
+    q.execSql();
+    const int linhas = static_cast<int>(q.rowsAffected());
+    if (linhas > 0)
+        consulta(dmp,
+                 QStringLiteral("Insert Into pedrec (NROPED, CODASS, ORIGEM, ALTERADO) Values (:NroPed, :CodAss, 'M', 'N') "
+                                "On Duplicate Key Update ORIGEM='M', ALTERADO='N'"),
+                 nroPed, codass)
+            .execSql();
+    unidade.commit();
+    return linhas;
+}
+
+bool ItemNaConfirmacao(TDMP &dmp, int nroPed, int codass, int codPro)
+{
+    platform::Query &q = consulta(
+        dmp, QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODASS=:CodAss and CODPRO=:nCodPro"), nroPed, codass);
+    q.param(QStringLiteral("nCodPro")).setInteger(codPro);
+    return umValor(q) > 0;
+}
+
+std::optional<bool> InsereItemConfirmacao(TDMP &dmp, const ItemManual &item)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    if (ItemNaConfirmacao(dmp, item.nroPed, item.codass, item.codPro))
+        return std::nullopt;
+    const bool enviado = RegistraCorrecao(dmp, item.nroPed, item.codass);
+    // The header columns as the confirmation's first row has them, the
+    // e-mailed mark already cleared.
+    platform::Query &q =
+        consulta(dmp,
+                 QStringLiteral("Insert Into pedconf (NROPED, DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, "
+                                "COD_REEMBOLSO, DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, CODPRO, BARRAS1, "
+                                "DESCRICAO, CUSTO, VENDA, QUANTIDADE, TROCA, ENCARTE, DTINICIAL, DTFINAL, EMAIL, SITUACAO, CODASS) "
+                                "Select NROPED, DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, COD_REEMBOLSO, "
+                                "DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, :CodPro, :Barras, :Descricao, "
+                                ":Custo, :Venda, :Quantidade, :Troca, :Encarte, :DtInicial, :DtFinal, EMAIL, SITUACAO, CODASS "
+                                "from pedconf Where NROPED=:NroPed and CODASS=:CodAss Order By CODPRO Limit 1"),
+                 item.nroPed, item.codass);
+    q.param(QStringLiteral("CodPro")).setInteger(item.codPro);
+    q.param(QStringLiteral("Barras")).setText(item.barras);
+    q.param(QStringLiteral("Descricao")).setText(item.descricao);
+    q.param(QStringLiteral("Custo")).setFloat(item.custo);
+    q.param(QStringLiteral("Venda")).setFloat(item.venda);
+    q.param(QStringLiteral("Quantidade")).setFloat(item.quantidade);
+    q.param(QStringLiteral("Troca")).setFloat(item.troca);
+    q.param(QStringLiteral("Encarte")).setText(item.encarte);
+    q.param(QStringLiteral("DtInicial")).setDate(item.dtInicial);
+    q.param(QStringLiteral("DtFinal")).setDate(item.dtFinal);
+    q.execSql();
+    unidade.commit();
+    return enviado;
+}
+
+QList<AssociadoSemResposta> AssociadosSemResposta(TDMP &dmp, int nroPed)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    // A send for all (CODASS 0 in the log) reaches every associate; the
+    // central itself (code 0) never answers.
+    q.setSql(QStringLiteral("Select C.CODIGO, C.ABREV, C.NOME, C.TELEFONES, C.CONTATO1 from cadass C Where C.CODIGO<>0 and "
+                            "(Exists (Select 1 from pedftp F Where F.NROPED=:NroPed and F.CODASS=0) or "
+                            "Exists (Select 1 from pedftp F Where F.NROPED=:NroPed and F.CODASS=C.CODIGO)) and "
+                            "Not Exists (Select 1 from pedconf P Where P.NROPED=:NroPed and P.CODASS=C.CODIGO) "
+                            "Order By C.CODIGO"));
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.open();
+    QList<AssociadoSemResposta> lista;
+    for (; !q.eof(); q.next())
+        lista.append({static_cast<int>(q.field(QStringLiteral("CODIGO")).asInteger()), q.field(QStringLiteral("ABREV")).asString(),
+                      q.field(QStringLiteral("NOME")).asString(), q.field(QStringLiteral("TELEFONES")).asString(),
+                      q.field(QStringLiteral("CONTATO1")).asString()});
+    q.close();
+    return lista;
+}

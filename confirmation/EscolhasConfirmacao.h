@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ConfigCadastro.h"
+
+class TDMP;
+
+// The pickers of the confirmations made by hand at the central.
+
+// TFormEscolheAssociado: the associates not excluded, by name.
+ConfigEscolha EscolhaAssociadoAtivo(TDMP &dmp);
+
+// TFormEscolhePedido: the offers already sent to the associates, by number.
+ConfigEscolha EscolhaPedidoEnviado(TDMP &dmp);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class TDMP;
+
+// The age limit in days: 1 or less is taken as 3.
+int DiasLimpeza(int dias);
+
+// The date a distributed name carries ("P001" / "M001" + yymmdd...);
+// invalid when those characters are no date.
+QDate DataDoArquivo(const QString &nome);
+
+// True when the file is old enough to go: its date is on or before the
+// server date minus `dias` (already adjusted). A name without a date stays.
+bool ArquivoAntigo(const QString &nome, const QDate &dataServidor, int dias);
+
+struct ResultadoLimpeza {
+    enum class Situacao {
+        Concluido,
+        FalhaHora,       // the time page could not be read: nothing deleted
+        FalhaConexao,    // no connection or login: nothing deleted
+        FalhaExclusao,   // a deletion failed: the rest of that pass waits
+    };
+    Situacao situacao = Situacao::Concluido;
+    QString motivo;
+    QStringList apagados;
+};
+
+// The clean-up run without a window: files distributed for every associate
+// (".0000") whose date is at least DIAS days before the time page's date are
+// deleted from the exchange area; nothing else is ever listed.
+class LimpezaTroca {
+public:
+    explicit LimpezaTroca(TDMP &dmp) : dmp_(dmp) {}
+
+    std::function<void(int percentual, const QString &legenda)> progresso;
+    std::function<void(const QStringList &nomes)> listados;
+
+    ResultadoLimpeza executa();
+
+private:
+    TDMP &dmp_;
+};

@@ -1,0 +1,277 @@
+#include "RecebimentoConfirmacoes.h"
+
+#include "AreaTroca.h"
+#include "ArquivoTroca.h"
+#include "ConfCentBanco.h"
+#include "TravaInstalacao.h"
+#include "UDMPrincipal.h"
+#include "db/Transaction.h"
+#include "net/FtpSession.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+const int kColunas = 30;
+const int kColunaNroPed = 0;
+const int kColunaCodFor = 2;
+const int kColunaCodPro = 17;
+const int kColunaCodAss = 29;
+const QString kLegenda = QStringLiteral(">>> Recebendo Dados dos Associados");
+
+std::optional<long long> inteiro(const QByteArray &campo)
+{
+    bool ok = false;
+    const long long v = campo.toLongLong(&ok);
+    return ok ? std::optional<long long>(v) : std::nullopt;
+}
+
+// The local copy goes once the name is dealt with, loaded or not: the file
+// stays in the exchange area while it is still needed.
+struct CopiaLocal {
+    QString caminho;
+    ~CopiaLocal() { QFile::remove(caminho); }
+};
+
+}   // namespace
+
+std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome)
+{
+    if (!NomeCasaMascara(nome, QStringLiteral("Conf001*.*")))
+        return std::nullopt;
+    // "Conf001" + seven digits + "." + four digits.
+    return NomeConfirmacaoLido{nome.mid(7, 7).toInt(), nome.mid(15, 4).toInt()};
+}
+
+QString ConfereArquivoConfirmacao(const QByteArray &conteudo, const QList<LinhaTroca> &linhas, const NomeConfirmacaoLido &nome)
+{
+    if (linhas.isEmpty())
+        return QStringLiteral("o arquivo está vazio");
+    if (!conteudo.endsWith('\n'))
+        return QStringLiteral("o arquivo termina no meio de uma linha (chegou incompleto)");
+    if (nome.codass == 0)
+        return QStringLiteral("o nome não traz o número de um associado");
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const LinhaTroca &l = linhas[i];
+        const QString linha = QString::number(i + 1);
+        if (l.campos.size() != kColunas)
+            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha).arg(l.campos.size()).arg(kColunas);
+        if (inteiro(l.campos[kColunaNroPed]) != nome.nroPed)
+            return QStringLiteral("a linha %1 traz o pedido %2, e o nome do arquivo, o pedido %3")
+                .arg(linha, QString::fromLatin1(l.campos[kColunaNroPed].left(20)))
+                .arg(nome.nroPed);
+        if (inteiro(l.campos[kColunaCodAss]) != nome.codass)
+            return QStringLiteral("a linha %1 traz o associado %2, e o nome do arquivo, o associado %3")
+                .arg(linha, QString::fromLatin1(l.campos[kColunaCodAss].left(20)))
+                .arg(nome.codass);
+    }
+    return {};
+}
+
+QString ConfereComPedido(TDMP &dmp, const QList<LinhaTroca> &linhas, int nroPed)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select ENVIADO, CODFOR from pedcab Where NROPED=:NroPed"));
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return QStringLiteral("o pedido %1 não existe na Central").arg(nroPed);
+    }
+    const bool enviado = q.field(QStringLiteral("ENVIADO")).asString() == u"S";
+    const long long fornecedor = q.field(QStringLiteral("CODFOR")).asInteger();
+    q.close();
+    if (!enviado)
+        return QStringLiteral("o pedido %1 não foi enviado aos associados").arg(nroPed);
+    q.setSql(QStringLiteral("Select CODPRO from pedite Where NROPED=:NroPed"));
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.open();
+    QSet<long long> itens;
+    for (; !q.eof(); q.next())
+        itens.insert(q.value().asInteger());
+    q.close();
+    QSet<long long> vistos;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QList<QByteArray> &c = linhas[i].campos;
+        const QString linha = QString::number(i + 1);
+        if (inteiro(c[kColunaCodFor]) != fornecedor)
+            return QStringLiteral("a linha %1 traz o fornecedor %2, e o pedido é do fornecedor %3")
+                .arg(linha, QString::fromLatin1(c[kColunaCodFor].left(20)))
+                .arg(fornecedor);
+        const std::optional<long long> produto = inteiro(c[kColunaCodPro]);
+        if (!produto || !itens.contains(*produto))
+            return QStringLiteral("a linha %1 traz o produto %2, que não é do pedido %3")
+                .arg(linha, QString::fromLatin1(c[kColunaCodPro].left(20)))
+                .arg(nroPed);
+        if (vistos.contains(*produto))
+            return QStringLiteral("o produto %1 aparece mais de uma vez").arg(*produto);
+        vistos.insert(*produto);
+    }
+    return {};
+}
+
+bool RecebimentoConfirmacoes::remove(platform::FtpSession &sessao, const QString &nome, ResultadoConfCent &r)
+{
+    if (sessao.remove(nome))
+        return true;
+    r.situacao = ResultadoConfCent::Situacao::FalhaRemocao;
+    r.motivo = nome + QStringLiteral(": ") + sessao.errorText();
+    return false;
+}
+
+bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, const QString &nome, const QString &pasta,
+                                                ResultadoConfCent &r)
+{
+    const std::optional<NomeConfirmacaoLido> lido = LeNomeConfirmacao(nome);
+    if (!lido)
+        return true;   // not a name an associate writes: never touched
+    const CopiaLocal local{QDir(pasta).filePath(nome)};
+    QFile::remove(local.caminho);
+    if (!sessao.get(nome, local.caminho, true)) {
+        r.situacao = ResultadoConfCent::Situacao::FalhaRecepcao;
+        r.motivo = nome + QStringLiteral(": ") + sessao.errorText();
+        return false;
+    }
+    QFile f(local.caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.recusados << nome + QStringLiteral(": o arquivo recebido não pôde ser lido");
+        return true;
+    }
+    const QByteArray conteudo = f.readAll();
+    f.close();
+    const qint64 tamanho = conteudo.size();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
+    const int nroPed = lido->nroPed;
+    const int codass = lido->codass;
+
+    const bool logado = JaRecebido(dmp_, nome);
+    const RegistroConfirmacao registro = LeRegistroConfirmacao(dmp_, nroPed, codass);
+    // Loaded before and listed again: its removal failed then, or the
+    // associate sent a corrected file under the same name.
+    if (logado && (!registro.existe || registro.arquivo != nome || (registro.tamanho == tamanho && registro.hash == hash))) {
+        if (!remove(sessao, nome, r))
+            return false;
+        ++r.removidos;
+        return true;
+    }
+    bool substitui = false;
+    if (logado) {
+        QString motivo;
+        if (registro.origem != u"A")
+            motivo = QStringLiteral("a Central refez esta confirmação à mão");
+        else if (registro.alterado)
+            motivo = QStringLiteral("a Central já alterou esta confirmação");
+        else if (ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass))
+            motivo = QStringLiteral("esta confirmação já foi enviada por e-mail ao fornecedor");
+        if (!motivo.isEmpty()) {
+            r.pendentes << nome + QStringLiteral(": chegou uma versão corrigida, e ") + motivo;
+            return true;
+        }
+        substitui = true;
+    }
+
+    const QList<LinhaTroca> linhas = LeLinhasTroca(conteudo);
+    QString recusa = ConfereArquivoConfirmacao(conteudo, linhas, *lido);
+    if (recusa.isEmpty())
+        recusa = ConfereComPedido(dmp_, linhas, nroPed);
+    if (!recusa.isEmpty()) {
+        r.recusados << nome + QStringLiteral(": ") + recusa;
+        return true;
+    }
+
+    bool manual = false;
+    try {
+        platform::Transaction unidade(dmp_.ZeosConnection);
+        if (!substitui && LinhasConfirmacao(dmp_, nroPed, codass) > 0) {
+            // Rows without this file logged: a confirmation made by hand
+            // while the file was on its way. The associate's own replaces it.
+            if (registro.existe && registro.origem == u"A") {
+                r.pendentes << nome + QStringLiteral(": a Central já tem uma confirmação deste associado para este pedido");
+                return true;
+            }
+            manual = true;
+        }
+        const bool enviado = (substitui || manual) && ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass);
+        if (substitui || manual)
+            ApagaLinhasConfirmacao(dmp_, nroPed, codass);
+        CarregaArquivoTroca(dmp_.ZeosConnection, local.caminho, QStringLiteral("pedconf"));
+        if (!logado)
+            RegistraRecebido(dmp_, nome, QDate::currentDate());
+        GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash);
+        unidade.commit();
+        const QString aviso = enviado ? QStringLiteral(" (a anterior já fora enviada por e-mail: envie ao fornecedor de novo)") : QString();
+        if (substitui)
+            r.substituidos << nome + aviso;
+        else if (manual)
+            r.manuais << nome + aviso;
+        else
+            ++r.carregados;
+    } catch (const ErroTroca &e) {
+        r.recusados << nome + QStringLiteral(": ") + e.mensagem();
+        return true;
+    }
+    return remove(sessao, nome, r);
+}
+
+ResultadoConfCent RecebimentoConfirmacoes::executa()
+{
+    using S = ResultadoConfCent::Situacao;
+    ResultadoConfCent r;
+    TravaInstalacao trava(dmp_, QStringLiteral("recebimento"));
+    if (const std::optional<QString> outra = trava.obtem()) {
+        r.situacao = S::Ocupado;
+        r.motivo = *outra;
+        return r;
+    }
+    const ParametrosTroca p = LeParametrosTroca(dmp_);
+    const QString pasta = PastaLocalTroca(dmp_, dmp_.Sessao.Filial);
+    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    if (!sessao.connect()) {
+        r.situacao = S::FalhaConexao;
+        r.motivo = sessao.errorText();
+        return r;
+    }
+    const std::optional<QStringList> todos = sessao.list();
+    if (!todos) {
+        r.situacao = S::FalhaRecepcao;
+        r.motivo = sessao.errorText();
+        return r;
+    }
+    QStringList nomes;
+    for (const QString &linha : *todos) {
+        const QString nome = ExtraiNomeArquivo(linha);
+        if (NomeCasaMascara(nome, QStringLiteral("Conf001*.*")))
+            nomes << nome;
+    }
+    r.listados = static_cast<int>(nomes.size());
+    if (listados)
+        listados(nomes);
+    const auto avisa = [this](int percentual, const QString &legenda) {
+        if (progresso)
+            progresso(percentual, legenda);
+    };
+    if (nomes.isEmpty())
+        return r;
+    avisa(0, QStringLiteral(">>> Aguarde Recebendo...  0%"));
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
+        avisa(percentual, QStringLiteral(">>> Aguarde Recebendo...  %1%").arg(percentual));
+        // A database restarted between two files has dropped the lock with
+        // the connection: take it again before going on.
+        if (const std::optional<QString> outra = trava.confirma()) {
+            r.situacao = S::Ocupado;
+            r.motivo = *outra;
+            return r;
+        }
+        if (!RecebeConfirmacao(sessao, nomes[i], pasta, r))
+            return r;
+    }
+    avisa(100, kLegenda);
+    avisa(0, kLegenda);
+    sessao.quit();
+    return r;
+}

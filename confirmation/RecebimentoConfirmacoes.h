@@ -1,0 +1,75 @@
+#pragma once
+
+#include "RecebimentoPedidos.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class TDMP;
+
+namespace platform {
+class FtpSession;
+}
+
+// The offer and the associate a confirmation's name claims
+// ("Conf001" + nnnnnnn + "." + aaaa); nothing for any other name.
+struct NomeConfirmacaoLido {
+    int nroPed = 0;
+    int codass = 0;
+};
+std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome);
+
+// Checks a confirmation file against its own name before anything of it is
+// loaded: whole lines, thirty columns, and on every line the offer and the
+// associate the name claims (the name names the sender). Gives the reason
+// of a refusal, or an empty text.
+QString ConfereArquivoConfirmacao(const QByteArray &conteudo, const QList<LinhaTroca> &linhas, const NomeConfirmacaoLido &nome);
+
+// Checks the lines against the central's own offer: it was sent, every
+// product is one of its items, the supplier is its supplier and no product
+// repeats. Gives the reason of a refusal, or an empty text.
+QString ConfereComPedido(TDMP &dmp, const QList<LinhaTroca> &linhas, int nroPed);
+
+struct ResultadoConfCent {
+    enum class Situacao {
+        Concluido,       // every listed name was dealt with
+        Ocupado,         // another station is receiving: `motivo` names it
+        FalhaConexao,    // no connection or login
+        FalhaRecepcao,   // a listing or a fetch failed: the rest waits for the next run
+        FalhaRemocao,    // a loaded file could not be removed from the exchange area
+    };
+    Situacao situacao = Situacao::Concluido;
+    QString motivo;
+    int listados = 0;
+    int carregados = 0;         // new confirmations loaded
+    int removidos = 0;          // already loaded, only removed from the exchange area
+    QStringList substituidos;   // corrected files that replaced the earlier rows
+    QStringList manuais;        // files that replaced a confirmation made by hand
+    QStringList recusados;      // "name: reason", left in the exchange area
+    QStringList pendentes;      // corrected files left for the operator: "name: reason"
+};
+
+// The central's receive run without a window: every confirmation waiting in
+// the exchange area is fetched, checked, loaded and logged in one unit of
+// work, and removed from the exchange area (and from the local folder) only
+// once that committed. One run at a time per installation.
+class RecebimentoConfirmacoes {
+public:
+    explicit RecebimentoConfirmacoes(TDMP &dmp) : dmp_(dmp) {}
+
+    std::function<void(int percentual, const QString &legenda)> progresso;
+    std::function<void(const QStringList &nomes)> listados;
+
+    ResultadoConfCent executa();
+
+private:
+    // False when the run must stop (fetch or removal failed).
+    bool RecebeConfirmacao(platform::FtpSession &sessao, const QString &nome, const QString &pasta, ResultadoConfCent &r);
+    bool remove(platform::FtpSession &sessao, const QString &nome, ResultadoConfCent &r);
+
+    TDMP &dmp_;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <functional>
+
+class PainelPesquisa;
+class QComboBox;
+class QLabel;
+class QToolButton;
+class TDMP;
+class TFormPedidosConfCent;
+
+// What the console starts but does not build itself: given by its caller,
+// each one empty until its window exists.
+struct GanchosPedidosConfCent {
+    // The supplier listing of PedidoAtual (DataPedidoAtual set).
+    std::function<void(TFormPedidosConfCent &)> listagem;
+    // Shows a finished report file (the report viewer); unset, its path is told in a box.
+    std::function<void(TFormPedidosConfCent &, const QString &arquivo)> mostraRelatorio;
+};
+
+// TFormPedidosConfCent: the central's confirmation console. One header row
+// per offer and associate above, the products of the chosen one below;
+// receiving, correcting, making confirmations by hand, deleting, the e-mail
+// history, and who has not answered an offer yet.
+class TFormPedidosConfCent : public QDialog {
+    Q_OBJECT
+public:
+    TFormPedidosConfCent(TDMP &dmp, GanchosPedidosConfCent ganchos, QWidget *parent = nullptr);
+
+    TDMP &dmp() { return dmp_; }
+    // The selected confirmation; 0 and 0 without one.
+    int pedidoAtual() const;
+    int associadoAtual() const;
+
+    // The workstation's date, which the periods count back from.
+    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+
+    QComboBox *ComboBoxPeriodo = nullptr;
+    QComboBox *ComboBoxAssociado = nullptr;
+    PainelPesquisa *PanelCab = nullptr;
+    PainelPesquisa *PanelIte = nullptr;
+    QToolButton *ButReceber = nullptr;
+    QToolButton *ButManutencao = nullptr;
+    QToolButton *ButCadastroFTP = nullptr;
+    QToolButton *ButNovo = nullptr;
+    QToolButton *ButApagar = nullptr;
+    QToolButton *ButAtualizar = nullptr;
+    QToolButton *ButListagem = nullptr;
+    QToolButton *ButVerEmails = nullptr;
+    QToolButton *ButNovo2 = nullptr;
+    QToolButton *ButApagar2 = nullptr;
+    QLabel *LabelSemResposta = nullptr;
+
+public slots:
+    void CarregaPedidos();
+    void CarregaProdutos();
+    void ButReceberClick();
+    void ButManutencaoClick();
+    void ButNovoClick();
+    void ButApagarClick();
+    void ButAtualizarClick();
+    void ButListagemClick();
+    void ButNovo2Click();
+    void ButApagar2Click();
+    void ButVerEmailsClick();
+    void DBGrid2DblClick();
+    void LabelSemRespostaClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // FormClose: the exchange-area maintenance question, every time.
+    void reject() override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void FormActivate();
+    void criaTopo();
+    void criaCabecalho(QWidget *pai);
+    void criaItens(QWidget *pai);
+    void habilitaPesquisas(bool habilita);
+    void contaSemResposta();
+    void avisaEmail(bool enviado);
+
+    TDMP &dmp_;
+    GanchosPedidosConfCent ganchos_;
+    bool iniciado_ = false;
+    bool carregando_ = false;
+};
+
+// The offer list's "Confirmação de Pedido".
+void MostraPedidosConfCent(TDMP &dmp, QWidget *parent, const GanchosPedidosConfCent &ganchos);

@@ -1,0 +1,288 @@
+// The central's confirmation console on a real installation and FTP area:
+// what it lists, corrections, deletions, confirmations made by hand through
+// the pickers, and the clean-up question on closing.
+#include "Cifras.h"
+#include "ConfCentBanco.h"
+#include "DadosPedidos.h"
+#include "JanelaTeste.h"
+#include "PainelPesquisa.h"
+#include "TestMain.h"
+#include "UFormPedidosConfCent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+namespace {
+
+BancoTeste *banco = nullptr;
+
+QString colunaGrade(const PainelPesquisa *painel, int coluna = 0)
+{
+    QStringList valores;
+    const auto *m = painel->DBGrid1->model();
+    for (int linha = 0; linha < m->rowCount(); ++linha)
+        valores << m->index(linha, coluna).data().toString();
+    return valores.join(u',');
+}
+
+QString hoje() { return QDate::currentDate().toString(Qt::ISODate); }
+
+// The console on screen, its first receive answered by `recebe`.
+struct Console {
+    explicit Console(ModalDriver &driver, bool recebe = false, GanchosPedidosConfCent g = {}) : w(*banco->dmp, std::move(g))
+    {
+        driver.thenDialog([recebe](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentReceber"));
+            // Later, so that the boxes of the receive get answered too.
+            QTimer::singleShot(0, d, [d, recebe] { clica(d, recebe ? QStringLiteral("ButEnviar") : QStringLiteral("ButCancelar")); });
+        });
+        w.show();
+        QTRY_VERIFY(!driver.pending());
+        QTRY_VERIFY(w.PanelCab->registro().ativo());
+    }
+    ~Console()
+    {
+        w.hide();
+        w.setResult(0);
+    }
+    TFormPedidosConfCent w;
+};
+
+void naoEntra(ModalDriver &driver, const std::function<void()> &acao)
+{
+    QTimer::singleShot(0, acao);
+    QTRY_VERIFY(!driver.pending());
+}
+
+}   // namespace
+
+class TstPedidosConfCent : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { banco = new BancoTeste; }
+    void cleanupTestCase() { delete banco; }
+    void init()
+    {
+        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass"})
+            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+        PreparaFornecedores(*banco);
+        InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});
+        banco->run(QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
+        banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (3, 'MERCADO TRES', 'TRES'), "
+                                  "(4, 'MERCADO QUATRO', 'QUATRO'), (5, 'MERCADO CINCO', 'CINCO'), (12, 'MERCADO DOZE', 'DOZE')"));
+        banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (153, 0)"));
+        for (int a : {3, 5})
+            CriaConfirmacaoManual(*banco->dmp, 153, a, QDate::currentDate(), QTime(9, 0));
+    }
+
+    // At its first showing the console receives: the confirmation waiting
+    // in the exchange area comes into the list with the others.
+    void abreRecebendoEFiltra()
+    {
+        TestFtp &ftp = TestFtp::shared();
+        const QString relativa = ftp.newFolder(QStringLiteral("console"));
+        platform::Query q(*banco->fora);
+        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
+        q.param(QStringLiteral("f")).setText(ftp.hostPort());
+        q.param(QStringLiteral("p")).setText(relativa);
+        q.param(QStringLiteral("u")).setText(TestFtp::user());
+        q.param(QStringLiteral("s"))
+            .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
+        q.execSql();
+        QFile f(QDir(ftp.root()).filePath(relativa) + QStringLiteral("/Conf0010000153.0012"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("153\t2026-12-10\t10\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t" + hoje().toUtf8() +
+                "\t17:00:00\t2026-12-20\t18:00:00\t102\t7890000000102\tFEIJAO 1KG\t7\t8.5\t4\t0\tN\t\\N\t\\N\tN\t0\t12\n");
+        f.close();
+        // Named for associate 4, written by associate 7: refused, named, left there.
+        QFile forjado(QDir(ftp.root()).filePath(relativa) + QStringLiteral("/Conf0010000153.0004"));
+        QVERIFY(forjado.open(QIODevice::WriteOnly));
+        forjado.write("153\t2026-12-10\t10\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t2026-12-15"
+                      "\t17:00:00\t2026-12-20\t18:00:00\t102\t7890000000102\tFEIJAO 1KG\t7\t8.5\t4\t0\tN\t\\N\t\\N\tN\t0\t7\n");
+        forjado.close();
+
+        ModalDriver driver;
+        Console c(driver, true);
+        TFormPedidosConfCent &w = c.w;
+        QCOMPARE(w.windowTitle(), QStringLiteral(">>> Confirmação dos Pedidos"));
+        QCOMPARE(QStringList(colunaGrade(w.PanelCab).split(u',')).size(), 3);
+        QCOMPARE(banco->valor(QStringLiteral("Select SUM(QUANTIDADE) from pedconf Where CODASS=12")), QStringLiteral("4"));
+        QCOMPARE(w.ComboBoxAssociado->itemText(0), QStringLiteral("Todos os Associados"));
+        // Associate 12's item: its text begins with 0000012.
+        const int doze = w.ComboBoxAssociado->findText(QStringLiteral("0000012 DOZE   - MERCADO DOZE"), Qt::MatchStartsWith);
+        QVERIFY(doze > 0);
+        w.ComboBoxAssociado->setCurrentIndex(doze);
+        QCOMPARE(colunaGrade(w.PanelCab), QStringLiteral("DOZE"));
+        QCOMPARE(colunaGrade(w.PanelIte), QStringLiteral("102"));
+        // Offer sent to all: associate 4 has not answered.
+        QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
+        QCOMPARE(driver.messages().size(), 1);
+        QVERIFY2(driver.messages().at(0).contains(QStringLiteral("Conf0010000153.0004: a linha 1 traz o associado 7")),
+                 qPrintable(driver.messages().at(0)));
+        QVERIFY(QFile::exists(forjado.fileName()));
+    }
+
+    // The central's correction of associate 3's line leaves associate 5's
+    // alone; one of a confirmation already e-mailed clears its mark.
+    void corrigeQuantidade()
+    {
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='S' Where CODASS=3"));
+        ModalDriver driver;
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        const auto *m = w.PanelCab->DBGrid1->model();
+        QCOMPARE(m->index(w.PanelCab->registro().linhaAtual(), 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        QVERIFY(w.PanelIte->registro().localizaChave({153, 102, 3}));
+        driver.then(ModalDriver::typeInto(QStringLiteral("12")));
+        naoEntra(driver, [&] { w.DBGrid2DblClick(); });
+        QTRY_COMPARE(banco->valor(QStringLiteral("Select QUANTIDADE from pedconf Where CODASS=3 and CODPRO=102")), QStringLiteral("12"));
+        QCOMPARE(banco->valor(QStringLiteral("Select QUANTIDADE from pedconf Where CODASS=5 and CODPRO=102")), QStringLiteral("0"));
+        QTRY_COMPARE(driver.messages().size(), 1);
+        QVERIFY(driver.messages().at(0).contains(QStringLiteral("e-mail")));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where EMAIL='S'")), QStringLiteral("0"));
+        QCOMPARE(w.PanelIte->registro().valor(QStringLiteral("CODPRO")).toInt(), 102);
+    }
+
+    void apagaItemEConfirmacao()
+    {
+        ModalDriver driver;
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        QVERIFY(w.PanelIte->registro().localizaChave({153, 101, 3}));
+        respondeExclusao(driver, true);
+        naoEntra(driver, [&] { w.ButApagar2Click(); });
+        QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(CODASS, ':', COUNT(*)) from pedconf Group By CODASS Order By CODASS")),
+                 QStringLiteral("3:2,5:3"));
+        respondeExclusao(driver, false);
+        naoEntra(driver, [&] { w.ButApagarClick(); });
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("5"));
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        respondeExclusao(driver, true);
+        naoEntra(driver, [&] { w.ButApagarClick(); });
+        QCOMPARE(Valores(*banco, QStringLiteral("Select Distinct CODASS from pedconf")), QStringLiteral("5"));
+        QCOMPARE(colunaGrade(w.PanelCab), QStringLiteral("CINCO"));
+    }
+
+    // A confirmation made by hand through both pickers, then a product added.
+    void confirmacaoFeitaAMao()
+    {
+        ModalDriver driver;
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormEscolheAssociado"));
+            duploCliqueLinha(d, QStringLiteral("4"));
+        });
+        driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormEscolhePedido"));
+            duploCliqueLinha(d, QStringLiteral("153"));
+        });
+        // The dialog itself, once both pickers have answered.
+        driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentNovo"));
+            QCOMPARE(texto(d, QStringLiteral("EditAssociado")), QStringLiteral("4"));
+            QCOMPARE(filho<QLabel>(d, QStringLiteral("LabelAssociado"))->text(), QStringLiteral("MERCADO QUATRO"));
+            QTimer::singleShot(0, d, [d] { clica(d, QStringLiteral("ButOK")); });
+        });
+        driver.answer(QMessageBox::Yes);
+        naoEntra(driver, [&] { w.ButNovoClick(); });
+        QTRY_COMPARE(banco->valor(QStringLiteral("Select CONCAT(COUNT(*), ':', SUM(QUANTIDADE), ':', MIN(EMAIL), ':', MIN(DTENVIO)) "
+                                                 "from pedconf Where CODASS=4")),
+                     QStringLiteral("3:0:N:") + hoje());
+        QVERIFY(
+            driver.messages().at(0).startsWith(QStringLiteral("Deseja Realmente criar confirmação do Pedido 153, para o Associado 4?")));
+
+        // The same again: already confirmed.
+        driver.clear();
+        driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("4")); });
+        driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("153")); });
+        driver.thenDialog([](QWidget *d) {
+            QTimer::singleShot(0, d, [d] {
+                clica(d, QStringLiteral("ButOK"));
+                QTimer::singleShot(0, d, [d] { static_cast<QDialog *>(d)->reject(); });
+            });
+        });
+        naoEntra(driver, [&] { w.ButNovoClick(); });
+        QTRY_VERIFY(driver.messages().contains(QStringLiteral("Este Associado já Confirmou este Pedido!")));
+
+        // A product of the supplier added to associate 4's confirmation.
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 4}));
+        driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentNovoItem"));
+            QTimer::singleShot(0, d, [d] { clica(d, QStringLiteral("ButCapProduto")); });
+        });
+        driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("104")); });
+        driver.thenDialog([](QWidget *d) {
+            digita(d, QStringLiteral("EditQuantidade"), QStringLiteral("7"));
+            clica(d, QStringLiteral("ButOK"));
+            QCOMPARE(texto(d, QStringLiteral("EditProduto")), QString());
+            static_cast<QDialog *>(d)->reject();
+        });
+        naoEntra(driver, [&] { w.ButNovo2Click(); });
+        QTRY_COMPARE(banco->valor(QStringLiteral("Select CONCAT(QUANTIDADE, DESCRICAO) from pedconf Where CODASS=4 and CODPRO=104")),
+                     QStringLiteral("7ACUCAR 1KG"));
+        QTRY_COMPARE(colunaGrade(w.PanelIte), QStringLiteral("104,101,103,102"));
+    }
+
+    // Only an e-mailed confirmation has a history, oldest e-mail first.
+    void historicoDeEmails()
+    {
+        banco->run(QStringLiteral("Delete from pedmail"));
+        banco->run(QStringLiteral("Delete from cadmail"));
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='S' Where CODASS=5"));
+        banco->run(QStringLiteral("Insert into cadmail (CODIGO, PARA, ASSUNTO, ANEXO, MENSSAGEM) Values "
+                                  "(1, 'compras@alfa.com', 'PEDIDO 153', 'LINHA 1', 'Segue o pedido'), "
+                                  "(2, 'vendas@alfa.com', 'PEDIDO 153 CORRIGIDO', 'LINHA 2', 'Segue a correção')"));
+        banco->run(QStringLiteral("Insert into pedmail (NROPED, CODASS, CODIGO, DATA, HORA) Values "
+                                  "(153, 5, 2, '2026-12-16', '10:00:00'), (153, 5, 1, '2026-12-15', '18:00:00')"));
+        ModalDriver driver(true);
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        w.ButVerEmailsClick();
+        QCOMPARE(driver.unanswered(), 0);
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 5}));
+        driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentEmail"));
+            const auto *grade = filho<QTableWidget>(d, QStringLiteral("DBGrid1"));
+            QCOMPARE(grade->rowCount(), 2);
+            QCOMPARE(grade->item(0, 2)->text(), QStringLiteral("compras@alfa.com"));
+            QCOMPARE(texto(d, QStringLiteral("EditAssunto")), QStringLiteral("PEDIDO 153"));
+            QCOMPARE(filho<QPlainTextEdit>(d, QStringLiteral("MemoMensagem"))->toPlainText(), QStringLiteral("Segue o pedido"));
+            static_cast<QDialog *>(d)->reject();
+        });
+        naoEntra(driver, [&] { w.ButVerEmailsClick(); });
+    }
+
+    void listagemAindaNaoDisponivel()
+    {
+        ModalDriver driver;
+        Console c(driver);
+        naoEntra(driver, [&] { clica(&c.w, QStringLiteral("ButListagem")); });
+        QTRY_COMPARE(driver.messages(), QStringList{QStringLiteral("Esta função não está disponível nesta versão do programa.")});
+        QCOMPARE(banco->dmp->Sessao.PedidoAtual, 153);
+    }
+
+    // Closing always offers the clean-up.
+    void fecharOfereceManutencao()
+    {
+        ModalDriver driver;
+        Console c(driver);
+        QString vista;
+        driver.thenDialog([&vista](QWidget *d) {
+            vista = d->objectName();
+            clica(d, QStringLiteral("ButCancelar"));
+        });
+        naoEntra(driver, [&] { c.w.close(); });
+        QCOMPARE(vista, QStringLiteral("TFormPedidosConfCentManut"));
+        QTRY_VERIFY(!c.w.isVisible());
+    }
+};
+
+VEXA_TEST_MAIN(TstPedidosConfCent)
+#include "tst_pedidosconfcent.moc"

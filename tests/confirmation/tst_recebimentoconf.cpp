@@ -1,0 +1,413 @@
+// The central receiving the associates' confirmations against a real FTP
+// server and database: loading, the checks of each file, corrected files,
+// hand-made confirmations, who has not answered, and the clean-up of old
+// distribution files.
+#include "Cifras.h"
+#include "ConfCentBanco.h"
+#include "DadosPedidos.h"
+#include "LimpezaTroca.h"
+#include "RecebimentoConfirmacoes.h"
+#include "TestMain.h"
+#include "UFormPedidosConfCentSemResposta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+BancoTeste *banco = nullptr;
+
+// One confirmed product as a store writes it: thirty fields.
+QByteArray linha(int nro, int codass, int produto, double quantidade, int fornecedor = 10)
+{
+    return QByteArray::number(nro) + "\t2026-12-10\t" + QByteArray::number(fornecedor) +
+           "\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t2026-12-15\t17:00:00\t2026-12-20\t18:00:00\t" +
+           QByteArray::number(produto) + "\t789000000" + QByteArray::number(produto) + "\tPRODUTO " + QByteArray::number(produto) +
+           "\t8.5\t11.9\t" + QByteArray::number(quantidade) + "\t0\tN\t\\N\t\\N\tN\t0\t" + QByteArray::number(codass) + "\n";
+}
+
+QByteArray confirmacao(int nro, int codass, const QList<int> &produtos, double quantidade = 5)
+{
+    QByteArray out;
+    for (const int p : produtos)
+        out += linha(nro, codass, p, quantidade);
+    return out;
+}
+
+QString nome(int nro, int codass)
+{
+    return QStringLiteral("Conf001%1.%2").arg(nro, 7, 10, QLatin1Char('0')).arg(codass, 4, 10, QLatin1Char('0'));
+}
+
+QStringList arquivos(const QString &pasta)
+{
+    QStringList nomes = QDir(pasta).entryList(QDir::Files);
+    nomes.sort();
+    return nomes;
+}
+
+void apontaTroca(const QString &hostPort, const QString &relativa)
+{
+    platform::Query q(*banco->fora);
+    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
+    q.param(QStringLiteral("f")).setText(hostPort);
+    q.param(QStringLiteral("p")).setText(relativa);
+    q.param(QStringLiteral("u")).setText(TestFtp::user());
+    q.param(QStringLiteral("s"))
+        .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
+    q.execSql();
+}
+
+}   // namespace
+
+class TstRecebimentoConf : public QObject {
+    Q_OBJECT
+
+    QString pasta;   // the exchange folder as the test sees it
+    QTemporaryDir dados;
+
+    void grava(const QString &arquivo, const QByteArray &conteudo)
+    {
+        QFile f(pasta + u'/' + arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+
+    ResultadoConfCent recebe(QList<int> *progresso = nullptr)
+    {
+        RecebimentoConfirmacoes r(*banco->dmp);
+        r.progresso = [progresso](int p, const QString &) {
+            if (progresso)
+                *progresso << p;
+        };
+        return r.executa();
+    }
+
+    QString linhas()
+    {
+        return Valores(*banco, QStringLiteral("Select CONCAT(CODASS, ':', COUNT(*), ':', SUM(QUANTIDADE)) from pedconf "
+                                              "Group By CODASS Order By CODASS"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        banco = new BancoTeste;
+        banco->dmp->Sessao.DirDadosMySQL = dados.path();
+    }
+    void cleanupTestCase() { delete banco; }
+
+    void init()
+    {
+        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "pedmail", "cadmail"})
+            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+        PreparaFornecedores(*banco);
+        InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});
+        InserePedido(*banco, 154, QStringLiteral("2026-12-10"), QStringLiteral("N"), {101});
+        banco->run(QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
+        TestFtp &ftp = TestFtp::shared();
+        const QString relativa = ftp.newFolder(QStringLiteral("central"));
+        pasta = QDir(ftp.root()).filePath(relativa);
+        apontaTroca(ftp.hostPort(), relativa);
+    }
+
+    void recebeTresConfirmacoes()
+    {
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102}));
+        grava(nome(153, 5), confirmacao(153, 5, {101, 102, 103}));
+        grava(nome(153, 7), confirmacao(153, 7, {103}));
+        grava(QStringLiteral("P001261215001.0000"), "not a confirmation\n");
+        QList<int> progresso;
+        const ResultadoConfCent r = recebe(&progresso);
+        QCOMPARE(r.situacao, ResultadoConfCent::Situacao::Concluido);
+        QCOMPARE(r.carregados, 3);
+        QVERIFY2(r.recusados.isEmpty(), qPrintable(r.recusados.join(u'\n')));
+        QVERIFY(progresso.contains(33) && progresso.contains(66) && progresso.contains(100));
+        QCOMPARE(linhas(), QStringLiteral("3:2:10,5:3:15,7:1:5"));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from auxdow")), QStringLiteral("3"));
+        QCOMPARE(arquivos(pasta), QStringList{QStringLiteral("P001261215001.0000")});
+        QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + banco->inst.filial())), QStringList());
+        QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(ORIGEM, ALTERADO, TAMANHO) from pedrec Where CODASS=7")),
+                 QStringLiteral("AN") + QString::number(confirmacao(153, 7, {103}).size()));
+    }
+
+    // Its removal failed at the last run: removed now, never loaded again.
+    void jaCarregadoSoRemove()
+    {
+        const QByteArray conteudo = confirmacao(153, 3, {101, 102});
+        grava(nome(153, 3), conteudo);
+        QCOMPARE(recebe().carregados, 1);
+        grava(nome(153, 3), conteudo);
+        const ResultadoConfCent r = recebe();
+        QCOMPARE(r.carregados, 0);
+        QCOMPARE(r.removidos, 1);
+        QCOMPARE(linhas(), QStringLiteral("3:2:10"));
+        QCOMPARE(arquivos(pasta), QStringList());
+    }
+
+    void recusaArquivo_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("forjado") << nome(153, 12) << confirmacao(153, 7, {101}) << "traz o associado 7";
+        QTest::newRow("outro pedido") << nome(153, 3) << confirmacao(152, 3, {101}) << "traz o pedido 152";
+        QByteArray cortado = confirmacao(153, 3, {101, 102});
+        cortado.chop(10);
+        QTest::newRow("cortado") << nome(153, 3) << cortado << "termina no meio";
+        QByteArray curto = confirmacao(153, 3, {101});
+        curto.replace("\tN\t0\t3\n", "\t0\t3\n");
+        QTest::newRow("29 campos") << nome(153, 3) << curto << "29 campos";
+        QTest::newRow("vazio") << nome(153, 3) << QByteArray() << "vazio";
+        QTest::newRow("produto alheio") << nome(153, 3) << confirmacao(153, 3, {101, 200}) << "produto 200";
+        QTest::newRow("fornecedor alheio") << nome(153, 3) << linha(153, 3, 101, 1, 20) << "fornecedor 20";
+        QTest::newRow("produto repetido") << nome(153, 3) << confirmacao(153, 3, {101, 102, 101}) << "mais de uma vez";
+        QTest::newRow("pedido não enviado") << nome(154, 3) << confirmacao(154, 3, {101}) << "não foi enviado";
+        QTest::newRow("pedido inexistente") << nome(999, 3) << confirmacao(999, 3, {101}) << "não existe";
+    }
+
+    // A refused file loads nothing, is not logged, stays for the operator,
+    // and does not keep the good file after it from loading.
+    void recusaArquivo()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, motivo);
+        grava(arquivo, conteudo);
+        grava(nome(153, 9), confirmacao(153, 9, {103}));
+        const ResultadoConfCent r = recebe();
+        QCOMPARE(r.situacao, ResultadoConfCent::Situacao::Concluido);
+        QCOMPARE(r.recusados.size(), 1);
+        QVERIFY2(r.recusados[0].startsWith(arquivo + QStringLiteral(": ")) && r.recusados[0].contains(motivo), qPrintable(r.recusados[0]));
+        QCOMPARE(r.carregados, 1);
+        QCOMPARE(linhas(), QStringLiteral("9:1:5"));
+        QCOMPARE(Valores(*banco, QStringLiteral("Select ARQUIVO from auxdow")), nome(153, 9));
+        QCOMPARE(arquivos(pasta), QStringList{arquivo});
+    }
+
+    // A corrected file under the same name replaces the rows while the
+    // central has not touched them; otherwise it waits for the operator.
+    void arquivoCorrigido_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<bool>("substitui");
+        QTest::newRow("intocada") << QString() << true;
+        QTest::newRow("alterada na central") << QStringLiteral("corrige") << false;
+        QTest::newRow("enviada por e-mail") << QStringLiteral("Update pedconf Set EMAIL='S'") << false;
+    }
+    void arquivoCorrigido()
+    {
+        QFETCH(QString, antes);
+        QFETCH(bool, substitui);
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102}));
+        QCOMPARE(recebe().carregados, 1);
+        if (antes == u"corrige")
+            CorrigeQuantidade(*banco->dmp, 153, 101, 3, 1, 0);
+        else if (!antes.isEmpty())
+            banco->run(antes);
+        const QString antesLinhas = linhas();
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102, 103}, 8));
+        const ResultadoConfCent r = recebe();
+        QCOMPARE(r.carregados, 0);
+        if (substitui) {
+            QCOMPARE(r.substituidos, QStringList{nome(153, 3)});
+            QCOMPARE(linhas(), QStringLiteral("3:3:24"));
+            QCOMPARE(arquivos(pasta), QStringList());
+        } else {
+            QCOMPARE(r.pendentes.size(), 1);
+            QVERIFY(r.pendentes[0].startsWith(nome(153, 3)));
+            QCOMPARE(linhas(), antesLinhas);
+            QCOMPARE(arquivos(pasta), QStringList{nome(153, 3)});
+        }
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from auxdow")), QStringLiteral("1"));
+    }
+
+    // The store's own file replaces the one the central typed for it.
+    void arquivoAposConfirmacaoManual()
+    {
+        QCOMPARE(CriaConfirmacaoManual(*banco->dmp, 153, 4, QDate(2026, 12, 16), QTime(9, 0)), std::optional<int>(3));
+        QCOMPARE(CriaConfirmacaoManual(*banco->dmp, 153, 4, QDate(2026, 12, 16), QTime(9, 0)), std::nullopt);
+        QCOMPARE(CorrigeQuantidade(*banco->dmp, 153, 101, 4, 2, 0), false);
+        QCOMPARE(linhas(), QStringLiteral("4:3:2"));
+        grava(nome(153, 4), confirmacao(153, 4, {101, 103}, 6));
+        const ResultadoConfCent r = recebe();
+        QCOMPARE(r.manuais, QStringList{nome(153, 4)});
+        QCOMPARE(linhas(), QStringLiteral("4:2:12"));
+        QCOMPARE(arquivos(pasta), QStringList());
+        QCOMPARE(banco->valor(QStringLiteral("Select ORIGEM from pedrec Where NROPED=153 and CODASS=4")), QStringLiteral("A"));
+    }
+
+    // A correction of a confirmation already e-mailed clears the mark.
+    void correcaoLimpaMarcaDeEmail()
+    {
+        CriaConfirmacaoManual(*banco->dmp, 153, 4, QDate(2026, 12, 16), QTime(9, 0));
+        CriaConfirmacaoManual(*banco->dmp, 153, 5, QDate(2026, 12, 16), QTime(9, 0));
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='S'"));
+        QVERIFY(CorrigeQuantidade(*banco->dmp, 153, 102, 4, 3, 1));
+        QCOMPARE(Valores(*banco, QStringLiteral("Select Distinct CONCAT(CODASS, EMAIL) from pedconf Order By 1")), QStringLiteral("4N,5S"));
+        QVERIFY(!CorrigeQuantidade(*banco->dmp, 153, 102, 4, 4, 1));
+        QVERIFY(ExcluiItemConfirmacao(*banco->dmp, 153, 101, 5));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where CODASS=5")), QStringLiteral("2"));
+        ItemManual item;
+        item.nroPed = 153;
+        item.codass = 5;
+        item.codPro = 101;
+        item.quantidade = 9;
+        QCOMPARE(InsereItemConfirmacao(*banco->dmp, item), std::optional<bool>(false));
+        QCOMPARE(InsereItemConfirmacao(*banco->dmp, item), std::nullopt);
+        QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(QUANTIDADE, NOME, EMAIL) from pedconf Where CODASS=5 and CODPRO=101")),
+                 QStringLiteral("9ALFA DISTRIBUIDORAN"));
+        QVERIFY(!ExcluiConfirmacao(*banco->dmp, 153, 5));
+        QCOMPARE(linhas(), QStringLiteral("4:3:4"));
+    }
+
+    void outraEstacaoRecebendo()
+    {
+        grava(nome(153, 3), confirmacao(153, 3, {101}));
+        auto outra = banco->inst.connection();
+        outra->run(("Select GET_LOCK('quorvane.recebimento." + banco->inst.database() + "', 0)").toUtf8());
+        const ResultadoConfCent r = recebe();
+        QCOMPARE(r.situacao, ResultadoConfCent::Situacao::Ocupado);
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
+        outra->run(("Select RELEASE_LOCK('quorvane.recebimento." + banco->inst.database() + "')").toUtf8());
+        QCOMPARE(recebe().carregados, 1);
+    }
+
+    // The connection dropped between two files: the run reconnects, takes
+    // the lock again and loads every file once.
+    void conexaoPerdidaEntreArquivos()
+    {
+        for (int a : {3, 5, 7})
+            grava(nome(153, a), confirmacao(153, a, {101}));
+        const QString id = QString::fromUtf8(*banco->dmp->ZeosConnection.run("Select CONNECTION_ID()").rows->rows.at(0).at(0));
+        RecebimentoConfirmacoes r(*banco->dmp);
+        bool derrubada = false;
+        r.progresso = [&](int p, const QString &) {
+            if (p == 66 && !derrubada) {
+                derrubada = true;
+                banco->run(QStringLiteral("KILL ") + id);
+            }
+        };
+        const ResultadoConfCent res = r.executa();
+        QVERIFY(derrubada);
+        QCOMPARE(res.situacao, ResultadoConfCent::Situacao::Concluido);
+        QCOMPARE(res.carregados, 3);
+        QCOMPARE(linhas(), QStringLiteral("3:1:5,5:1:5,7:1:5"));
+    }
+
+    // The FTP server gone in the middle: what was loaded stays loaded, the
+    // rest is picked up by the next run, nothing twice.
+    void ftpPerdidoNoMeio()
+    {
+        auto propria = std::make_unique<TestFtp>();
+        const QString relativa = propria->newFolder(QStringLiteral("queda"));
+        pasta = QDir(propria->root()).filePath(relativa);
+        apontaTroca(propria->hostPort(), relativa);
+        for (int a : {3, 5, 7})
+            grava(nome(153, a), confirmacao(153, a, {101}));
+        QTemporaryDir copia;
+        for (int a : {3, 5, 7})
+            QFile::copy(pasta + u'/' + nome(153, a), copia.filePath(nome(153, a)));
+        RecebimentoConfirmacoes r(*banco->dmp);
+        r.progresso = [&](int p, const QString &) {
+            if (p == 66)
+                propria->stop();
+        };
+        const ResultadoConfCent res = r.executa();
+        QVERIFY(res.situacao == ResultadoConfCent::Situacao::FalhaRecepcao);
+        QCOMPARE(res.carregados, 1);
+        QCOMPARE(linhas(), QStringLiteral("3:1:5"));
+
+        // The next run, on the area as the server left it (the first file
+        // back as if its removal had failed).
+        TestFtp &ftp = TestFtp::shared();
+        const QString nova = ftp.newFolder(QStringLiteral("retomada"));
+        for (int a : {3, 5, 7})
+            QFile::copy(copia.filePath(nome(153, a)), QDir(ftp.root()).filePath(nova) + u'/' + nome(153, a));
+        apontaTroca(ftp.hostPort(), nova);
+        const ResultadoConfCent seguinte = recebe();
+        QCOMPARE(seguinte.carregados, 2);
+        QCOMPARE(seguinte.removidos, 1);
+        QCOMPARE(linhas(), QStringLiteral("3:1:5,5:1:5,7:1:5"));
+    }
+
+    void semResposta_data()
+    {
+        QTest::addColumn<QString>("envios");
+        QTest::addColumn<QString>("esperados");
+        QTest::newRow("para todos") << QStringLiteral("(153, 0)") << QStringLiteral("4,5,8");
+        QTest::newRow("escolhidos") << QStringLiteral("(153, 3), (153, 5), (153, 8)") << QStringLiteral("5,8");
+        QTest::newRow("não enviado") << QString() << QString();
+    }
+    void semResposta()
+    {
+        QFETCH(QString, envios);
+        QFETCH(QString, esperados);
+        banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV, TELEFONES) Values (0, 'CENTRAL', 'CENT', ''), "
+                                  "(3, 'MERCADO TRES', 'TRES', '1111'), (4, 'MERCADO QUATRO', 'QUATRO', '2222'), "
+                                  "(5, 'MERCADO CINCO', 'CINCO', '3333'), (8, 'MERCADO OITO', 'OITO', '4444')"));
+        if (!envios.isEmpty())
+            banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values ") + envios);
+        CriaConfirmacaoManual(*banco->dmp, 153, 3, QDate(2026, 12, 16), QTime(9, 0));
+        const QList<AssociadoSemResposta> lista = AssociadosSemResposta(*banco->dmp, 153);
+        QStringList codigos;
+        for (const AssociadoSemResposta &a : lista)
+            codigos << QString::number(a.codigo);
+        QCOMPARE(codigos.join(u','), esperados);
+        if (lista.isEmpty())
+            return;
+        QTemporaryDir temporario;
+        banco->dmp->Sessao.DirTemporario = temporario.path();
+        EstadoRelatorio rel;
+        QVERIFY2(GravaRelatorioSemResposta(rel, banco->dmp->Sessao, 153, QStringLiteral("ALFA DISTRIBUIDORA"), lista),
+                 qPrintable(rel.ErroRelatorio));
+        QFile f(rel.ArquivoRelatorio);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        QVERIFY(texto.contains(QStringLiteral("0000005 CINCO  MERCADO CINCO")));
+        QVERIFY(texto.contains(QStringLiteral("Total: %1 associado(s) sem resposta").arg(lista.size())));
+        QVERIFY(!texto.contains(QStringLiteral("MERCADO TRES")));
+    }
+
+    void limpeza_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QStringList>("ficam");
+        const QStringList sempre = {QStringLiteral("Conf0010000153.0012"), QStringLiteral("M001261213005.0000"),
+                                    QStringLiteral("P001261212004.0012"), QStringLiteral("P001261213002.0000"),
+                                    QStringLiteral("P001269912006.0000")};
+        QTest::newRow("DIAS 0 vale 3") << 0 << sempre;
+        QTest::newRow("DIAS 1 vale 3") << 1 << sempre;
+        QTest::newRow("DIAS 3") << 3 << sempre;
+        QTest::newRow("DIAS 2") << 2
+                                << QStringList{QStringLiteral("Conf0010000153.0012"), QStringLiteral("P001261212004.0012"),
+                                               QStringLiteral("P001269912006.0000")};
+    }
+    // By the time page's date (15/12/26), never the workstation's.
+    void limpeza()
+    {
+        QFETCH(int, dias);
+        QFETCH(QStringList, ficam);
+        for (const char *n : {"P001261212001.0000", "P001261213002.0000", "M001261212003.0000", "M001261213005.0000", "P001261212004.0012",
+                              "Conf0010000153.0012", "P001269912006.0000"})
+            grava(QLatin1String(n), "x\n");
+        banco->run(QStringLiteral("Update genpar Set DIAS=%1, URLHORA='%2'")
+                       .arg(dias)
+                       .arg(TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("10:00:00N"))));
+        const ResultadoLimpeza r = LimpezaTroca(*banco->dmp).executa();
+        QCOMPARE(r.situacao, ResultadoLimpeza::Situacao::Concluido);
+        QCOMPARE(arquivos(pasta), ficam);
+    }
+
+    void limpezaSemPaginaDeHora()
+    {
+        grava(QStringLiteral("P001061212001.0000"), "x\n");
+        banco->run(QStringLiteral("Update genpar Set DIAS=3, URLHORA='%1'").arg(TestTimePage::shared().urlWithoutMarkers()));
+        QCOMPARE(LimpezaTroca(*banco->dmp).executa().situacao, ResultadoLimpeza::Situacao::FalhaHora);
+        QCOMPARE(arquivos(pasta), QStringList{QStringLiteral("P001061212001.0000")});
+    }
+};
+
+VEXA_TEST_MAIN(TstRecebimentoConf)
+#include "tst_recebimentoconf.moc"
