@@ -13,6 +13,7 @@
 
 #include "Atualizacao.h"
 #include "ConfCentBanco.h"
+#include "DistribuicaoPedidos.h"
 #include "EnvioConfirmacao.h"
 #include "EnvioFornecedores.h"
 #include "GeraListagemFornecedores.h"
@@ -86,6 +87,7 @@ class TstCaminhoOferta : public QObject {
     std::unique_ptr<Posto> central, loja1, loja2;
     int oferta = 0;   // the offer the central creates for everyone
     int ofertaLoja1 = 0;
+    int ofertaDuas = 0;   // distributed to both stores, never confirmed
 
     void parametros(Posto &p, const QString &urlHora)
     {
@@ -211,16 +213,18 @@ QStringList TstCaminhoOferta::enviaDaLoja(Posto &loja, int nro)
     return driver.messages();
 }
 
-// Two offers: one for everyone, one for store 1 only. The FTP server stops
-// in the middle of the second distribution; the retry serves what is left
-// and nothing twice.
+// Three offers: one for everyone and one for store 1 in the windows (the FTP
+// server down at the first attempt of the second), one for both stores with
+// the FTP server stopped between them; each retry serves what is left and
+// nothing twice.
 void TstCaminhoOferta::centralCriaEDistribui()
 {
     TFormPedidos lista(central->dmp(), {});
     lista.show();
     oferta = criaOferta(lista);
     ofertaLoja1 = criaOferta(lista);
-    QVERIFY(oferta > 0 && ofertaLoja1 > oferta);
+    ofertaDuas = criaOferta(lista);
+    QVERIFY(oferta > 0 && ofertaLoja1 > oferta && ofertaDuas > ofertaLoja1);
     QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from pedite Where NROPED=%1").arg(oferta)), QStringLiteral("6"));
 
     QStringList mensagens = distribui(oferta, {});
@@ -237,8 +241,32 @@ void TstCaminhoOferta::centralCriaEDistribui()
     QCOMPARE(mensagens.value(1), QStringLiteral("Pedido enviado com Sucesso!"));
     const QString daLoja1 = QStringLiteral("P001261215002.%1").arg(loja1->numero(), 4, 10, QLatin1Char('0'));
     QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("P001261215001.0000"), daLoja1}));
-    QCOMPARE(central->valores(QStringLiteral("Select CONCAT(NROPED, ':', CODASS) from pedftp Order By NROPED, CODASS")),
-             QStringLiteral("%1:0,%2:%3").arg(oferta).arg(ofertaLoja1).arg(loja1->numero()));
+
+    // A third offer for both stores; the FTP server stops after the first
+    // store was served. The retry serves the second only.
+    EnvioPedidos envio;
+    envio.pedidos = {ofertaDuas};
+    envio.associados = {loja1->numero(), loja2->numero()};
+    envio.validade = QDate(2026, 12, 20);
+    envio.horaValidade = QTime(18, 0);
+    envio.servidor = HoraServidor{QDate(2026, 12, 15), QTime(17, 0)};
+    DistribuicaoPedidos comFalha(central->dmp());
+    comFalha.progresso = [this](int percentual) {
+        if (percentual > 0)
+            ftp.stop();
+        return true;
+    };
+    const ResultadoEnvio falhou = comFalha.executa(envio);
+    QVERIFY(falhou.situacao != ResultadoEnvio::Situacao::Enviado);
+    QCOMPARE(falhou.servidos, 1);
+    ftp.start();
+    const ResultadoEnvio retomado = DistribuicaoPedidos(central->dmp()).executa(envio);
+    QCOMPARE(int(retomado.situacao), int(ResultadoEnvio::Situacao::Enviado));
+    QCOMPARE(retomado.servidos, 1);
+    QCOMPARE(
+        central->valores(QStringLiteral("Select CONCAT(NROPED, ':', CODASS) from pedftp Order By NROPED, CODASS")),
+        QStringLiteral("%1:0,%2:%3,%4:%3,%4:%5").arg(oferta).arg(ofertaLoja1).arg(loja1->numero()).arg(ofertaDuas).arg(loja2->numero()));
+    QCOMPARE(arquivos(pasta).size(), 4);
 }
 
 // Each store receives what is its own, types quantities and sends; store 2
@@ -248,9 +276,9 @@ void TstCaminhoOferta::lojasRecebemEConfirmam()
     recebeNaLoja(*loja1);
     recebeNaLoja(*loja2);
     QCOMPARE(loja1->valores(QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*)) from pedconf Group By NROPED")),
-             QStringLiteral("%1:6,%2:6").arg(oferta).arg(ofertaLoja1));
+             QStringLiteral("%1:6,%2:6,%3:6").arg(oferta).arg(ofertaLoja1).arg(ofertaDuas));
     QCOMPARE(loja2->valores(QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*)) from pedconf Group By NROPED")),
-             QStringLiteral("%1:6").arg(oferta));
+             QStringLiteral("%1:6,%2:6").arg(oferta).arg(ofertaDuas));
 
     QVERIFY(GravaQuantidade(loja1->dmp(), oferta, 101, std::nullopt, 10, 0));
     QVERIFY(GravaQuantidade(loja1->dmp(), oferta, 104, std::nullopt, 3, 1));
@@ -278,27 +306,42 @@ void TstCaminhoOferta::lojasRecebemEConfirmam()
 namespace {
 
 // Every connection to `banco` but the caller's, gone as in a server restart.
-void DerrubaConexoes(BancoTeste &banco)
+int DerrubaConexoes(BancoTeste &banco)
 {
     const auto r = banco.fora->run("Select ID from information_schema.PROCESSLIST Where DB=DATABASE() and ID<>CONNECTION_ID()");
     for (const auto &linha : r.rows->rows)
         banco.fora->run("KILL CONNECTION " + *linha.at(0));
+    return int(r.rows->rows.size());
 }
 
 }   // namespace
 
-// The central receives the three confirmations; its database connection
-// drops between two loads. Whatever that run did, the next one completes and
-// every confirmation is there once.
+// The central receives the three confirmations: the FTP server stops in the
+// middle of one run, the database connection drops between two loads of the
+// next; whatever those runs did, the last one completes and every
+// confirmation is there once.
 void TstCaminhoOferta::centralRecebe()
 {
+    // The FTP server stops after the first file: the run stops there.
     int arquivo = 0;
-    RecebimentoConfirmacoes recebimento(central->dmp());
-    recebimento.progresso = [&](int, const QString &) {
+    RecebimentoConfirmacoes semFtp(central->dmp());
+    semFtp.progresso = [&](int, const QString &) {
         if (++arquivo == 2)
-            DerrubaConexoes(central->banco);
+            ftp.stop();
     };
-    recebimento.executa();
+    QVERIFY(semFtp.executa().situacao != ResultadoConfCent::Situacao::Concluido);
+    ftp.start();
+
+    // The database connection drops between two loads of the next run.
+    arquivo = 0;
+    int derrubadas = 0;
+    RecebimentoConfirmacoes semBanco(central->dmp());
+    semBanco.progresso = [&](int, const QString &) {
+        if (++arquivo == 2)
+            derrubadas = DerrubaConexoes(central->banco);
+    };
+    semBanco.executa();
+    QVERIFY(derrubadas > 0);
 
     ModalDriver driver;
     TFormPedidosConfCentReceber dialogo(central->dmp());
