@@ -109,3 +109,100 @@ stop_server() {  # FOLDER
   fi
   rm -f "$dir/pid"
 }
+
+# start_cups FOLDER: a private CUPS server on loopback only, everything it
+# keeps under FOLDER, with one queue "VexaPDF" that prints to PDF files in
+# FOLDER/pdf (printer-driver-cups-pdf). No browsing, no sharing, no
+# authentication: only this machine can reach it. The cups-pdf backend runs
+# only as root and reads its settings from /etc/cups alone, so the queue's
+# device names a settings file there of this server's own (by port), a link
+# to FOLDER/cups-pdf.conf that stop_cups removes.
+cups_pdf_conf() {  # PORT
+  echo "/etc/cups/cups-pdf-vexa$1.conf"
+}
+
+start_cups() {
+  local dir=$1 PATH=$PATH:/usr/sbin
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  if server_running "$dir"; then return 0; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "the CUPS test server needs root (the cups-pdf backend runs only as root)" >&2
+    return 1
+  fi
+  if [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
+    echo "the CUPS test server needs printer-driver-cups-pdf" >&2
+    return 1
+  fi
+  local port; port=$(port_for "$dir")
+  mkdir -p "$dir/etc/ppd" "$dir/etc/ssl" "$dir/requests/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/pdf" "$dir/spool"
+  # Filters run as lp: they read the job files and write their temporary ones.
+  chown lp "$dir/requests/tmp"
+  chmod 1777 "$dir/requests/tmp" "$dir/pdf"
+  cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir/etc
+RequestRoot $dir/requests
+TempDir $dir/requests/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ServerKeychain $dir/etc/ssl
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+FileDevice No
+CONF
+  cat >"$dir/cupsd.conf" <<CONF
+Listen 127.0.0.1:$port
+ServerName 127.0.0.1
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+LogLevel warn
+ErrorPolicy abort-job
+PreserveJobHistory Yes
+MaxJobs 200
+DefaultPolicy open
+<Location />
+  Order deny,allow
+  Deny from all
+  Allow from 127.0.0.1
+</Location>
+<Policy open>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/cups-pdf.conf" <<CONF
+Out $dir/pdf
+AnonDirName $dir/pdf
+Spool $dir/spool
+Log $dir/log
+Grp lp
+LogType 1
+CONF
+  ln -sfn "$dir/cups-pdf.conf" "$(cups_pdf_conf "$port")"
+  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+  echo $! >"$dir/pid"
+  echo "$port" >"$dir/port"
+  if ! wait_for_port "$port" 20; then
+    echo "CUPS did not start, see $dir/log/error_log" >&2
+    return 1
+  fi
+  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+  if ! lpadmin -h "127.0.0.1:$port" -p VexaPDF -v "cups-pdf:/vexa$port" -P "$ppd" -E >>"$dir/log/lpadmin.log" 2>&1; then
+    echo "CUPS did not take the VexaPDF queue, see $dir/log/lpadmin.log" >&2
+    return 1
+  fi
+}
+
+stop_cups() {  # FOLDER
+  local dir=$1
+  [ -f "$dir/port" ] && rm -f "$(cups_pdf_conf "$(cat "$dir/port")")"
+  stop_server "$dir"
+}
