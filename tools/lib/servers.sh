@@ -110,13 +110,14 @@ stop_server() {  # FOLDER
   rm -f "$dir/pid"
 }
 
-# start_cups FOLDER: a private CUPS server on loopback only, everything it
-# keeps under FOLDER, with one queue "VexaPDF" that prints to PDF files in
-# FOLDER/pdf (printer-driver-cups-pdf). No browsing, no sharing, no
-# authentication: only this machine can reach it. The cups-pdf backend runs
-# only as root and reads its settings from /etc/cups alone, so the queue's
-# device names a settings file there of this server's own (by port), a link
-# to FOLDER/cups-pdf.conf that stop_cups removes.
+# start_cups FOLDER: a private CUPS server on loopback only with one queue
+# "VexaPDF" that prints to PDF files in FOLDER/pdf (printer-driver-cups-pdf).
+# No browsing, no sharing, no authentication: only this machine can reach it.
+# Its settings and logs are in FOLDER; its spool, queue settings and caches
+# in a folder of /tmp named in FOLDER/work. The cups-pdf backend runs only as
+# root and reads its settings from /etc/cups alone, so the queue's device
+# names a settings file there of this server's own (by port), a link to
+# FOLDER/cups-pdf.conf. stop_cups removes both.
 cups_pdf_conf() {  # PORT
   echo "/etc/cups/cups-pdf-vexa$1.conf"
 }
@@ -135,17 +136,28 @@ start_cups() {
     return 1
   fi
   local port; port=$(port_for "$dir")
-  mkdir -p "$dir/etc/ppd" "$dir/etc/ssl" "$dir/requests/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/pdf" "$dir/spool"
-  # Filters run as lp: they read the job files and write their temporary ones.
-  chown lp "$dir/requests/tmp"
-  chmod 1777 "$dir/requests/tmp" "$dir/pdf"
+  # Filters run as lp: they read the queue's PPD and the job files and write
+  # temporary ones. FOLDER may lie where lp cannot reach (a home folder), so
+  # the server's working folders live in a folder of its own in /tmp.
+  local work
+  if [ -f "$dir/work" ] && [ -d "$(cat "$dir/work")" ]; then
+    work=$(cat "$dir/work")
+  else
+    work=$(mktemp -d /tmp/vexa-cups-XXXXXX)
+    echo "$work" >"$dir/work"
+  fi
+  chmod 755 "$work"
+  mkdir -p "$work/etc/ppd" "$work/etc/ssl" "$work/requests" "$work/tmp" "$work/cache" "$work/state" \
+    "$dir/log" "$dir/pdf" "$dir/spool"
+  chown lp "$work/tmp"
+  chmod 1777 "$dir/pdf"
   cat >"$dir/cups-files.conf" <<CONF
-ServerRoot $dir/etc
-RequestRoot $dir/requests
-TempDir $dir/requests/tmp
-CacheDir $dir/cache
-StateDir $dir/state
-ServerKeychain $dir/etc/ssl
+ServerRoot $work/etc
+RequestRoot $work/requests
+TempDir $work/tmp
+CacheDir $work/cache
+StateDir $work/state
+ServerKeychain $work/etc/ssl
 AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
@@ -161,7 +173,7 @@ WebInterface No
 LogLevel warn
 ErrorPolicy abort-job
 PreserveJobHistory Yes
-MaxJobs 200
+MaxJobs 0
 DefaultPolicy open
 <Location />
   Order deny,allow
@@ -203,6 +215,7 @@ CONF
 
 stop_cups() {  # FOLDER
   local dir=$1
-  [ -f "$dir/port" ] && rm -f "$(cups_pdf_conf "$(cat "$dir/port")")"
   stop_server "$dir"
+  if [ -f "$dir/port" ]; then rm -f "$(cups_pdf_conf "$(cat "$dir/port")")"; fi
+  if [ -f "$dir/work" ]; then rm -rf "$(cat "$dir/work")" "$dir/work"; fi
 }
