@@ -3,9 +3,11 @@
 #include "SaidasListagem.h"
 
 #include "TestMain.h"
+#include "TestServers.h"
 
 #include <QBuffer>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -48,11 +50,34 @@ int paginasPdf(const QString &caminho)
     return static_cast<int>(QString::fromLatin1(f.readAll()).count(pagina));
 }
 
+// pdfinfo reads any PDF, also one with compressed object streams.
+int paginasPdfInfo(const QString &caminho)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {caminho});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    static const QRegularExpression paginas(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = paginas.match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The CUPS server for the queue tests. Under CTest it must be there; a test
+// run by hand on a machine without CUPS skips them.
+#define EXIGE_CUPS()                                                                                                                       \
+    do {                                                                                                                                   \
+        if (!cups_ && falhaCups_.isEmpty())                                                                                                \
+            QSKIP("CUPS is not installed");                                                                                                \
+        if (!cups_)                                                                                                                        \
+            QFAIL(qPrintable(falhaCups_));                                                                                                 \
+    } while (false)
+
 }   // namespace
 
 class TstImpressao : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void estilos_data();
     void estilos();
     void setentaLinhas();
@@ -62,11 +87,28 @@ private slots:
     void portas();
     void driverUmaFolhaPorPagina_data();
     void driverUmaFolhaPorPagina();
+    void driverNaFilaCups_data();
+    void driverNaFilaCups();
+    void brutoNaFilaCups();
     void csvParaPlanilha();
 
 private:
     QTemporaryDir dir_;
+    TestCups *cups_ = nullptr;
+    QString falhaCups_;
 };
+
+void TstImpressao::initTestCase()
+{
+    // First of all: libcups keeps the server of its first call.
+    if (!TestCups::installed() && qEnvironmentVariableIsEmpty("VEXA_TEST_SERVERS"))
+        return;
+    try {
+        cups_ = &TestCups::shared();
+    } catch (const std::exception &e) {
+        falhaCups_ = QString::fromUtf8(e.what());
+    }
+}
 
 void TstImpressao::estilos_data()
 {
@@ -189,6 +231,45 @@ void TstImpressao::driverUmaFolhaPorPagina()
     QString erro;
     QVERIFY2(ImprimeComDriver(relatorio(dir_, 135), o, printer, &erro), qPrintable(erro));
     QCOMPARE(paginasPdf(pdf), folhas);
+}
+
+// The same report through a real CUPS queue: the driver's PDF goes through
+// the server's filters to cups-pdf, one sheet per report page.
+void TstImpressao::driverNaFilaCups_data() { driverUmaFolhaPorPagina_data(); }
+
+void TstImpressao::driverNaFilaCups()
+{
+    EXIGE_CUPS();
+    QFETCH(QString, estilo);
+    QFETCH(int, copias);
+    QFETCH(int, de);
+    QFETCH(int, ate);
+    QFETCH(int, folhas);
+    QVERIFY(cups_->waitIdle());
+    cups_->clear();
+    OpcoesImpressao o;
+    o.Estilo = estilo;
+    o.Copias = copias;
+    o.PaginaInicial = qMin(de, ate);
+    o.PaginaFinal = qMax(de, ate);
+    QString erro;
+    QVERIFY2(ImprimeRelatorio(relatorio(dir_, 135), o, TestCups::queue(), true, {}, &erro), qPrintable(erro));
+    QVERIFY(cups_->waitIdle());
+    const QStringList pdfs = cups_->pdfs();
+    QCOMPARE(pdfs.size(), 1);
+    QCOMPARE(paginasPdfInfo(pdfs.first()), folhas);
+}
+
+// Raw text makes no sensible PDF: the queue takes the job and ends it.
+void TstImpressao::brutoNaFilaCups()
+{
+    EXIGE_CUPS();
+    QVERIFY(cups_->waitIdle());
+    const int antes = cups_->endedJobs();
+    QString erro;
+    QVERIFY2(ImprimeRelatorio(relatorio(dir_, 135), OpcoesImpressao(), TestCups::queue(), false, {}, &erro), qPrintable(erro));
+    QVERIFY(cups_->waitIdle());
+    QCOMPARE(cups_->endedJobs(), antes + 1);
 }
 
 void TstImpressao::csvParaPlanilha()

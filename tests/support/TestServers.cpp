@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -292,4 +295,85 @@ void TestSmtp::clear()
     QDir dir(mail_);
     for (const QString &n : dir.entryList({QStringLiteral("*.eml"), QStringLiteral("*.json")}, QDir::Files))
         dir.remove(n);
+}
+
+TestCups &TestCups::shared()
+{
+    static TestCups server(suiteFolder());
+    return server;
+}
+
+bool TestCups::installed()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QStandardPaths::findExecutable(QStringLiteral("cupsd")).isEmpty();
+}
+
+TestCups::TestCups(const QString &suiteFolder)
+{
+    // The suite's server is started again if the fixture could not; a
+    // running one is taken as it is.
+    QString folder = suiteFolder.isEmpty() ? QString() : suiteFolder + QStringLiteral("/cups");
+    if (folder.isEmpty()) {
+        ownFolder_ = QDir::tempPath() + QStringLiteral("/vexa-test-cups-%1").arg(QCoreApplication::applicationPid());
+        folder = ownFolder_;
+    }
+    if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-cups"), folder}) != 0)
+        throw std::runtime_error(("could not start the test CUPS server, see " + folder + "/log").toStdString());
+    port_ = readFile(folder + QStringLiteral("/port")).toUInt();
+    pdf_ = QDir(folder + QStringLiteral("/pdf")).absolutePath();
+    qputenv("CUPS_SERVER", server().toUtf8());
+}
+
+TestCups::~TestCups()
+{
+    if (!ownFolder_.isEmpty()) {
+        QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("stop-cups"), ownFolder_});
+        QDir(ownFolder_).removeRecursively();
+    }
+}
+
+QStringList TestCups::pdfs() const
+{
+    QStringList out;
+    const QDir dir(pdf_);
+    for (const QString &n : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        out << dir.filePath(n);
+    return out;
+}
+
+void TestCups::clear()
+{
+    for (const QString &f : pdfs())
+        QFile::remove(f);
+}
+
+namespace {
+
+QString lpstat(const QString &server, const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("lpstat"), QStringList{QStringLiteral("-h"), server} + args);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(("lpstat failed: " + p.readAllStandardError()).toStdString());
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+}   // namespace
+
+bool TestCups::waitIdle(int ms) const
+{
+    QElapsedTimer t;
+    t.start();
+    while (!lpstat(server(), {QStringLiteral("-o"), queue()}).trimmed().isEmpty()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+int TestCups::endedJobs() const
+{
+    const QString out = lpstat(server(), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue()});
+    return static_cast<int>(out.split(u'\n', Qt::SkipEmptyParts).size());
 }

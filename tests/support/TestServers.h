@@ -100,6 +100,39 @@ private:
     QString ownFolder_;
 };
 
+// A CUPS server on loopback with the queue "VexaPDF", whose jobs the
+// cups-pdf backend writes as PDF files into pdfFolder(). shared() is the
+// suite's under CTest, else one of this process's own; either way it sets
+// CUPS_SERVER, so call it before anything in the process asks CUPS for a
+// printer (libcups keeps the first server it used). Needs root: the backend
+// runs only as root.
+class TestCups {
+public:
+    static TestCups &shared();
+    // cupsd is on this machine: without it a test run by hand may skip.
+    static bool installed();
+    ~TestCups();
+    TestCups(const TestCups &) = delete;
+    TestCups &operator=(const TestCups &) = delete;
+
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    static QString queue() { return QStringLiteral("VexaPDF"); }
+    QString pdfFolder() const { return pdf_; }
+    // The PDF files written so far (full paths, by name).
+    QStringList pdfs() const;
+    void clear();
+    // Waits until the queue holds no job still to print; false after `ms`.
+    bool waitIdle(int ms = 60000) const;
+    // How many jobs of the queue have ended (printed, aborted or cancelled).
+    int endedJobs() const;
+
+private:
+    explicit TestCups(const QString &suiteFolder);
+    unsigned port_ = 0;
+    QString pdf_;
+    QString ownFolder_;
+};
+
 // A throwaway installation made by the setup routine: database
 // "VexaQV" + number on the shared server and a folder with its Config/.
 // The associate number is claimed with a lock file so that tests running in

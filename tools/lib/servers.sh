@@ -109,3 +109,113 @@ stop_server() {  # FOLDER
   fi
   rm -f "$dir/pid"
 }
+
+# start_cups FOLDER: a private CUPS server on loopback only with one queue
+# "VexaPDF" that prints to PDF files in FOLDER/pdf (printer-driver-cups-pdf).
+# No browsing, no sharing, no authentication: only this machine can reach it.
+# Its settings and logs are in FOLDER; its spool, queue settings and caches
+# in a folder of /tmp named in FOLDER/work. The cups-pdf backend runs only as
+# root and reads its settings from /etc/cups alone, so the queue's device
+# names a settings file there of this server's own (by port), a link to
+# FOLDER/cups-pdf.conf. stop_cups removes both.
+cups_pdf_conf() {  # PORT
+  echo "/etc/cups/cups-pdf-vexa$1.conf"
+}
+
+start_cups() {
+  local dir=$1 PATH=$PATH:/usr/sbin
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  if server_running "$dir"; then return 0; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "the CUPS test server needs root (the cups-pdf backend runs only as root)" >&2
+    return 1
+  fi
+  if [ ! -x /usr/lib/cups/backend/cups-pdf ]; then
+    echo "the CUPS test server needs printer-driver-cups-pdf" >&2
+    return 1
+  fi
+  local port; port=$(port_for "$dir")
+  # Filters run as lp: they read the queue's PPD and the job files and write
+  # temporary ones. FOLDER may lie where lp cannot reach (a home folder), so
+  # the server's working folders live in a folder of its own in /tmp.
+  local work
+  if [ -f "$dir/work" ] && [ -d "$(cat "$dir/work")" ]; then
+    work=$(cat "$dir/work")
+  else
+    work=$(mktemp -d /tmp/vexa-cups-XXXXXX)
+    echo "$work" >"$dir/work"
+  fi
+  chmod 755 "$work"
+  mkdir -p "$work/etc/ppd" "$work/etc/ssl" "$work/requests" "$work/tmp" "$work/cache" "$work/state" \
+    "$dir/log" "$dir/pdf" "$dir/spool"
+  chown lp "$work/tmp"
+  chmod 1777 "$dir/pdf"
+  cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $work/etc
+RequestRoot $work/requests
+TempDir $work/tmp
+CacheDir $work/cache
+StateDir $work/state
+ServerKeychain $work/etc/ssl
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+FileDevice No
+CONF
+  cat >"$dir/cupsd.conf" <<CONF
+Listen 127.0.0.1:$port
+ServerName 127.0.0.1
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+LogLevel warn
+ErrorPolicy abort-job
+PreserveJobHistory Yes
+MaxJobs 0
+DefaultPolicy open
+<Location />
+  Order deny,allow
+  Deny from all
+  Allow from 127.0.0.1
+</Location>
+<Policy open>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/cups-pdf.conf" <<CONF
+Out $dir/pdf
+AnonDirName $dir/pdf
+Spool $dir/spool
+Log $dir/log
+Grp lp
+LogType 1
+CONF
+  ln -sfn "$dir/cups-pdf.conf" "$(cups_pdf_conf "$port")"
+  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+  echo $! >"$dir/pid"
+  echo "$port" >"$dir/port"
+  if ! wait_for_port "$port" 20; then
+    echo "CUPS did not start, see $dir/log/error_log" >&2
+    return 1
+  fi
+  local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+  if ! lpadmin -h "127.0.0.1:$port" -p VexaPDF -v "cups-pdf:/vexa$port" -P "$ppd" -E >>"$dir/log/lpadmin.log" 2>&1; then
+    echo "CUPS did not take the VexaPDF queue, see $dir/log/lpadmin.log" >&2
+    return 1
+  fi
+}
+
+stop_cups() {  # FOLDER
+  local dir=$1
+  stop_server "$dir"
+  if [ -f "$dir/port" ]; then rm -f "$(cups_pdf_conf "$(cat "$dir/port")")"; fi
+  if [ -f "$dir/work" ]; then rm -rf "$(cat "$dir/work")" "$dir/work"; fi
+}
