@@ -5,6 +5,8 @@
 #include "TestMain.h"
 #include "TestServers.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QPrinter>
 #include <QProcess>
@@ -63,9 +65,12 @@ int paginasPdfInfo(const QString &caminho)
 }
 
 // The CUPS server for the queue tests. Under CTest it must be there; a test
-// run by hand on a machine without CUPS skips them.
+// run by hand on a machine without CUPS skips them, and so does a run
+// without root, where no cups-pdf queue can exist.
 #define EXIGE_CUPS()                                                                                                                       \
     do {                                                                                                                                   \
+        if (geteuid() != 0)                                                                                                                \
+            QSKIP("a CUPS-PDF queue needs root: the cups-pdf backend runs only as root");                                                  \
         if (!cups_ && falhaCups_.isEmpty())                                                                                                \
             QSKIP("CUPS is not installed");                                                                                                \
         if (!cups_)                                                                                                                        \
