@@ -307,6 +307,7 @@ void TstListagens::dadosCadastrais()
                                "0, '', '', '', '', '', '', '', '')"));
     for (const auto &[forn, ass] : {std::pair{10, 2}, std::pair{10, 1}, std::pair{20, 2}}) {
         Confirmacao x;
+        x.nroPed = forn / 10;   // one offer per supplier
         x.codFor = forn;
         x.codAss = ass;
         InsereConfirmacao(*banco_, x);
