@@ -6,6 +6,7 @@
 // Then the confirmation console opened over everything received, beside its
 // bare statements.
 // usage: bench_confcent [CONFIRMATIONS=500] [LINES=2000]
+#include "Resumo.h"
 #include "BancadaFtp.h"
 #include "Cifras.h"
 #include "ConfCentBanco.h"
@@ -127,6 +128,7 @@ int main(int argc, char **argv)
                 static_cast<int>(r.recusados.size()));
     std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, conta("pedconf_piso"));
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", tempo / chao);
+    Resumo("central receives confirmations (FTP + load)", tempo, chao, 1.2);
     std::printf("progress                %d updates, %s\n", avisos, semprePraFrente ? "always forward" : "went back");
     std::printf("peak memory             %ld kB before, %ld kB at half, %ld kB after\n", memoriaAntes, memoriaMeio, memoriaDepois);
 
@@ -157,5 +159,6 @@ int main(int argc, char **argv)
     std::printf("console open            %7.3f s   %d confirmations, %d products\n", console, cabecalhos, itens);
     std::printf("bare statements         %7.3f s   %lld rows\n", nu, nus);
     std::printf("ratio console/bare      %7.2f   (goal 1.50)\n", console / nu);
+    Resumo("confirmation console opens on them", console, nu, 1.5);
     return r.carregados == quantas ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The supplier listing over ASSOCIATES x PRODUCTS confirmation rows, beside
 // the bare grouping statement run by the mariadb client in the same run.
 // usage: bench_listagem [ASSOCIATES=500] [PRODUCTS=2000]
+#include "Resumo.h"
 #include "GeraListagemFornecedores.h"
 #include "Relatorio.h"
 #include "TestServers.h"
@@ -97,5 +98,6 @@ int main(int argc, char **argv)
     std::printf("  agrupamento simples (cliente mariadb): %8.2f s\n", chao);
     std::printf("  listagem completa (texto em arquivo):  %8.2f s   razão %.2f (meta <= 1,5)\n", listagem, listagem / chao);
     std::printf("  pico de memória: %.0f MB   razão %.2f da meta de 200 MB\n", mb, mb / 200.0);
+    Resumo("supplier listing over the confirmations", listagem, chao, 1.5);
     return 0;
 }
