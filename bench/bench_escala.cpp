@@ -73,8 +73,10 @@ void enche(platform::Connection &c)
     c.run("INSERT INTO logon (CODLOGON, CODUSUARIO, CODESTACAO, HORAENT, DTENT, HORASAI, DTSAI, CONECTADO) "
           "SELECT seq, 1 + seq % 20, 1000 + seq % 50, '08:00:00', CURRENT_DATE - INTERVAL (seq % 1800) DAY, "
           "'18:00:00', CURRENT_DATE - INTERVAL (seq % 1800) DAY, 'N' FROM seq_1_to_250000");
-    c.run("INSERT INTO pedconf (NROPED, CODPRO, DESCRICAO, CUSTO, CODASS) SELECT 1 + seq % 5000, 1 + seq % 50000, "
-          "CONCAT('PRODUTO DA LINHA DE LATICINIOS ', seq % 50000), 1.5, 1 + seq % 200 FROM seq_1_to_1000000");
+    // One row per offer, associate and product, as the central's key wants.
+    c.run("INSERT INTO pedconf (NROPED, CODPRO, DESCRICAO, CUSTO, CODASS) SELECT 1 + seq % 5000, "
+          "1 + ((seq DIV 5000) * 211 + seq % 5000) % 50000, CONCAT('PRODUTO DA LINHA DE LATICINIOS ', seq % 50000), 1.5, "
+          "1 + (seq DIV 5000) % 200 FROM seq_1_to_1000000");
 }
 
 // The start and login of a user, as the main window and the login window
