@@ -1,30 +1,22 @@
 #pragma once
 
-#include <QDialog>
+#include "DialogoTroca.h"
 
-class QListWidget;
-class QProgressBar;
 class QPushButton;
 class TDMP;
 
 // TFormPedidosConfCentManut: asks, then removes the old files distributed
 // for every associate from the exchange area.
-class TFormPedidosConfCentManut : public QDialog {
+class TFormPedidosConfCentManut : public DialogoTroca {
     Q_OBJECT
 public:
     explicit TFormPedidosConfCentManut(TDMP &dmp, QWidget *parent = nullptr);
 
     QPushButton *ButOK = nullptr;
-    QPushButton *ButCancelar = nullptr;
-    QListWidget *DirectoryListBox = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-
-protected:
-    // FormClose: "&OK" runs the clean-up with the dialog on screen.
-    void done(int resultado) override;
 
 private:
+    // "&OK" runs it with the dialog on screen.
+    void executa() override { RealizaManutencao(); }
     void RealizaManutencao();
     TDMP &dmp_;
-    bool executando_ = false;
 };

@@ -1,19 +1,12 @@
 #include "UFormPedidosConfCentReceber.h"
 
-#include "Aparencia.h"
 #include "AreaTroca.h"
 #include "ErroBanco.h"
 #include "Mensagens.h"
 #include "RecebimentoConfirmacoes.h"
 #include "UDMPrincipal.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,80 +29,20 @@ QString ResumoRecebimento(const ResultadoConfCent &r)
         .trimmed();
 }
 
-TFormPedidosConfCentReceber::TFormPedidosConfCentReceber(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
+TFormPedidosConfCentReceber::TFormPedidosConfCentReceber(TDMP &dmp, QWidget *parent)
+    : DialogoTroca(QStringLiteral("TFormPedidosConfCentReceber"), kLegenda, QStringLiteral("Deseja Receber Confirmações Agora?"),
+                   QStringLiteral("ButEnviar"), QStringLiteral("&Receber"), parent),
+      dmp_(dmp)
 {
-    setObjectName(QStringLiteral("TFormPedidosConfCentReceber"));
-    setWindowTitle(kLegenda);
-    aparencia::pintaFundo(this, aparencia::corJanela());
-    auto *pergunta = new QLabel(QStringLiteral("Deseja Receber Confirmações Agora?"), this);
-    const QFont f = aparencia::fonteFixaNegrito();
-    pergunta->setFont(f);
-    ButEnviar = new QPushButton(QStringLiteral("&Receber"), this);
-    ButEnviar->setObjectName(QStringLiteral("ButEnviar"));
-    ButEnviar->setDefault(true);
-    ButCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    ButCancelar->setObjectName(QStringLiteral("ButCancelar"));
-    DirectoryListBox = new QListWidget(this);
-    DirectoryListBox->setObjectName(QStringLiteral("DirectoryListBox"));
-    DirectoryListBox->setFont(f);
-    DirectoryListBox->hide();
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->hide();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pergunta);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(ButEnviar);
-    botoes->addWidget(ButCancelar);
-    layout->addLayout(botoes);
-    layout->addWidget(DirectoryListBox, 1);
-    layout->addWidget(ProgressBar1);
-    connect(ButEnviar, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    resize(432, 120);
-}
-
-void TFormPedidosConfCentReceber::done(int resultado)
-{
-    // A second click while a run is under way does not start another.
-    if (recebendo_)
-        return;
-    if (resultado == QDialog::Accepted) {
-        recebendo_ = true;
-        ButEnviar->setEnabled(false);
-        ButCancelar->setEnabled(false);
-        RecebeArquivos();
-        recebendo_ = false;
-    }
-    QDialog::done(resultado);
+    ButEnviar = botaoExecuta();
 }
 
 void TFormPedidosConfCentReceber::RecebeArquivos()
 {
     setWindowTitle(QStringLiteral(">>> Aguarde Recebendo..."));
     RecebimentoConfirmacoes recebimento(dmp_);
-    recebimento.listados = [this](const QStringList &nomes) {
-        // The list and the progress come into view, the dialog staying centred.
-        if (DirectoryListBox->isHidden()) {
-            const int antes = height();
-            DirectoryListBox->show();
-            ProgressBar1->show();
-            resize(width(), 319);
-            move(x(), y() - (height() - antes) / 2);
-        }
-        DirectoryListBox->clear();
-        DirectoryListBox->addItems(nomes);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    recebimento.progresso = [this](int percentual, const QString &legenda) {
-        ProgressBar1->setValue(percentual);
-        setWindowTitle(legenda);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    recebimento.listados = [this](const QStringList &nomes) { mostraArquivos(nomes); };
+    recebimento.progresso = [this](int percentual, const QString &legenda) { mostraProgresso(percentual, legenda); };
     ResultadoConfCent r;
     QString erro;
     const bool ok = ExecutaProtegido(this, [&] {
@@ -119,9 +52,7 @@ void TFormPedidosConfCentReceber::RecebeArquivos()
             erro = e.mensagem();
         }
     });
-    DirectoryListBox->clear();
-    ProgressBar1->setValue(0);
-    setWindowTitle(kLegenda);
+    terminaExecucao();
     if (!ok)
         return;
     if (!erro.isEmpty()) {

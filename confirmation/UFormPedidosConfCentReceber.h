@@ -1,34 +1,26 @@
 #pragma once
 
-#include <QDialog>
+#include "DialogoTroca.h"
 
-class QListWidget;
-class QProgressBar;
 class QPushButton;
 class TDMP;
 struct ResultadoConfCent;
 
 // TFormPedidosConfCentReceber: asks, then receives every associate's
 // confirmation waiting in the exchange area.
-class TFormPedidosConfCentReceber : public QDialog {
+class TFormPedidosConfCentReceber : public DialogoTroca {
     Q_OBJECT
 public:
     explicit TFormPedidosConfCentReceber(TDMP &dmp, QWidget *parent = nullptr);
 
     QPushButton *ButEnviar = nullptr;
-    QPushButton *ButCancelar = nullptr;
-    QListWidget *DirectoryListBox = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-
-protected:
-    // FormClose: "&Receber" runs the whole receive with the dialog on screen.
-    void done(int resultado) override;
 
 private:
+    // "&Receber" runs it with the dialog on screen.
+    void executa() override { RecebeArquivos(); }
     void RecebeArquivos();
     void mostraResultado(const ResultadoConfCent &r);
     TDMP &dmp_;
-    bool recebendo_ = false;
 };
 
 // What the run did besides loading, for the operator: files refused, left

@@ -1,32 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "DialogoTroca.h"
 
-class QLabel;
-class QListWidget;
-class QProgressBar;
 class QPushButton;
 class TDMP;
 
 // TFormPedidosConfReceber: asks, then receives the update archive, the
 // offers and their observations from the exchange area.
-class TFormPedidosConfReceber : public QDialog {
+class TFormPedidosConfReceber : public DialogoTroca {
     Q_OBJECT
 public:
     TFormPedidosConfReceber(TDMP &dmp, const QString &pastaPrograma, QWidget *parent = nullptr);
 
     QPushButton *ButEnviar = nullptr;
-    QPushButton *ButCancelar = nullptr;
-    QListWidget *DirectoryListBox = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-
-protected:
-    // FormClose: "&Receber" runs the whole receive with the dialog on screen.
-    void done(int resultado) override;
 
 private:
+    // "&Receber" runs it with the dialog on screen.
+    void executa() override { RecebeArquivos(); }
     void RecebeArquivos();
     TDMP &dmp_;
     QString pastaPrograma_;
-    bool recebendo_ = false;
 };
