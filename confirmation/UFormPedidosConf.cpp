@@ -4,6 +4,7 @@
 #include "ColunasPedidosConf.h"
 #include "ErroBanco.h"
 #include "Mensagens.h"
+#include "PaineisConfirmacao.h"
 #include "PainelPesquisa.h"
 #include "PedidosConfBanco.h"
 #include "UDMPrincipal.h"
@@ -446,33 +447,12 @@ void TFormPedidosConf::CarregaPedidos()
     });
     if (!ok)
         return;
-    const bool temLinhas = !PanelCab->registro().vazio();
-    habilitaPesquisas(temLinhas);
-    if (temLinhas) {
-        PanelCab->EditPesquisa->clear();
-        PanelCab->EditPesquisa->setFocus();
-    }
+    PreparaPesquisas(*PanelCab, *PanelIte);
     ExecutaProtegido(this, [this] { CarregaProdutos(); });
     mostraObservacao();
 }
 
-void TFormPedidosConf::habilitaPesquisas(bool habilita)
-{
-    for (QWidget *w : std::initializer_list<QWidget *>{PanelCab->ComboBoxPesquisa, PanelCab->EditPesquisa, PanelIte->ComboBoxPesquisa,
-                                                       PanelIte->EditPesquisa, PanelIte->DBGrid1})
-        w->setEnabled(habilita);
-}
-
-void TFormPedidosConf::CarregaProdutos()
-{
-    if (!PanelCab->registro().ativo() || PanelCab->registro().vazio()) {
-        PanelIte->registro().fecha();
-        PanelIte->modelo().recarrega();
-        return;
-    }
-    PanelIte->abre();
-    PanelIte->DBGrid1->setEnabled(!PanelIte->registro().vazio());
-}
+void TFormPedidosConf::CarregaProdutos() { CarregaItens(*PanelCab, *PanelIte); }
 
 void TFormPedidosConf::mostraObservacao()
 {
@@ -574,7 +554,7 @@ void TFormPedidosConf::LabelPedidosRestantesClick()
     if (localizaPedido(escolhido))
         return;
     // Hidden by the period or the display: show everything and try again.
-    habilitaPesquisas(true);
+    HabilitaPesquisas(*PanelCab, *PanelIte, true);
     {
         const QSignalBlocker b1(ComboBoxPeriodo), b2(ComboBoxExibicao);
         ComboBoxPeriodo->setCurrentText(QStringLiteral("Todo Período"));

@@ -89,7 +89,6 @@ private:
     void criaCabecalho(QWidget *pai);
     void criaItens(QWidget *pai);
     void mostraObservacao();
-    void habilitaPesquisas(bool habilita);
     void naoDisponivel();
     bool localizaPedido(const QString &numero);
 

@@ -5,6 +5,7 @@
 #include "ConfCentBanco.h"
 #include "ErroBanco.h"
 #include "Mensagens.h"
+#include "PaineisConfirmacao.h"
 #include "PainelPesquisa.h"
 #include "UDMPrincipal.h"
 #include "UFormCadFTP.h"
@@ -346,33 +347,12 @@ void TFormPedidosConfCent::CarregaPedidos()
     carregando_ = false;
     if (!ok)
         return;
-    const bool temLinhas = !PanelCab->registro().vazio();
-    habilitaPesquisas(temLinhas);
-    if (temLinhas) {
-        PanelCab->EditPesquisa->clear();
-        PanelCab->EditPesquisa->setFocus();
-    }
+    PreparaPesquisas(*PanelCab, *PanelIte);
     ExecutaProtegido(this, [this] { CarregaProdutos(); });
     contaSemResposta();
 }
 
-void TFormPedidosConfCent::habilitaPesquisas(bool habilita)
-{
-    for (QWidget *w : std::initializer_list<QWidget *>{PanelCab->ComboBoxPesquisa, PanelCab->EditPesquisa, PanelIte->ComboBoxPesquisa,
-                                                       PanelIte->EditPesquisa, PanelIte->DBGrid1})
-        w->setEnabled(habilita);
-}
-
-void TFormPedidosConfCent::CarregaProdutos()
-{
-    if (!PanelCab->registro().ativo() || PanelCab->registro().vazio()) {
-        PanelIte->registro().fecha();
-        PanelIte->modelo().recarrega();
-        return;
-    }
-    PanelIte->abre();
-    PanelIte->DBGrid1->setEnabled(!PanelIte->registro().vazio());
-}
+void TFormPedidosConfCent::CarregaProdutos() { CarregaItens(*PanelCab, *PanelIte); }
 
 void TFormPedidosConfCent::contaSemResposta()
 {

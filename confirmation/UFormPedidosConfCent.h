@@ -79,7 +79,6 @@ private:
     void criaTopo();
     void criaCabecalho(QWidget *pai);
     void criaItens(QWidget *pai);
-    void habilitaPesquisas(bool habilita);
     void contaSemResposta();
     void avisaEmail(bool enviado);
 
