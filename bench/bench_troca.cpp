@@ -4,7 +4,7 @@
 // by the stock curl client, one process per file.
 // usage: bench_troca [STORES=500] [ITEMS=2000]
 #include "Resumo.h"
-#include "ArquivoTroca.h"
+#include "troca/ArquivoTroca.h"
 #include "Cifras.h"
 #include "DistribuicaoPedidos.h"
 #include "BancadaFtp.h"

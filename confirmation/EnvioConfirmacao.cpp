@@ -1,6 +1,6 @@
 #include "EnvioConfirmacao.h"
 
-#include "ArquivoTroca.h"
+#include "troca/ArquivoTroca.h"
 #include "UDMPrincipal.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"

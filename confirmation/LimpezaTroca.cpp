@@ -1,7 +1,6 @@
 #include "LimpezaTroca.h"
 
-#include "AreaTroca.h"
-#include "DateText.h"
+#include "troca/AreaTroca.h"
 #include "UDMPrincipal.h"
 #include "net/FtpSession.h"
 
@@ -10,14 +9,6 @@ const QString kLegenda = QStringLiteral(">>> Realizando Manutenções");
 }
 
 int DiasLimpeza(int dias) { return dias <= 1 ? 3 : dias; }
-
-QDate DataDoArquivo(const QString &nome)
-{
-    // Characters 5-10 are yymmdd; read as the date text dd/mm/yy.
-    if (nome.size() < 10)
-        return {};
-    return platform::parseDate(nome.mid(8, 2) + u'/' + nome.mid(6, 2) + u'/' + nome.mid(4, 2));
-}
 
 bool ArquivoAntigo(const QString &nome, const QDate &dataServidor, int dias)
 {
@@ -48,16 +39,15 @@ ResultadoLimpeza LimpezaTroca::executa()
         if (progresso)
             progresso(percentual, legenda);
     };
-    for (const QString &mascara : {QStringLiteral("P001*.0000"), QStringLiteral("M001*.0000")}) {
-        const std::optional<QStringList> todos = sessao.list();
-        if (!todos)
-            continue;   // a failed listing skips this pass
-        QStringList nomes;
-        for (const QString &linha : *todos) {
-            const QString nome = ExtraiNomeArquivo(linha);
-            if (NomeCasaMascara(nome, mascara))
-                nomes << nome;
+    for (const QString &mascara : {MascaraPedidos(QStringLiteral("0000")), MascaraObservacoes(QStringLiteral("0000"))}) {
+        const ListagemTroca listagem = ListaTroca(sessao, {mascara});
+        if (!listagem.ok) {
+            r.situacao = S::FalhaListagem;
+            r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+            return r;
         }
+        r.ignorados << listagem.ignorados;
+        const QStringList &nomes = listagem.nomes;
         if (listados)
             listados(nomes);
         for (qsizetype i = 0; i < nomes.size(); ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "troca/NomesTroca.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,6 @@ class TDMP;
 // The age limit in days: 1 or less is taken as 3.
 int DiasLimpeza(int dias);
 
-// The date a distributed name carries ("P001" / "M001" + yymmdd...);
-// invalid when those characters are no date.
-QDate DataDoArquivo(const QString &nome);
-
 // True when the file is old enough to go: its date is on or before the
 // server date minus `dias` (already adjusted). A name without a date stays.
 bool ArquivoAntigo(const QString &nome, const QDate &dataServidor, int dias);
@@ -24,11 +22,13 @@ struct ResultadoLimpeza {
         Concluido,
         FalhaHora,       // the time page could not be read: nothing deleted
         FalhaConexao,    // no connection or login: nothing deleted
+        FalhaListagem,   // the area could not be listed: nothing more deleted
         FalhaExclusao,   // a deletion failed: the rest of that pass waits
     };
     Situacao situacao = Situacao::Concluido;
     QString motivo;
     QStringList apagados;
+    QStringList ignorados;   // names like a distributed file's without its form
 };
 
 // The clean-up run without a window: files distributed for every associate

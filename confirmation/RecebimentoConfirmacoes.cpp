@@ -1,9 +1,9 @@
 #include "RecebimentoConfirmacoes.h"
 
-#include "AreaTroca.h"
-#include "ArquivoTroca.h"
+#include "troca/AreaTroca.h"
+#include "troca/ArquivoTroca.h"
 #include "ConfCentBanco.h"
-#include "TravaInstalacao.h"
+#include "troca/TravaInstalacao.h"
 #include "UDMPrincipal.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
@@ -15,11 +15,11 @@
 
 namespace {
 
-const int kColunas = 30;
-const int kColunaNroPed = 0;
-const int kColunaCodFor = 2;
-const int kColunaCodPro = 17;
-const int kColunaCodAss = 29;
+const int kColunas = kColunasPedconf;
+const int kColunaNroPed = ColunaTroca::NroPed;
+const int kColunaCodFor = ColunaTroca::CodFor;
+const int kColunaCodPro = ColunaTroca::CodPro;
+const int kColunaCodAss = ColunaTroca::CodAss;
 const QString kLegenda = QStringLiteral(">>> Recebendo Dados dos Associados");
 
 std::optional<long long> inteiro(const QByteArray &campo)
@@ -37,14 +37,6 @@ struct CopiaLocal {
 };
 
 }   // namespace
-
-std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome)
-{
-    if (!NomeCasaMascara(nome, QStringLiteral("Conf001*.*")))
-        return std::nullopt;
-    // "Conf001" + seven digits + "." + four digits.
-    return NomeConfirmacaoLido{nome.mid(7, 7).toInt(), nome.mid(15, 4).toInt()};
-}
 
 QString ConfereArquivoConfirmacao(const QByteArray &conteudo, const QList<LinhaTroca> &linhas, const NomeConfirmacaoLido &nome)
 {
@@ -235,18 +227,14 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
         r.motivo = sessao.errorText();
         return r;
     }
-    const std::optional<QStringList> todos = sessao.list();
-    if (!todos) {
+    const ListagemTroca listagem = ListaTroca(sessao, {kMascaraConfirmacoes});
+    if (!listagem.ok) {
         r.situacao = S::FalhaRecepcao;
-        r.motivo = sessao.errorText();
+        r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
         return r;
     }
-    QStringList nomes;
-    for (const QString &linha : *todos) {
-        const QString nome = ExtraiNomeArquivo(linha);
-        if (NomeCasaMascara(nome, QStringLiteral("Conf001*.*")))
-            nomes << nome;
-    }
+    r.ignorados = listagem.ignorados;
+    const QStringList &nomes = listagem.nomes;
     r.listados = static_cast<int>(nomes.size());
     if (listados)
         listados(nomes);

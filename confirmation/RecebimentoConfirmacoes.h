@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecebimentoPedidos.h"
+#include "troca/NomesTroca.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,14 +15,6 @@ class TDMP;
 namespace platform {
 class FtpSession;
 }
-
-// The offer and the associate a confirmation's name claims
-// ("Conf001" + nnnnnnn + "." + aaaa); nothing for any other name.
-struct NomeConfirmacaoLido {
-    int nroPed = 0;
-    int codass = 0;
-};
-std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome);
 
 // Checks a confirmation file against its own name before anything of it is
 // loaded: whole lines, thirty columns, and on every line the offer and the
@@ -51,6 +44,7 @@ struct ResultadoConfCent {
     QStringList manuais;        // files that replaced a confirmation made by hand
     QStringList recusados;      // "name: reason", left in the exchange area
     QStringList pendentes;      // corrected files left for the operator: "name: reason"
+    QStringList ignorados;      // names like a confirmation's without its form
 };
 
 // The central's receive run without a window: every confirmation waiting in

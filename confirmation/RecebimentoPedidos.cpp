@@ -1,9 +1,9 @@
 #include "RecebimentoPedidos.h"
 
-#include "AreaTroca.h"
-#include "ArquivoTroca.h"
-#include "Atualizacao.h"
 #include "UDMPrincipal.h"
+#include "troca/AreaTroca.h"
+#include "troca/ArquivoTroca.h"
+#include "troca/BuscaAtualizacao.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
 
@@ -13,7 +13,6 @@
 
 namespace {
 
-const int kColunasPedconf = 30;
 const QString kLegenda = QStringLiteral(">>> Recebendo Dados da Central");
 
 bool inteiro(const QByteArray &campo)
@@ -69,46 +68,12 @@ QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QList<L
 
 }   // namespace
 
-QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo)
-{
-    QList<LinhaTroca> linhas;
-    LinhaTroca atual;
-    QByteArray campo;
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < conteudo.size(); ++i) {
-        const char c = conteudo[i];
-        if (c == '\\' && i + 1 < conteudo.size()) {
-            campo += c;
-            campo += conteudo[++i];
-        } else if (c == '\t') {
-            atual.campos << campo;
-            campo.clear();
-        } else if (c == '\n') {
-            atual.campos << campo;
-            atual.bruta = conteudo.mid(inicio, i - inicio);
-            linhas << atual;
-            atual = {};
-            campo.clear();
-            inicio = i + 1;
-        } else {
-            campo += c;
-        }
-    }
-    // A last line without its line feed: a file cut short.
-    if (inicio < conteudo.size()) {
-        atual.campos << campo;
-        atual.bruta = conteudo.mid(inicio);
-        linhas << atual;
-    }
-    return linhas;
-}
-
 QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tipo)
 {
     if (linhas.isEmpty())
         return QStringLiteral("o arquivo está vazio");
     const bool pedidos = tipo == TipoRecebido::PedidosTodos || tipo == TipoRecebido::PedidosLoja;
-    const int colunas = pedidos ? kColunasPedconf : 2;
+    const int colunas = pedidos ? kColunasPedconf : kColunasObservacoes;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const LinhaTroca &l = linhas[i];
         const QString linha = QString::number(i + 1);
@@ -138,17 +103,18 @@ ResultadoRecebimento RecebimentoPedidos::executa()
         if (progresso)
             progresso(percentual, legenda);
     };
-    const auto lista = [&](const QString &mascara) {
-        QStringList nomes;
-        if (const std::optional<QStringList> todos = sessao.list())
-            for (const QString &linha : *todos) {
-                const QString nome = ExtraiNomeArquivo(linha);
-                if (NomeCasaMascara(nome, mascara))
-                    nomes << nome;
-            }
+    // Nothing when the listing failed: the run stops there, as for a failed fetch.
+    const auto lista = [&](const QString &mascara) -> std::optional<QStringList> {
+        const ListagemTroca listagem = ListaTroca(sessao, {mascara});
+        if (!listagem.ok) {
+            r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+            r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+            return std::nullopt;
+        }
+        r.ignorados << listagem.ignorados;
         if (listados)
-            listados(nomes);
-        return nomes;
+            listados(listagem.nomes);
+        return listagem.nomes;
     };
 
     // Stage 1: a new version comes first, and alone.
@@ -157,6 +123,11 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             avisa(percentual, QStringLiteral(">>> Aguarde Verificando Versão...  %1%").arg(percentual));
         });
         r.recusados << busca.recusados;
+        if (!busca.conectou) {
+            r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+            r.motivo = QStringLiteral("A procura de atualizações falhou: %1").arg(busca.motivo);
+            return r;
+        }
         if (busca.baixada) {
             dmp_.Sessao.StatusConexao = QStringLiteral("VexaUpdate");
             r.atualizacao = true;
@@ -169,13 +140,16 @@ ResultadoRecebimento RecebimentoPedidos::executa()
 
     const QString pasta = PastaLocalTroca(dmp_, filial);
     const Etapa etapas[] = {
-        {TipoRecebido::PedidosTodos, QStringLiteral("P001*.0000"), "pedconf", false},
-        {TipoRecebido::PedidosLoja, QStringLiteral("P001*.") + filial, "pedconf", true},
-        {TipoRecebido::ObservacoesTodos, QStringLiteral("M001*.0000"), "pedobs", false},
-        {TipoRecebido::ObservacoesLoja, QStringLiteral("M001*.") + filial, "pedobs", true},
+        {TipoRecebido::PedidosTodos, MascaraPedidos(QStringLiteral("0000")), "pedconf", false},
+        {TipoRecebido::PedidosLoja, MascaraPedidos(filial), "pedconf", true},
+        {TipoRecebido::ObservacoesTodos, MascaraObservacoes(QStringLiteral("0000")), "pedobs", false},
+        {TipoRecebido::ObservacoesLoja, MascaraObservacoes(filial), "pedobs", true},
     };
     for (const Etapa &etapa : etapas) {
-        const QStringList nomes = lista(etapa.mascara);
+        const std::optional<QStringList> listagem = lista(etapa.mascara);
+        if (!listagem)
+            return r;
+        const QStringList &nomes = *listagem;
         for (qsizetype i = 0; i < nomes.size(); ++i) {
             const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
             avisa(percentual, QStringLiteral(">>> Aguarde Recebendo...  %1%").arg(percentual));

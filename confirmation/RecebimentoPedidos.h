@@ -1,5 +1,7 @@
 #pragma once
 
+#include "troca/LinhasTroca.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,16 +9,6 @@
 #include <functional>
 
 class TDMP;
-
-// One line of an exchange file split into its fields, escapes kept as they
-// are (a backslash before a tab or a line break belongs to the value).
-struct LinhaTroca {
-    QByteArray bruta;   // the line as it stands, without its line feed
-    QList<QByteArray> campos;
-};
-
-// The lines of an exchange file in the server's text format.
-QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo);
 
 // What a store receives, in the order it is received.
 enum class TipoRecebido { PedidosTodos = 2, PedidosLoja = 3, ObservacoesTodos = 4, ObservacoesLoja = 5 };
@@ -35,6 +27,7 @@ struct ResultadoRecebimento {
     bool atualizacao = false;   // an update archive was fetched: nothing else was
     int carregados = 0;         // files loaded in this run
     QStringList recusados;      // "name: reason" of the files refused
+    QStringList ignorados;      // names like an exchange file's without its form
 };
 
 // The store's receive run without a window: first an update archive, then

@@ -1,6 +1,6 @@
 #include "UFormPedidosConfCentManut.h"
 
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 #include "ErroBanco.h"
 #include "LimpezaTroca.h"
 #include "Mensagens.h"
@@ -45,7 +45,9 @@ void TFormPedidosConfCentManut::RealizaManutencao()
     const QString contato = dmp_.Settings.contatoSuporte;
     using S = ResultadoLimpeza::Situacao;
     if (r.situacao == S::FalhaHora || r.situacao == S::FalhaConexao)
-        MostraFalhaTroca(this, kFalhaConexao, r.motivo, contato);
-    else if (r.situacao == S::FalhaExclusao)
-        MostraFalhaTroca(this, QStringLiteral("Erro ao realizar manutenção!"), r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
+    else if (r.situacao == S::FalhaListagem || r.situacao == S::FalhaExclusao)
+        MensagemAviso(this, TextoFalhaTroca(QStringLiteral("Erro ao realizar manutenção!"), r.motivo, contato), kTituloFalhaTroca);
+    if (!r.ignorados.isEmpty())
+        MensagemAviso(this, TextoIgnorados(r.ignorados));
 }

@@ -1,6 +1,6 @@
 #include "UFormPedidosConfCentReceber.h"
 
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 #include "ErroBanco.h"
 #include "Mensagens.h"
 #include "RecebimentoConfirmacoes.h"
@@ -25,7 +25,8 @@ QString ResumoRecebimento(const ResultadoConfCent &r)
     return (secao(QStringLiteral("Confirmações corrigidas pelo associado, que substituíram as anteriores:"), r.substituidos) +
             secao(QStringLiteral("Confirmações que substituíram as feitas à mão na Central:"), r.manuais) +
             secao(QStringLiteral("Arquivos recusados (ficam na área de troca, nada foi carregado):"), r.recusados) +
-            secao(QStringLiteral("Arquivos deixados na área de troca para você verificar:"), r.pendentes))
+            secao(QStringLiteral("Arquivos deixados na área de troca para você verificar:"), r.pendentes) +
+            secao(QStringLiteral("Ignorados na área de troca (o nome não tem a forma de um arquivo do sistema):"), r.ignorados))
         .trimmed();
 }
 
@@ -73,13 +74,13 @@ void TFormPedidosConfCentReceber::mostraResultado(const ResultadoConfCent &r)
                                      .arg(r.motivo));
         return;
     case S::FalhaConexao:
-        MostraFalhaTroca(this, kFalhaConexao, r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
         break;
     case S::FalhaRecepcao:
-        MostraFalhaTroca(this, kFalhaRecepcao, r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaRecepcao, r.motivo, contato), kTituloFalhaTroca);
         break;
     case S::FalhaRemocao:
-        MostraFalhaTroca(this, kFalhaConclusao, r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConclusao, r.motivo, contato), kTituloFalhaTroca);
         break;
     case S::Concluido:
         break;

@@ -94,10 +94,10 @@ void TFormPedidosConfEnviar::done(int resultado)
         MensagemAviso(this, r.mensagem);
         return;   // stays: "&Cancelar" leaves without sending
     case S::FalhaConexao:
-        MostraFalhaTroca(this, kFalhaConexao, r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
         break;
     case S::FalhaEnvio:
-        MostraFalhaTroca(this, kFalhaEnvio, r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaEnvio, r.motivo, contato), kTituloFalhaTroca);
         break;
     case S::Recusado:
     case S::NaoMarcado:

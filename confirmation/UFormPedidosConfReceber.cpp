@@ -1,6 +1,6 @@
 #include "UFormPedidosConfReceber.h"
 
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 #include "ErroBanco.h"
 #include "Mensagens.h"
 #include "RecebimentoPedidos.h"
@@ -39,10 +39,12 @@ void TFormPedidosConfReceber::RecebeArquivos()
     if (!erro.isEmpty())
         MensagemAviso(this, erro);
     else if (r.situacao == ResultadoRecebimento::Situacao::FalhaConexao)
-        MostraFalhaTroca(this, kFalhaConexao, r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
     else if (r.situacao == ResultadoRecebimento::Situacao::FalhaRecepcao)
-        MostraFalhaTroca(this, kFalhaRecepcao, r.motivo, contato);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaRecepcao, r.motivo, contato), kTituloFalhaTroca);
     if (!r.recusados.isEmpty())
         MensagemAviso(this,
                       QStringLiteral("Arquivos recusados (ficam na área de troca para a Central verificar):\r") + r.recusados.join(u'\r'));
+    if (!r.ignorados.isEmpty())
+        MensagemAviso(this, TextoIgnorados(r.ignorados));
 }

@@ -1,7 +1,7 @@
 #include "DistribuicaoPedidos.h"
 
-#include "ArquivoTroca.h"
-#include "TravaInstalacao.h"
+#include "troca/ArquivoTroca.h"
+#include "troca/TravaInstalacao.h"
 #include "UDMPrincipal.h"
 
 #include "db/DbError.h"

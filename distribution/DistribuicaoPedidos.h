@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 
 #include <QDate>
 #include <QList>

@@ -282,7 +282,7 @@ bool TFormPedidosEnviar::envia()
     QString erro;
     const std::optional<HoraServidor> servidor = LeHoraServidor(parametros.urlHora, &erro);
     if (!servidor) {
-        MostraFalhaTroca(this, kFalhaConexao, erro, dmp_.Settings.contatoSuporte);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, erro, dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
         return false;
     }
     const QDate validade = platform::parseDate(data);
@@ -331,7 +331,7 @@ bool TFormPedidosEnviar::envia()
         return false;
     case ResultadoEnvio::Situacao::FalhaConexao:
     case ResultadoEnvio::Situacao::FalhaEnvio:
-        MostraFalhaTroca(this, r.mensagem, r.motivo, dmp_.Settings.contatoSuporte);
+        MensagemAviso(this, TextoFalhaTroca(r.mensagem, r.motivo, dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
         return false;
     }
     return false;

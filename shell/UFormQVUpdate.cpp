@@ -1,6 +1,6 @@
 #include "UFormQVUpdate.h"
 
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 #include "Mensagens.h"
 #include "UDMPrincipal.h"
 #include "net/FtpSession.h"
@@ -90,8 +90,10 @@ void TFormQVUpdate::verifica()
     QThread::msleep(200);
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
-    if (!sessao.connect())
+    if (!sessao.connect()) {
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, sessao.errorText(), dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
         return;
+    }
     OpcoesBusca opcoes = OpcoesBuscaLocal(dmp_, QDir::currentPath());
     opcoes.versaoInstalada = versaoInstalada_;
     opcoes.ignoraRegistro = modo_ == ModoBusca::AtualizadorTodos;
@@ -115,6 +117,12 @@ void TFormQVUpdate::verifica()
     setWindowTitle(QStringLiteral(">> Realizando Update"));
     sessao.quit();
     DirectoryListBox->clear();
+    if (!resultado_.conectou)
+        MensagemAviso(this,
+                      TextoFalhaTroca(QStringLiteral("Não foi possível procurar atualizações!"),
+                                      QStringLiteral("A listagem da área de troca falhou: %1").arg(resultado_.motivo),
+                                      dmp_.Settings.contatoSuporte),
+                      kTituloFalhaTroca);
     if (!resultado_.recusados.isEmpty())
         MensagemAviso(this, QStringLiteral("Atualização recusada, nada foi instalado:\r%1").arg(resultado_.recusados.join(u'\r')));
     if (resultado_.baixada && modo_ == ModoBusca::Principal)

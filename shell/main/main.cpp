@@ -1,5 +1,5 @@
 // The main program: one copy per desktop, the data module, the main window.
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 #include "Atualizacao.h"
 #include "InstanciaUnica.h"
 #include "GeraListagemFornecedores.h"

@@ -2,7 +2,7 @@
 // associates, a re-send, the server stopped part way, refusals.
 #include "DadosPedidos.h"
 #include "DistribuicaoPedidos.h"
-#include "ArquivoTroca.h"
+#include "troca/ArquivoTroca.h"
 #include "Cifras.h"
 #include "TestMain.h"
 

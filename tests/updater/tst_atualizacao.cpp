@@ -4,7 +4,7 @@
 #include "JanelaTeste.h"
 #include "TestMain.h"
 
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 #include "Atualizacao.h"
 #include "BancoTeste.h"
 #include "Cifras.h"

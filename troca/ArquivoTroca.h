@@ -1,5 +1,7 @@
 #pragma once
 
+#include "troca/LinhasTroca.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -13,9 +15,6 @@ class Connection;
 // reads): a tab between fields, a line feed after each row, a backslash
 // before a tab, line feed or backslash inside a value, NUL as \0, NULL as
 // \N, every value as the server prints it.
-
-// One value as it stands in the file.
-QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor);
 
 // Writes the rows of `select` into `caminho`, replacing it, streaming row
 // by row. Returns the number of lines. A file that cannot be written throws

@@ -1,6 +1,6 @@
-#include "ArquivoTroca.h"
+#include "troca/ArquivoTroca.h"
 
-#include "AreaTroca.h"
+#include "troca/AreaTroca.h"
 
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -9,30 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor)
-{
-    if (!valor)
-        return QByteArrayLiteral("\\N");
-    QByteArray out;
-    out.reserve(valor->size() + 8);
-    for (const char c : *valor) {
-        switch (c) {
-        case '\\':
-        case '\t':
-        case '\n':
-            out += '\\';
-            out += c;
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho)
 {

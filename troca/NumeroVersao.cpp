@@ -1,4 +1,4 @@
-#include "Atualizacao.h"
+#include "troca/BuscaAtualizacao.h"
 
 #ifndef VEXA_VERSAO
 #define VEXA_VERSAO "0"

@@ -1,8 +1,8 @@
 // The exchange module against real servers: names and listings, the time
 // page, the exchange file format (byte for byte the server's own), the
 // loader, and the FTP session.
-#include "AreaTroca.h"
-#include "ArquivoTroca.h"
+#include "troca/AreaTroca.h"
+#include "troca/ArquivoTroca.h"
 #include "TestMain.h"
 #include "TestServers.h"
 
@@ -46,6 +46,7 @@ private slots:
     void carga();
     void ftp();
     void ftpFalhas();
+    void listagem();
 };
 
 void TstAreaTroca::extraiNomeArquivo_data()
@@ -314,6 +315,42 @@ void TstAreaTroca::ftpFalhas()
 
     platform::FtpSession injecao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), QStringLiteral("x\r\nDELE y"));
     QVERIFY(!injecao.connect());
+}
+
+void TstAreaTroca::listagem()
+{
+    TestFtp &servidor = TestFtp::shared();
+    const QString pasta = servidor.newFolder(QStringLiteral("listagem"));
+    const QDir raiz(QDir(servidor.root()).filePath(pasta));
+    // Bare names as a hostile area may hold them: a spaced one that a
+    // listing-line parser would cut into another store's name, helper files,
+    // a name of another kind, a name of the kind without its form.
+    for (const char *nome :
+         {"P001261215001.0000", "P001261215002.0012", "x P001261215003.0000", "P001 261215004.0000", "P0012612150050.0000",
+          "QV202612160000.zip", "QV202612160000.zip.sig", "QV 1.zip.sig", "TMP20261215-1-P001261215006.0000", "Conf0010000153.0012"})
+        grava(raiz.filePath(QString::fromLatin1(nome)), "1\n");
+    QVERIFY(raiz.mkdir(QStringLiteral("P001261215007.0000")));
+
+    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta);
+    QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
+    ListagemTroca l = ListaTroca(sessao, {MascaraPedidos(QStringLiteral("0000"))});
+    QVERIFY2(l.ok, qPrintable(l.motivo));
+    l.nomes.sort();
+    l.ignorados.sort();
+    // A folder named like a file is listed: its fetch tells it apart.
+    QCOMPARE(l.nomes, QStringList({QStringLiteral("P001261215001.0000"), QStringLiteral("P001261215007.0000")}));
+    QCOMPARE(l.ignorados, QStringList({QStringLiteral("P001 261215004.0000"), QStringLiteral("P0012612150050.0000")}));
+
+    l = ListaTroca(sessao, {kMascaraAtualizacoes, kMascaraAssinaturas});
+    QVERIFY(l.ok);
+    l.nomes.sort();
+    QCOMPARE(l.nomes, QStringList({QStringLiteral("QV202612160000.zip"), QStringLiteral("QV202612160000.zip.sig")}));
+    QVERIFY2(l.ignorados.isEmpty(), qPrintable(l.ignorados.join(u',')));
+
+    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), {});
+    l = ListaTroca(semServidor, {kMascaraConfirmacoes});
+    QVERIFY(!l.ok);
+    QVERIFY(!l.motivo.isEmpty());
 }
 
 VEXA_TEST_MAIN(TstAreaTroca)

@@ -1,4 +1,4 @@
-#include "TravaInstalacao.h"
+#include "troca/TravaInstalacao.h"
 
 #include "UDMPrincipal.h"
 

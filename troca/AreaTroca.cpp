@@ -1,0 +1,98 @@
+#include "troca/AreaTroca.h"
+
+#include "Cifras.h"
+#include "UDMPrincipal.h"
+#include "net/FtpSession.h"
+
+#include <QDir>
+
+ParametrosTroca LeParametrosTroca(TDMP &dmp)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select * from genpar"));
+    q.open();
+    if (q.isEmpty())
+        throw ErroTroca(QStringLiteral("Não há parâmetros de comunicação cadastrados!"));
+    ParametrosTroca p;
+    p.ftp = q.field(QStringLiteral("FTP")).asString().trimmed();
+    p.pasta = q.field(QStringLiteral("PATH")).asString().trimmed();
+    p.usuario = q.field(QStringLiteral("USER")).asString();
+    p.senha = CriptografaTexto(QStringLiteral("D"), q.field(QStringLiteral("PASS")).asString(), dmp.Settings.chaves.chaveTexto);
+    p.sequencia = static_cast<int>(q.field(QStringLiteral("SEQUENCIA")).asInteger());
+    p.dias = static_cast<int>(q.field(QStringLiteral("DIAS")).asInteger());
+    p.urlHora = q.field(QStringLiteral("URLHORA")).asString().trimmed();
+    q.close();
+    return p;
+}
+
+QString PastaLocalTroca(TDMP &dmp, const QString &filial)
+{
+    const QString pasta = QDir(dmp.Sessao.DirDadosMySQL).filePath(QStringLiteral("VexaQV") + filial);
+    if (!QDir().mkpath(pasta))
+        throw ErroTroca(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+    return pasta;
+}
+
+bool JaRecebido(TDMP &dmp, const QString &nome)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select * from auxdow Where ARQUIVO=:cFile"));
+    q.param(QStringLiteral("cFile")).setText(nome);
+    q.open();
+    const bool achou = !q.isEmpty();
+    q.close();
+    return achou;
+}
+
+void RegistraRecebido(TDMP &dmp, const QString &nome, const QDate &data)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Insert Into auxdow (DATA, ARQUIVO) VALUES (:DATA, :ARQUIVO)"));
+    q.param(QStringLiteral("DATA")).setDate(data);
+    q.param(QStringLiteral("ARQUIVO")).setText(nome);
+    q.execSql();
+}
+
+QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QString &contato)
+{
+    QString texto = inicio;
+    if (!motivo.isEmpty())
+        texto += u'\r' + motivo;
+    return texto + QStringLiteral("\rVerifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") + contato;
+}
+
+ListagemTroca ListaTroca(platform::FtpSession &sessao, const QStringList &mascaras)
+{
+    ListagemTroca r;
+    const std::optional<QStringList> todos = sessao.list();
+    if (!todos) {
+        r.motivo = sessao.errorText();
+        return r;
+    }
+    r.ok = true;
+    for (const QString &nome : *todos) {
+        bool casa = false;
+        bool parecido = false;
+        for (const QString &mascara : mascaras) {
+            if (NomeCasaMascara(nome, mascara)) {
+                casa = true;
+                break;
+            }
+            // The program's own helper files (signatures) are never named.
+            parecido = parecido || (mascara != kMascaraAssinaturas && CasaPadrao(nome, mascara));
+        }
+        if (casa)
+            r.nomes << nome;
+        else if (parecido)
+            r.ignorados << nome;
+    }
+    return r;
+}
+
+QString TextoIgnorados(const QStringList &ignorados)
+{
+    return QStringLiteral("Ignorados na área de troca (o nome não tem a forma de um arquivo do sistema):\r") + ignorados.join(u'\r');
+}

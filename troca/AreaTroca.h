@@ -1,0 +1,84 @@
+#pragma once
+
+#include "troca/HoraServidor.h"
+#include "troca/NomesTroca.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+class TDMP;
+namespace platform {
+class FtpSession;
+}
+
+// What every exchange run shares: the communication parameters, the local
+// folder, the listing of the area, the fetch log and the failure texts.
+
+// A failure of the exchange that is not the database's: a file that cannot
+// be written or read, a file refused on loading.
+class ErroTroca : public std::runtime_error {
+public:
+    explicit ErroTroca(const QString &mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+    QString mensagem() const { return mensagem_; }
+
+private:
+    QString mensagem_;
+};
+
+// --- Parameters and folders ------------------------------------------------
+
+// The communication parameters, read afresh by every run.
+struct ParametrosTroca {
+    QString ftp;
+    QString pasta;
+    QString usuario;
+    QString senha;   // deciphered
+    int sequencia = 0;
+    int dias = 0;
+    QString urlHora;
+};
+ParametrosTroca LeParametrosTroca(TDMP &dmp);
+
+// The local exchange folder "VexaQV" + filial under DirDadosMySQL, made
+// when missing. Throws ErroTroca when it cannot be made.
+QString PastaLocalTroca(TDMP &dmp, const QString &filial);
+
+// --- Listing -------------------------------------------------------------------
+
+// One answer to "what is there for this run": the names of the exact form
+// of the asked kinds, or a failure.
+struct ListagemTroca {
+    bool ok = false;
+    QString motivo;   // why the listing failed
+    QStringList nomes;
+    // Names that look like one of the kinds (they match its mask) without
+    // its exact form: skipped, and named in the run's summary.
+    QStringList ignorados;
+};
+
+// Lists the area by bare names (an empty folder, or one the server refuses
+// to list with 450/550, is empty; any other refusal is a failure) and keeps
+// the names that match one of `mascaras` in the strict form of its kind.
+// A name is never cut or parsed: one with spaces is simply no exchange name.
+ListagemTroca ListaTroca(platform::FtpSession &sessao, const QStringList &mascaras);
+
+// The summary line of the names a run skipped.
+QString TextoIgnorados(const QStringList &ignorados);
+
+// --- Fetch log ---------------------------------------------------------------
+
+bool JaRecebido(TDMP &dmp, const QString &nome);
+void RegistraRecebido(TDMP &dmp, const QString &nome, const QDate &data);
+
+// --- Failure texts -----------------------------------------------------------
+
+inline const QString kTituloFalhaTroca = QStringLiteral("Atenção!!!");
+inline const QString kFalhaConexao = QStringLiteral("Não foi possível estabelecer conexão!");
+inline const QString kFalhaEnvio = QStringLiteral("Não foi possível enviar o arquivo!");
+inline const QString kFalhaRecepcao = QStringLiteral("Não foi possível receber arquivos!");
+
+// The text of a failure box: its beginning, the reason when there is one,
+// then the request to check the connection and the support contact.
+QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QString &contato);

@@ -1,0 +1,106 @@
+#include "troca/NomesTroca.h"
+
+#include "DateText.h"
+
+#include <QRegularExpression>
+
+QString MascaraPedidos(const QString &extensao) { return kPrefixoPedidos + QStringLiteral("*.") + extensao; }
+
+QString MascaraObservacoes(const QString &extensao) { return kPrefixoObservacoes + QStringLiteral("*.") + extensao; }
+
+QString DataDoNome(const QDate &data) { return data.toString(QStringLiteral("yyMMdd")); }
+
+QString NomeArquivoTroca(const QString &prefixo, const QDate &data, int sequencia, int associado)
+{
+    return QStringLiteral("%1%2%3.%4")
+        .arg(prefixo, DataDoNome(data))
+        .arg(sequencia, 3, 10, QLatin1Char('0'))
+        .arg(associado, 4, 10, QLatin1Char('0'));
+}
+
+QString NomeConfirmacao(int nroPed, int associado)
+{
+    return QStringLiteral("Conf001%1.%2").arg(nroPed, 7, 10, QLatin1Char('0')).arg(associado, 4, 10, QLatin1Char('0'));
+}
+
+int AvancaSequencia(int sequencia) { return sequencia + 1 > 999 ? 1 : sequencia + 1; }
+
+QDate DataDoArquivo(const QString &nome)
+{
+    // Characters 5-10 are yymmdd; read as the date text dd/mm/yy.
+    if (nome.size() < 10)
+        return {};
+    return platform::parseDate(nome.mid(8, 2) + u'/' + nome.mid(6, 2) + u'/' + nome.mid(4, 2));
+}
+
+std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome)
+{
+    if (!NomeCasaMascara(nome, kMascaraConfirmacoes))
+        return std::nullopt;
+    // "Conf001" + seven digits + "." + four digits.
+    return NomeConfirmacaoLido{nome.mid(7, 7).toInt(), nome.mid(15, 4).toInt()};
+}
+
+std::optional<quint64> VersaoDoNome(const QString &nome)
+{
+    static const QRegularExpression forma(QStringLiteral("^QV([0-9]{1,18})\\.zip$"));
+    const QRegularExpressionMatch m = forma.match(nome);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toULongLong();
+}
+
+bool CasaPadrao(const QString &nome, const QString &mascara)
+{
+    const QStringList partes = mascara.split(u'*');
+    QString padrao;
+    for (qsizetype i = 0; i < partes.size(); ++i)
+        padrao += (i ? QStringLiteral(".*") : QString()) + QRegularExpression::escape(partes[i]);
+    return QRegularExpression(QRegularExpression::anchoredPattern(padrao), QRegularExpression::DotMatchesEverythingOption)
+        .match(nome)
+        .hasMatch();
+}
+
+bool NomeCasaMascara(const QString &nome, const QString &mascara)
+{
+    struct Forma {
+        const char *prefixo;
+        QRegularExpression forma;
+    };
+    // The longer kind first: an update's signature begins like the archive.
+    static const Forma formas[] = {
+        {"P001", QRegularExpression(QStringLiteral("^P001\\d{9}\\.\\d{4}$"))},
+        {"M001", QRegularExpression(QStringLiteral("^M001\\d{9}\\.\\d{4}$"))},
+        {"Conf001", QRegularExpression(QStringLiteral("^Conf001\\d{7}\\.\\d{4}$"))},
+        {"QV*.zip.sig", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip\\.sig$"))},
+        {"QV", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip$"))},
+    };
+    if (!CasaPadrao(nome, mascara))
+        return false;
+    for (const Forma &f : formas)
+        if (mascara.startsWith(QLatin1String(f.prefixo)))
+            return f.forma.match(nome).hasMatch();
+    return false;
+}
+
+QString ExtraiNomeArquivo(const QString &linha)
+{
+    QString resto = linha;
+    const bool diretorio = resto.startsWith(u'd');
+    for (int vez = 1; vez <= 8; ++vez) {
+        const qsizetype branco = resto.indexOf(u' ');
+        if (branco < 0)
+            break;
+        bool dos = false;
+        if (vez == 3 && !diretorio) {
+            const QString primeiro = resto.section(u' ', 0, 0);
+            dos = primeiro == u"<DIR>" || (!primeiro.isEmpty() && primeiro[0].isDigit());
+        }
+        resto.remove(0, branco + 1);
+        while (resto.startsWith(u' '))
+            resto.remove(0, 1);
+        if (dos)
+            break;
+    }
+    return resto;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The names of the files in the exchange area, defined once: what the
+// program writes there, and the only names it ever fetches, deletes or logs.
+//
+//   "P001" + yymmdd + sss + "." + aaaa   offers (aaaa 0000: every associate)
+//   "M001" + yymmdd + sss + "." + aaaa   the offers' observations
+//   "Conf001" + nnnnnnn + "." + aaaa     a store's confirmation of one offer
+//   "QV" + version + ".zip"              an update archive, ".sig" beside it
+
+inline const QString kPrefixoPedidos = QStringLiteral("P001");
+inline const QString kPrefixoObservacoes = QStringLiteral("M001");
+inline const QString kPrefixoConfirmacao = QStringLiteral("Conf001");
+
+// Masks of each kind; "*" is any run of characters.
+QString MascaraPedidos(const QString &extensao);       // "P001*." + extensao
+QString MascaraObservacoes(const QString &extensao);   // "M001*." + extensao
+inline const QString kMascaraConfirmacoes = QStringLiteral("Conf001*.*");
+inline const QString kMascaraAtualizacoes = QStringLiteral("QV*.zip");
+inline const QString kMascaraAssinaturas = QStringLiteral("QV*.zip.sig");
+
+// yymmdd of a date, as the names carry it.
+QString DataDoNome(const QDate &data);
+// "P001" / "M001" + yymmdd + sss + "." + aaaa (0 = every associate).
+QString NomeArquivoTroca(const QString &prefixo, const QDate &data, int sequencia, int associado);
+// "Conf001" + nnnnnnn + "." + aaaa.
+QString NomeConfirmacao(int nroPed, int associado);
+// The counter after `sequencia`: 1 to 999, then 1 again.
+int AvancaSequencia(int sequencia);
+
+// The date a distributed name carries ("P001" / "M001" + yymmdd...);
+// invalid when those characters are no date.
+QDate DataDoArquivo(const QString &nome);
+
+// The offer and the associate a confirmation's name claims; nothing for
+// any other name.
+struct NomeConfirmacaoLido {
+    int nroPed = 0;
+    int codass = 0;
+};
+std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome);
+
+// The version in an archive name of the form "QV" + digits + ".zip";
+// nothing for any other name.
+std::optional<quint64> VersaoDoNome(const QString &nome);
+
+// True when `nome` matches the mask's pattern ("*" any run of characters),
+// whatever its kind's strict form.
+bool CasaPadrao(const QString &nome, const QString &mascara);
+
+// True when a listed name matches `mascara` and the strict form of its
+// kind: only such a name is ever fetched, deleted, looked up or logged.
+bool NomeCasaMascara(const QString &nome, const QString &mascara);
+
+// The file name in one line of a long-form listing (Unix or DOS) or a bare
+// name. The runs list bare names and never cut them with this: a name with
+// spaces would be read as another.
+QString ExtraiNomeArquivo(const QString &linha);
