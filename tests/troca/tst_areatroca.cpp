@@ -277,8 +277,8 @@ void TstAreaTroca::ftp()
     QVERIFY2(nomes, qPrintable(sessao.errorText()));
     QVERIFY(nomes->isEmpty());
 
-    QVERIFY2(sessao.put(origem, QStringLiteral("P001261215001.0000"), true), qPrintable(sessao.errorText()));
-    QVERIFY(sessao.put(origem, QStringLiteral("P001261215002.0012"), true));
+    QVERIFY2(sessao.put(origem, QStringLiteral("P001261215001.0000")), qPrintable(sessao.errorText()));
+    QVERIFY(sessao.put(origem, QStringLiteral("P001261215002.0012")));
     nomes = sessao.list();
     QVERIFY(nomes);
     nomes->sort();
@@ -287,14 +287,14 @@ void TstAreaTroca::ftp()
     QCOMPARE(conteudo(QDir(servidor.root()).filePath(pasta + "/P001261215001.0000")), dados);
 
     const QString recebido = local.filePath(QStringLiteral("P001261215002.0012"));
-    QVERIFY2(sessao.get(QStringLiteral("P001261215002.0012"), recebido, true), qPrintable(sessao.errorText()));
+    QVERIFY2(sessao.get(QStringLiteral("P001261215002.0012"), recebido, 1 << 20), qPrintable(sessao.errorText()));
     QCOMPARE(conteudo(recebido), dados);
     QVERIFY(sessao.remove(QStringLiteral("P001261215002.0012")));
     QCOMPARE(sessao.list()->size(), 1);
     QVERIFY(!sessao.remove(QStringLiteral("P001261215002.0012")));
-    QVERIFY(!sessao.get(QStringLiteral("nao-existe"), recebido, true));
+    QVERIFY(!sessao.get(QStringLiteral("nao-existe"), recebido, 1 << 20));
     QVERIFY(!QFile::exists(recebido));
-    QVERIFY(!sessao.put(origem, QStringLiteral("../fora"), true));
+    QVERIFY(!sessao.put(origem, QStringLiteral("../fora")));
     sessao.quit();
 }
 
