@@ -120,8 +120,7 @@ void TFormQVUpdate::verifica()
     DirectoryListBox->clear();
     if (!resultado_.conectou)
         MensagemAviso(this,
-                      TextoFalhaTroca(QStringLiteral("Não foi possível procurar atualizações!"),
-                                      QStringLiteral("A listagem da área de troca falhou: %1").arg(resultado_.motivo),
+                      TextoFalhaTroca(QStringLiteral("Não foi possível procurar atualizações!"), resultado_.motivo,
                                       dmp_.Settings.contatoSuporte, resultado_.falha),
                       kTituloFalhaTroca);
     if (!resultado_.recusados.isEmpty())

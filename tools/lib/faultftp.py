@@ -12,6 +12,7 @@ and sees ROOT as "/"; the user name picks how the server misbehaves:
            file ROOT/../queda exists (the file is removed: one drop each)
   casa     logs in to the folder /casa instead of "/"
 """
+import logging
 import os
 import sys
 
@@ -54,7 +55,8 @@ class Falhas(FTPHandler):
         # The closing reply of a transfer never comes: the line dropped.
         if self.username == "cai" and resp.startswith("226") and os.path.exists(self.queda):
             os.remove(self.queda)
-            self.close()
+            # Closed once the data channel is done with, never from within it.
+            self.call_later(0.05, self.close)
             return
         if logfun is None:
             super().respond(resp)
@@ -71,6 +73,7 @@ def main():
     Falhas.authorizer = authorizer
     Falhas.queda = os.path.join(os.path.dirname(root), "queda")
     Falhas.passive_ports = None
+    logging.basicConfig(level=logging.WARNING)
     server = FTPServer((host, port), Falhas)
     server.serve_forever()
 
