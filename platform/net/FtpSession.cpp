@@ -339,7 +339,7 @@ bool FtpSession::renameOver(const QString &temporary, const QString &remoteName)
     quote_ = curl_slist_append(quote_, ("DELE " + inFolder(remoteName)).constData());
     quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
-    curl_easy_setopt(curl_, CURLOPT_QUOTE, quote_);
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     return perform(QStringLiteral("Envio de %1").arg(remoteName));
 }

@@ -386,6 +386,20 @@ private slots:
         const ResultadoConfCent rc = RecebimentoConfirmacoes(*dmpCentral).executa();
         QCOMPARE(rc.situacao, ResultadoConfCent::Situacao::Concluido);
         QCOMPARE(rc.recusados.size(), 1);
+
+        // An archive that is a folder: named, and the older one is taken.
+        prepara(Execucao::Atualizacao, {});
+        const QString nova = QStringLiteral("QV%1.zip").arg(NumeroVersao() + 2);
+        QVERIFY(area.mkdir(nova));
+        grava(area.filePath(nova + QStringLiteral(".sig")), "x");
+        ParametrosTroca p = LeParametrosTroca(*loja->dmp);
+        platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+        QVERIFY(ConectaAreaTroca(*loja->dmp, sessao));
+        const ResultadoBusca rb = BuscaAtualizacao(*loja->dmp, sessao, OpcoesBuscaLocal(*loja->dmp, programa.path()));
+        QVERIFY2(rb.conectou && rb.baixada, qPrintable(rb.motivo));
+        QCOMPARE(rb.nome, QStringLiteral("QV%1.zip").arg(NumeroVersao() + 1));
+        QCOMPARE(rb.recusados.size(), 1);
+        QVERIFY2(rb.recusados[0].contains(nova), qPrintable(rb.recusados[0]));
     }
 
     // A full local disk during a receive: the box names the local folder and
