@@ -247,8 +247,11 @@ std::optional<QStringList> FtpSession::list()
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
     if (!perform(QStringLiteral("Listagem da pasta /%1").arg(folder_))) {
         // Some servers refuse to list an empty folder.
-        if (reply_ == 450 || reply_ == 550)
+        if (reply_ == 450 || reply_ == 550) {
+            error_.clear();
+            failure_ = FtpFailure::None;
             return QStringList();
+        }
         return std::nullopt;
     }
     renewIfStalled();
