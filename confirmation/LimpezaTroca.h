@@ -41,7 +41,8 @@ struct ResultadoLimpeza {
 
 // The clean-up run without a window: files distributed for every associate
 // (".0000") whose date is at least DIAS days before the time page's date are
-// deleted from the exchange area; nothing else is ever listed.
+// deleted from the exchange area, and so are temporary names an interrupted
+// put left more than a day before; nothing else is ever listed.
 class LimpezaTroca {
 public:
     explicit LimpezaTroca(TDMP &dmp) : dmp_(dmp) {}
