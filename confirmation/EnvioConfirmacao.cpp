@@ -76,14 +76,16 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
 
     const ParametrosTroca p = LeParametrosTroca(dmp);
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
-    if (!sessao.connect()) {
+    if (!ConectaAreaTroca(dmp, sessao)) {
         r.situacao = S::FalhaConexao;
         r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return r;
     }
-    if (!sessao.put(local, NomeConfirmacao(nroPed, codass), true)) {
+    if (!sessao.put(local, NomeConfirmacao(nroPed, codass))) {
         r.situacao = S::FalhaEnvio;
         r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return r;
     }
     sessao.quit();

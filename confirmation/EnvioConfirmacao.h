@@ -18,6 +18,7 @@ struct ResultadoConfirmacao {
     Situacao situacao = Situacao::Recusado;
     QString mensagem;
     QString motivo;
+    platform::FtpFailure falha = platform::FtpFailure::None;
 };
 
 // The confirmation file of an offer: the thirty columns of pedconf for each

@@ -4,6 +4,8 @@
 #include "UDMPrincipal.h"
 #include "net/FtpSession.h"
 
+#include <QTimeZone>
+
 namespace {
 const QString kLegenda = QStringLiteral(">>> Realizando Manutenções");
 }
@@ -14,6 +16,17 @@ bool ArquivoAntigo(const QString &nome, const QDate &dataServidor, int dias)
 {
     const QDate data = DataDoArquivo(nome);
     return data.isValid() && data <= dataServidor.addDays(-dias);
+}
+
+bool TemporarioAntigo(const QString &nome, const HoraServidor &agora)
+{
+    const std::optional<QDateTime> feito = MomentoTemporario(nome);
+    if (!feito)
+        return false;
+    // The page shows the central's own clock; the name carries UTC. Taking
+    // the page as UTC as well plus half a day spares every time zone.
+    const QDateTime limite = QDateTime(agora.data, agora.hora, QTimeZone::utc()).addDays(-1).addSecs(-12 * 3600);
+    return *feito < limite;
 }
 
 ResultadoLimpeza LimpezaTroca::executa()
@@ -30,22 +43,26 @@ ResultadoLimpeza LimpezaTroca::executa()
         return r;
     }
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
-    if (!sessao.connect()) {
+    if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = S::FalhaConexao;
         r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return r;
     }
     const auto avisa = [this](int percentual, const QString &legenda) {
         if (progresso)
             progresso(percentual, legenda);
     };
-    for (const QString &mascara : {MascaraPedidos(QStringLiteral("0000")), MascaraObservacoes(QStringLiteral("0000"))}) {
+    for (const QString &mascara :
+         {MascaraPedidos(QStringLiteral("0000")), MascaraObservacoes(QStringLiteral("0000")), kMascaraTemporarios}) {
         const ListagemTroca listagem = ListaTroca(sessao, {mascara});
         if (!listagem.ok) {
             r.situacao = S::FalhaListagem;
             r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+            r.falha = listagem.falha;
             return r;
         }
+        const bool temporarios = mascara == kMascaraTemporarios;
         r.ignorados << listagem.ignorados;
         const QStringList &nomes = listagem.nomes;
         if (listados)
@@ -53,11 +70,12 @@ ResultadoLimpeza LimpezaTroca::executa()
         for (qsizetype i = 0; i < nomes.size(); ++i) {
             const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
             avisa(percentual, QStringLiteral(">>> Aguarde Executando...  %1%").arg(percentual));
-            if (!ArquivoAntigo(nomes[i], hora->data, dias))
+            if (temporarios ? !TemporarioAntigo(nomes[i], *hora) : !ArquivoAntigo(nomes[i], hora->data, dias))
                 continue;
             if (!sessao.remove(nomes[i])) {
                 r.situacao = S::FalhaExclusao;
                 r.motivo = nomes[i] + QStringLiteral(": ") + sessao.errorText();
+                r.falha = sessao.failure();
                 avisa(0, kLegenda);
                 return r;
             }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "net/FtpSession.h"
 #include "troca/NomesTroca.h"
+
+#include "troca/HoraServidor.h"
 
 #include <QDate>
 #include <QString>
@@ -17,6 +20,10 @@ int DiasLimpeza(int dias);
 // server date minus `dias` (already adjusted). A name without a date stays.
 bool ArquivoAntigo(const QString &nome, const QDate &dataServidor, int dias);
 
+// True when a temporary name left by an interrupted put was made more than
+// a day before the time page's moment; any other name stays.
+bool TemporarioAntigo(const QString &nome, const HoraServidor &agora);
+
 struct ResultadoLimpeza {
     enum class Situacao {
         Concluido,
@@ -27,13 +34,15 @@ struct ResultadoLimpeza {
     };
     Situacao situacao = Situacao::Concluido;
     QString motivo;
+    platform::FtpFailure falha = platform::FtpFailure::None;
     QStringList apagados;
     QStringList ignorados;   // names like a distributed file's without its form
 };
 
 // The clean-up run without a window: files distributed for every associate
 // (".0000") whose date is at least DIAS days before the time page's date are
-// deleted from the exchange area; nothing else is ever listed.
+// deleted from the exchange area, and so are temporary names an interrupted
+// put left more than a day before; nothing else is ever listed.
 class LimpezaTroca {
 public:
     explicit LimpezaTroca(TDMP &dmp) : dmp_(dmp) {}

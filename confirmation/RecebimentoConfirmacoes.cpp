@@ -112,6 +112,7 @@ bool RecebimentoConfirmacoes::remove(platform::FtpSession &sessao, const QString
         return true;
     r.situacao = ResultadoConfCent::Situacao::FalhaRemocao;
     r.motivo = nome + QStringLiteral(": ") + sessao.errorText();
+    r.falha = sessao.failure();
     return false;
 }
 
@@ -123,9 +124,16 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         return true;   // not a name an associate writes: never touched
     const CopiaLocal local{QDir(pasta).filePath(nome)};
     QFile::remove(local.caminho);
-    if (!sessao.get(nome, local.caminho, true)) {
+    if (!sessao.get(nome, local.caminho, kTamanhoMaximoArquivoTroca)) {
+        // Not a file to take (a folder under that name, too large): named,
+        // and the run goes on.
+        if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
+            r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
+            return true;
+        }
         r.situacao = ResultadoConfCent::Situacao::FalhaRecepcao;
-        r.motivo = nome + QStringLiteral(": ") + sessao.errorText();
+        r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return false;
     }
     QFile f(local.caminho);
@@ -222,15 +230,17 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     const QString pasta = PastaLocalTroca(dmp_, dmp_.Sessao.Filial);
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
-    if (!sessao.connect()) {
+    if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = S::FalhaConexao;
         r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return r;
     }
     const ListagemTroca listagem = ListaTroca(sessao, {kMascaraConfirmacoes});
     if (!listagem.ok) {
         r.situacao = S::FalhaRecepcao;
         r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+        r.falha = listagem.falha;
         return r;
     }
     r.ignorados = listagem.ignorados;

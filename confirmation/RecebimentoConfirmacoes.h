@@ -37,6 +37,7 @@ struct ResultadoConfCent {
     };
     Situacao situacao = Situacao::Concluido;
     QString motivo;
+    platform::FtpFailure falha = platform::FtpFailure::None;
     int listados = 0;
     int carregados = 0;         // new confirmations loaded
     int removidos = 0;          // already loaded, only removed from the exchange area

@@ -94,9 +94,10 @@ ResultadoRecebimento RecebimentoPedidos::executa()
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     const QString filial = dmp_.Sessao.Filial;
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
-    if (!sessao.connect()) {
+    if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = ResultadoRecebimento::Situacao::FalhaConexao;
         r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return r;
     }
     const auto avisa = [this](int percentual, const QString &legenda) {
@@ -109,6 +110,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
         if (!listagem.ok) {
             r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
             r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+            r.falha = listagem.falha;
             return std::nullopt;
         }
         r.ignorados << listagem.ignorados;
@@ -126,6 +128,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
         if (!busca.conectou) {
             r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
             r.motivo = QStringLiteral("A procura de atualizações falhou: %1").arg(busca.motivo);
+            r.falha = busca.falha;
             return r;
         }
         if (busca.baixada) {
@@ -161,10 +164,17 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 continue;
             }
             const QString local = QDir(pasta).filePath(nome);
-            if (!sessao.get(nome, local, true)) {
+            if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca)) {
                 QFile::remove(local);
+                // Not a file to take (a folder under that name, too large):
+                // named, and the run goes on.
+                if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
+                    r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
+                    continue;
+                }
                 r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
                 r.motivo = sessao.errorText();
+                r.falha = sessao.failure();
                 return r;
             }
             bool lido = false;
@@ -181,8 +191,10 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                             novos += l.bruta + '\n';
                     if (!novos.isEmpty()) {
                         const QString carga = local + QStringLiteral(".carga");
-                        if (!gravaArquivo(carga, novos))
+                        if (!gravaArquivo(carga, novos)) {
+                            QFile::remove(carga);
                             throw ErroTroca(QStringLiteral("Não foi possível gravar %1.").arg(carga));
+                        }
                         struct Remove {
                             QString c;
                             ~Remove() { QFile::remove(c); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/FtpSession.h"
 #include "troca/LinhasTroca.h"
 
 #include <QByteArray>
@@ -23,7 +24,8 @@ QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tip
 struct ResultadoRecebimento {
     enum class Situacao { Concluido, FalhaConexao, FalhaRecepcao };
     Situacao situacao = Situacao::Concluido;
-    QString motivo;             // the server's or the system's words, for the box
+    QString motivo;   // the server's or the system's words, for the box
+    platform::FtpFailure falha = platform::FtpFailure::None;
     bool atualizacao = false;   // an update archive was fetched: nothing else was
     int carregados = 0;         // files loaded in this run
     QStringList recusados;      // "name: reason" of the files refused

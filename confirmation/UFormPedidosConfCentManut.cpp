@@ -45,9 +45,12 @@ void TFormPedidosConfCentManut::RealizaManutencao()
     const QString contato = dmp_.Settings.contatoSuporte;
     using S = ResultadoLimpeza::Situacao;
     if (r.situacao == S::FalhaHora || r.situacao == S::FalhaConexao)
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(
+            this,
+            TextoFalhaTroca(kFalhaConexao, r.motivo, contato, r.situacao == S::FalhaHora ? platform::FtpFailure::Connection : r.falha),
+            kTituloFalhaTroca);
     else if (r.situacao == S::FalhaListagem || r.situacao == S::FalhaExclusao)
-        MensagemAviso(this, TextoFalhaTroca(QStringLiteral("Erro ao realizar manutenção!"), r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(QStringLiteral("Erro ao realizar manutenção!"), r.motivo, contato, r.falha), kTituloFalhaTroca);
     if (!r.ignorados.isEmpty())
         MensagemAviso(this, TextoIgnorados(r.ignorados));
 }

@@ -74,13 +74,13 @@ void TFormPedidosConfCentReceber::mostraResultado(const ResultadoConfCent &r)
                                      .arg(r.motivo));
         return;
     case S::FalhaConexao:
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato, r.falha), kTituloFalhaTroca);
         break;
     case S::FalhaRecepcao:
-        MensagemAviso(this, TextoFalhaTroca(kFalhaRecepcao, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaRecepcao, r.motivo, contato, r.falha), kTituloFalhaTroca);
         break;
     case S::FalhaRemocao:
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConclusao, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConclusao, r.motivo, contato, r.falha), kTituloFalhaTroca);
         break;
     case S::Concluido:
         break;

@@ -94,10 +94,10 @@ void TFormPedidosConfEnviar::done(int resultado)
         MensagemAviso(this, r.mensagem);
         return;   // stays: "&Cancelar" leaves without sending
     case S::FalhaConexao:
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato, r.falha), kTituloFalhaTroca);
         break;
     case S::FalhaEnvio:
-        MensagemAviso(this, TextoFalhaTroca(kFalhaEnvio, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaEnvio, r.motivo, contato, r.falha), kTituloFalhaTroca);
         break;
     case S::Recusado:
     case S::NaoMarcado:

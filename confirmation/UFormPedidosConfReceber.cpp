@@ -39,9 +39,9 @@ void TFormPedidosConfReceber::RecebeArquivos()
     if (!erro.isEmpty())
         MensagemAviso(this, erro);
     else if (r.situacao == ResultadoRecebimento::Situacao::FalhaConexao)
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato, r.falha), kTituloFalhaTroca);
     else if (r.situacao == ResultadoRecebimento::Situacao::FalhaRecepcao)
-        MensagemAviso(this, TextoFalhaTroca(kFalhaRecepcao, r.motivo, contato), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaRecepcao, r.motivo, contato, r.falha), kTituloFalhaTroca);
     if (!r.recusados.isEmpty())
         MensagemAviso(this,
                       QStringLiteral("Arquivos recusados (ficam na área de troca para a Central verificar):\r") + r.recusados.join(u'\r'));

@@ -204,17 +204,19 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
     platform::FtpSession sessao(parametros.ftp, parametros.usuario, parametros.senha, parametros.pasta);
     sessao.progress = [this](qint64, qint64) { return aguardando ? aguardando() : true; };
     r.alvos = static_cast<int>(alvos.size());
-    if (!sessao.connect()) {
+    if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = S::FalhaConexao;
         r.mensagem = kFalhaConexao;
         r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return r;
     }
 
-    const auto falhaEnvio = [&](const QString &motivo) {
+    const auto falhaEnvio = [&](const QString &motivo, platform::FtpFailure falha = platform::FtpFailure::None) {
         r.situacao = S::FalhaEnvio;
         r.mensagem = kFalhaEnvio;
         r.motivo = motivo;
+        r.falha = falha;
         return r;
     };
     qsizetype proximo = 0;
@@ -232,13 +234,14 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
                                   : NomeArquivoTroca(QStringLiteral("M001"), envio.servidor.data, numeroObservacoes, alvo.associado);
 
         // The terms first: whoever sees the offer file finds them there.
-        if (!nomeObservacoes.isEmpty() && !sessao.put(alvo.arquivoObservacoes, nomeObservacoes, true))
-            return falhaEnvio(sessao.errorText());
-        if (!sessao.put(alvo.arquivoPedidos, nomePedidos, true)) {
+        if (!nomeObservacoes.isEmpty() && !sessao.put(alvo.arquivoObservacoes, nomeObservacoes))
+            return falhaEnvio(sessao.errorText(), sessao.failure());
+        if (!sessao.put(alvo.arquivoPedidos, nomePedidos)) {
             const QString motivo = sessao.errorText();
+            const platform::FtpFailure falha = sessao.failure();
             if (!nomeObservacoes.isEmpty())
                 sessao.remove(nomeObservacoes);
-            return falhaEnvio(motivo);
+            return falhaEnvio(motivo, falha);
         }
 
         try {

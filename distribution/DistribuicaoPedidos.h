@@ -31,7 +31,8 @@ struct ResultadoEnvio {
     };
     Situacao situacao = Situacao::Recusado;
     QString mensagem;
-    QString motivo;       // the server's or the system's words, for the box
+    QString motivo;   // the server's or the system's words, for the box
+    platform::FtpFailure falha = platform::FtpFailure::None;
     int alvos = 0;        // targets of this run (1 for all associates)
     int servidos = 0;     // of which served now
     int renovacoes = 0;   // FTP connections replaced after a stalled transfer

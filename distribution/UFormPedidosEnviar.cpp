@@ -331,7 +331,7 @@ bool TFormPedidosEnviar::envia()
         return false;
     case ResultadoEnvio::Situacao::FalhaConexao:
     case ResultadoEnvio::Situacao::FalhaEnvio:
-        MensagemAviso(this, TextoFalhaTroca(r.mensagem, r.motivo, dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(r.mensagem, r.motivo, dmp_.Settings.contatoSuporte, r.falha), kTituloFalhaTroca);
         return false;
     }
     return false;

@@ -90,8 +90,9 @@ void TFormQVUpdate::verifica()
     QThread::msleep(200);
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
-    if (!sessao.connect()) {
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, sessao.errorText(), dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
+    if (!ConectaAreaTroca(dmp_, sessao)) {
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, sessao.errorText(), dmp_.Settings.contatoSuporte, sessao.failure()),
+                      kTituloFalhaTroca);
         return;
     }
     OpcoesBusca opcoes = OpcoesBuscaLocal(dmp_, QDir::currentPath());
@@ -119,9 +120,8 @@ void TFormQVUpdate::verifica()
     DirectoryListBox->clear();
     if (!resultado_.conectou)
         MensagemAviso(this,
-                      TextoFalhaTroca(QStringLiteral("Não foi possível procurar atualizações!"),
-                                      QStringLiteral("A listagem da área de troca falhou: %1").arg(resultado_.motivo),
-                                      dmp_.Settings.contatoSuporte),
+                      TextoFalhaTroca(QStringLiteral("Não foi possível procurar atualizações!"), resultado_.motivo,
+                                      dmp_.Settings.contatoSuporte, resultado_.falha),
                       kTituloFalhaTroca);
     if (!resultado_.recusados.isEmpty())
         MensagemAviso(this, QStringLiteral("Atualização recusada, nada foi instalado:\r%1").arg(resultado_.recusados.join(u'\r')));

@@ -56,12 +56,33 @@ void RegistraRecebido(TDMP &dmp, const QString &nome, const QDate &data)
     q.execSql();
 }
 
-QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QString &contato)
+QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QString &contato, platform::FtpFailure falha)
 {
     QString texto = inicio;
     if (!motivo.isEmpty())
         texto += u'\r' + motivo;
-    return texto + QStringLiteral("\rVerifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") + contato;
+    // A full disk or a server's refusal is not the Internet's doing.
+    if (falha == platform::FtpFailure::Connection)
+        texto += QStringLiteral("\rVerifique se você está Conectado na Internet neste momento!!!");
+    return texto + QStringLiteral("\rSuporte Técnico: ") + contato;
+}
+
+bool ConectaAreaTroca(TDMP &dmp, platform::FtpSession &sessao)
+{
+    if (!sessao.connect())
+        return false;
+    if (sessao.folderFromLogin()) {
+        platform::Query &q = dmp.ZeosQuery1;
+        q.close();
+        q.setSql(QStringLiteral("Insert Ignore into auxavi (CHAVE, MENSAGEM, MOSTRADO) Values (:Chave, :Mensagem, 'N')"));
+        q.param(QStringLiteral("Chave")).setText(QStringLiteral("troca.pasta"));
+        q.param(QStringLiteral("Mensagem"))
+            .setText(QStringLiteral("A pasta da área de troca não existe a partir da raiz do servidor FTP; foi usada a pasta "
+                                    "de mesmo nome dentro da pasta de entrada do usuário. Corrija a pasta nos parâmetros de "
+                                    "comunicação (o caminho a partir da raiz do servidor)."));
+        q.execSql();
+    }
+    return true;
 }
 
 ListagemTroca ListaTroca(platform::FtpSession &sessao, const QStringList &mascaras)
@@ -70,6 +91,7 @@ ListagemTroca ListaTroca(platform::FtpSession &sessao, const QStringList &mascar
     const std::optional<QStringList> todos = sessao.list();
     if (!todos) {
         r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
         return r;
     }
     r.ok = true;
@@ -82,7 +104,7 @@ ListagemTroca ListaTroca(platform::FtpSession &sessao, const QStringList &mascar
                 break;
             }
             // The program's own helper files (signatures) are never named.
-            parecido = parecido || (mascara != kMascaraAssinaturas && CasaPadrao(nome, mascara));
+            parecido = parecido || (mascara != kMascaraAssinaturas && mascara != kMascaraTemporarios && CasaPadrao(nome, mascara));
         }
         if (casa)
             r.nomes << nome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/FtpSession.h"
 #include "troca/HoraServidor.h"
 #include "troca/NomesTroca.h"
 
@@ -9,9 +10,6 @@
 #include <stdexcept>
 
 class TDMP;
-namespace platform {
-class FtpSession;
-}
 
 // What every exchange run shares: the communication parameters, the local
 // folder, the listing of the area, the fetch log and the failure texts.
@@ -45,6 +43,13 @@ ParametrosTroca LeParametrosTroca(TDMP &dmp);
 // when missing. Throws ErroTroca when it cannot be made.
 QString PastaLocalTroca(TDMP &dmp, const QString &filial);
 
+// The largest offer, observation or confirmation file a run fetches.
+inline constexpr qint64 kTamanhoMaximoArquivoTroca = qint64(256) << 20;
+
+// Connects the session; when the folder was found under the login folder
+// rather than from the server's root, "VEXA" is told once after a login.
+bool ConectaAreaTroca(TDMP &dmp, platform::FtpSession &sessao);
+
 // --- Listing -------------------------------------------------------------------
 
 // One answer to "what is there for this run": the names of the exact form
@@ -52,6 +57,7 @@ QString PastaLocalTroca(TDMP &dmp, const QString &filial);
 struct ListagemTroca {
     bool ok = false;
     QString motivo;   // why the listing failed
+    platform::FtpFailure falha = platform::FtpFailure::None;
     QStringList nomes;
     // Names that look like one of the kinds (they match its mask) without
     // its exact form: skipped, and named in the run's summary.
@@ -80,5 +86,7 @@ inline const QString kFalhaEnvio = QStringLiteral("Não foi possível enviar o a
 inline const QString kFalhaRecepcao = QStringLiteral("Não foi possível receber arquivos!");
 
 // The text of a failure box: its beginning, the reason when there is one,
-// then the request to check the connection and the support contact.
-QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QString &contato);
+// the request to check the connection when the connection failed, and the
+// support contact.
+QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QString &contato,
+                        platform::FtpFailure falha = platform::FtpFailure::Connection);

@@ -23,6 +23,7 @@ namespace {
 // be found again, so it would be fetched at every check.
 const int kTamanhoNomeLog = 50;
 const qint64 kTamanhoMaximoPacote = qint64(512) << 20;
+const qint64 kTamanhoMaximoAssinatura = 4096;
 
 std::optional<QByteArray> chaveDecodificada(const QString &base64)
 {
@@ -168,6 +169,7 @@ ResultadoBusca BuscaAtualizacao(TDMP &dmp, platform::FtpSession &sessao, const O
     if (!listagem.ok) {
         r.conectou = false;
         r.motivo = listagem.motivo;
+        r.falha = listagem.falha;
         return r;
     }
     const QSet<QString> listados(listagem.nomes.begin(), listagem.nomes.end());
@@ -222,9 +224,18 @@ ResultadoBusca BuscaAtualizacao(TDMP &dmp, platform::FtpSession &sessao, const O
             break;
         }
         limpa();
-        if (!sessao.get(c.nome, parcial, false) || !sessao.get(c.nome + QStringLiteral(".sig"), parcialAssinatura, false)) {
+        if (!sessao.get(c.nome, parcial, kTamanhoMaximoPacote) ||
+            !sessao.get(c.nome + QStringLiteral(".sig"), parcialAssinatura, kTamanhoMaximoAssinatura)) {
             limpa();
-            continue;
+            // Not a file to take: named, and the next older one is tried.
+            if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
+                r.recusados << sessao.errorText();
+                continue;
+            }
+            r.conectou = false;
+            r.motivo = sessao.errorText();
+            r.falha = sessao.failure();
+            return r;
         }
         QFile sig(parcialAssinatura);
         const QByteArray assinatura = sig.open(QIODevice::ReadOnly) ? sig.read(4096) : QByteArray();

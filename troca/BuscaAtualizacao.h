@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/FtpSession.h"
 #include "troca/NomesTroca.h"
 
 #include <QByteArray>
@@ -9,9 +10,6 @@
 #include <optional>
 
 class TDMP;
-namespace platform {
-class FtpSession;
-}
 
 // Updates of the main program. The publisher signs each archive with
 // tools/sign-update: the archive "QV" + version + ".zip" holds the program
@@ -69,6 +67,7 @@ struct OpcoesBusca {
 struct ResultadoBusca {
     bool conectou = true;   // false: the area could not be listed (`motivo` says why)
     QString motivo;
+    platform::FtpFailure falha = platform::FtpFailure::None;
     bool baixada = false;   // Atualiza.zip and its signature wait in the program folder
     QString nome;           // the archive fetched
     quint64 versao = 0;

@@ -1,6 +1,7 @@
 #include "troca/NomesTroca.h"
 
 #include "DateText.h"
+#include "net/FtpSession.h"
 
 #include <QRegularExpression>
 
@@ -50,6 +51,8 @@ std::optional<quint64> VersaoDoNome(const QString &nome)
     return m.captured(1).toULongLong();
 }
 
+std::optional<QDateTime> MomentoTemporario(const QString &nome) { return platform::FtpSession::temporaryMoment(nome); }
+
 bool CasaPadrao(const QString &nome, const QString &mascara)
 {
     const QStringList partes = mascara.split(u'*');
@@ -74,6 +77,7 @@ bool NomeCasaMascara(const QString &nome, const QString &mascara)
         {"Conf001", QRegularExpression(QStringLiteral("^Conf001\\d{7}\\.\\d{4}$"))},
         {"QV*.zip.sig", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip\\.sig$"))},
         {"QV", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip$"))},
+        {"TMP", QRegularExpression(QStringLiteral("^TMP\\d{14}-\\d+-[A-Za-z0-9_.-]+$"))},
     };
     if (!CasaPadrao(nome, mascara))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,6 +24,9 @@ QString MascaraObservacoes(const QString &extensao);   // "M001*." + extensao
 inline const QString kMascaraConfirmacoes = QStringLiteral("Conf001*.*");
 inline const QString kMascaraAtualizacoes = QStringLiteral("QV*.zip");
 inline const QString kMascaraAssinaturas = QStringLiteral("QV*.zip.sig");
+// What a put writes before the rename: "TMP" + yyyyMMddHHmmss (UTC) + "-" +
+// process + "-" + name.
+inline const QString kMascaraTemporarios = QStringLiteral("TMP*");
 
 // yymmdd of a date, as the names carry it.
 QString DataDoNome(const QDate &data);
@@ -48,6 +52,9 @@ std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome);
 // The version in an archive name of the form "QV" + digits + ".zip";
 // nothing for any other name.
 std::optional<quint64> VersaoDoNome(const QString &nome);
+
+// The moment (UTC) a temporary name was made; nothing for any other name.
+std::optional<QDateTime> MomentoTemporario(const QString &nome);
 
 // True when `nome` matches the mask's pattern ("*" any run of characters),
 // whatever its kind's strict form.

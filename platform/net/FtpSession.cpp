@@ -3,9 +3,15 @@
 #include "db/Connection.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QUrl>
 
+#include <algorithm>
+#include <cerrno>
 #include <curl/curl.h>
 
 namespace platform {
@@ -35,43 +41,30 @@ bool safeName(const QString &name)
 struct Sink {
     QByteArray *memory = nullptr;
     QFile *file = nullptr;
-    bool text = false;
-    bool pendingCr = false;
+    qint64 limit = -1;   // bytes a fetch may bring; -1 no limit
+    qint64 count = 0;
+    bool tooLarge = false;
     bool failed = false;
+    int localErrno = 0;
 
     void write(const char *data, size_t size)
     {
+        count += static_cast<qint64>(size);
+        // A server may not announce the size, or announce less than it sends.
+        if (limit >= 0 && count > limit) {
+            tooLarge = true;
+            failed = true;
+            return;
+        }
         if (memory) {
             memory->append(data, static_cast<qsizetype>(size));
             return;
         }
-        if (!text) {
-            failed |= file->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size);
-            return;
+        errno = 0;
+        if (file->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+            failed = true;
+            localErrno = errno;
         }
-        // Type A sends CR LF; the files are kept with line feeds only. A CR
-        // at the end of one block may pair with a LF at the start of the next.
-        QByteArray out;
-        out.reserve(static_cast<qsizetype>(size) + 1);
-        for (size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (pendingCr) {
-                pendingCr = false;
-                if (c != '\n')
-                    out += '\r';
-            }
-            if (c == '\r')
-                pendingCr = true;
-            else
-                out += c;
-        }
-        failed |= file->write(out) != out.size();
-    }
-    void finish()
-    {
-        if (pendingCr && file)
-            failed |= file->write("\r", 1) != 1;
-        pendingCr = false;
     }
 };
 
@@ -136,11 +129,10 @@ bool FtpSession::isSafeFolder(const QString &folder)
 
 QString FtpSession::url(const QString &name) const
 {
-    // From the login folder: the exchange area's root for an anonymous or
-    // confined account, whatever the server shows as its full path.
-    QString path = QStringLiteral("/");
-    if (!folder_.isEmpty())
-        path += QString::fromLatin1(QUrl::toPercentEncoding(folder_, "/")) + u'/';
+    // "%2F" starts the path at the server's root; without it libcurl takes
+    // it from the login folder.
+    const QString folder = folder_.isEmpty() ? QString() : QString::fromLatin1(QUrl::toPercentEncoding(folder_, "/")) + u'/';
+    QString path = fromLogin_ ? u'/' + folder : QStringLiteral("/%2F") + (folder.isEmpty() ? QStringLiteral("/") : folder);
     path += QString::fromLatin1(QUrl::toPercentEncoding(name));
     return QStringLiteral("ftp://%1:%2%3").arg(host_).arg(port_).arg(path);
 }
@@ -177,30 +169,69 @@ void FtpSession::prepare(const QString &address)
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
 }
 
-bool FtpSession::perform(const char *what)
+bool FtpSession::fail(FtpFailure kind, const QString &text)
+{
+    failure_ = kind;
+    error_ = text;
+    return false;
+}
+
+bool FtpSession::perform(const QString &what)
 {
     const CURLcode rc = curl_easy_perform(curl_);
+    lastCode_ = rc;
     reply_ = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply_);
     if (rc == CURLE_OK) {
         error_.clear();
+        failure_ = FtpFailure::None;
         return true;
     }
     const QString detail = errorBuffer_[0] ? QString::fromUtf8(errorBuffer_) : QString::fromUtf8(curl_easy_strerror(rc));
-    error_ = QStringLiteral("%1: %2").arg(QLatin1String(what), detail);
-    return false;
+    FtpFailure kind = FtpFailure::Connection;
+    QString cause = QStringLiteral("a conexão com o servidor falhou ou foi interrompida");
+    if (rc == CURLE_REMOTE_FILE_NOT_FOUND || (rc == CURLE_FTP_COULDNT_RETR_FILE && reply_ == 550)) {
+        kind = FtpFailure::NotPlainFile;
+        cause = QStringLiteral("não há um arquivo comum com este nome no servidor (é uma pasta ou foi removido)");
+    } else if (rc == CURLE_FILESIZE_EXCEEDED) {
+        kind = FtpFailure::TooLarge;
+        cause = QStringLiteral("o arquivo é maior que o permitido");
+    } else if (rc == CURLE_LOGIN_DENIED) {
+        cause = QStringLiteral("o servidor recusou o usuário ou a senha");
+    } else if (reply_ >= 400 && rc != CURLE_OPERATION_TIMEDOUT && rc != CURLE_ABORTED_BY_CALLBACK) {
+        kind = FtpFailure::Refused;
+        cause = QStringLiteral("o servidor recusou a operação (resposta %1)").arg(reply_);
+    }
+    if (rc == CURLE_ABORTED_BY_CALLBACK && cancelled_)
+        cause = QStringLiteral("interrompido");
+    return fail(kind, QStringLiteral("%1: %2 (%3)").arg(what, cause, detail));
 }
 
 bool FtpSession::connect()
 {
     cancelled_ = false;
-    if (!isSafeFolder(folder_)) {
-        error_ = QStringLiteral("pasta inválida: %1").arg(folder_);
-        return false;
-    }
+    if (!isSafeFolder(folder_))
+        return fail(FtpFailure::Refused, QStringLiteral("Pasta inválida: %1").arg(folder_));
+    const QString what = QStringLiteral("Conexão com o servidor %1, pasta /%2").arg(host_, folder_);
+    fromLogin_ = false;
     prepare(url({}));
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-    connected_ = perform("conexão");
+    connected_ = perform(what);
+    if (!connected_ && failure_ == FtpFailure::Refused && !folder_.isEmpty()) {
+        // Set up with the folder under the login folder: go on that way.
+        const QString first = error_;
+        const long reply = reply_;
+        fromLogin_ = true;
+        prepare(url({}));
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        connected_ = perform(what);
+        if (!connected_) {
+            fromLogin_ = false;
+            error_ = first;
+            reply_ = reply;
+            failure_ = FtpFailure::Refused;
+        }
+    }
     return connected_;
 }
 
@@ -214,10 +245,13 @@ std::optional<QStringList> FtpSession::list()
     curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
-    if (!perform("listagem")) {
+    if (!perform(QStringLiteral("Listagem da pasta /%1").arg(folder_))) {
         // Some servers refuse to list an empty folder.
-        if (reply_ == 450 || reply_ == 550)
+        if (reply_ == 450 || reply_ == 550) {
+            error_.clear();
+            failure_ = FtpFailure::None;
             return QStringList();
+        }
         return std::nullopt;
     }
     renewIfStalled();
@@ -231,30 +265,48 @@ std::optional<QStringList> FtpSession::list()
     return names;
 }
 
-bool FtpSession::get(const QString &remoteName, const QString &localPath, bool text)
+bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64 maxBytes)
 {
-    if (!safeName(remoteName)) {
-        error_ = QStringLiteral("nome inválido: %1").arg(remoteName);
-        return false;
-    }
+    if (!safeName(remoteName))
+        return fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
+    const QString what = QStringLiteral("Recepção de %1").arg(remoteName);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(localPath).absolutePath());
+    const auto localFault = [&](int error, const QString &reason) {
+        if (error == ENOSPC)
+            return fail(FtpFailure::Local, QStringLiteral("%1: a pasta %2 está cheia (sem espaço em disco)").arg(what, folder));
+        return fail(FtpFailure::Local, QStringLiteral("%1: não foi possível gravar %2 (%3)").arg(what, localPath, reason));
+    };
     QFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error_ = QStringLiteral("%1: %2").arg(localPath, file.errorString());
-        return false;
-    }
+    errno = 0;
+    // Unbuffered: a full disk shows at the write that meets it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return localFault(errno, file.errorString());
     Sink sink;
     sink.file = &file;
-    sink.text = text;
+    sink.limit = maxBytes;
     prepare(url(remoteName));
-    curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
+    // Binary: every byte arrives as it left. libcurl asks the SIZE first.
+    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     freshConnection();
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
-    bool ok = perform("recepção");
-    sink.finish();
-    if (ok && (sink.failed || !file.flush())) {
-        error_ = QStringLiteral("%1: %2").arg(localPath, file.errorString());
-        ok = false;
+    bool ok = perform(what);
+    const auto tooLarge = [&] {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        const qint64 size = std::max<qint64>(announced, sink.count);
+        const QString more = announced < 0 ? QStringLiteral("mais de ") : QString();
+        return fail(FtpFailure::TooLarge,
+                    QStringLiteral("%1: o arquivo tem %2%3 bytes, e o limite é de %4 bytes").arg(what, more).arg(size).arg(maxBytes));
+    };
+    if (sink.tooLarge || failure_ == FtpFailure::TooLarge) {
+        ok = tooLarge();
+    } else if (sink.failed) {
+        ok = localFault(sink.localErrno, file.errorString());
+    } else if (ok) {
+        errno = 0;
+        if (!file.flush())
+            ok = localFault(errno, file.errorString());
     }
     file.close();
     if (!ok)
@@ -264,36 +316,79 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, bool t
     return ok;
 }
 
-bool FtpSession::put(const QString &localPath, const QString &remoteName, bool text)
+QString FtpSession::temporaryName(const QString &name, const QDateTime &moment, qint64 pid)
 {
-    if (!safeName(remoteName)) {
-        error_ = QStringLiteral("nome inválido: %1").arg(remoteName);
-        return false;
-    }
+    return QStringLiteral("TMP%1-%2-%3").arg(moment.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"))).arg(pid).arg(name);
+}
+
+std::optional<QDateTime> FtpSession::temporaryMoment(const QString &name)
+{
+    static const QRegularExpression form(QStringLiteral("^TMP([0-9]{14})-[0-9]+-."));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QDateTime moment = QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+    if (!moment.isValid())
+        return std::nullopt;
+    moment.setTimeZone(QTimeZone::utc());
+    return moment;
+}
+
+bool FtpSession::renameOver(const QString &temporary, const QString &remoteName)
+{
+    // A server that will not rename onto an existing name: the old file goes
+    // first. When there was none to remove, the refusal had another cause.
+    prepare(url({}));
+    quote_ = curl_slist_append(quote_, ("DELE " + inFolder(remoteName)).constData());
+    quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
+    quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    return perform(QStringLiteral("Envio de %1").arg(remoteName));
+}
+
+bool FtpSession::put(const QString &localPath, const QString &remoteName)
+{
+    if (!safeName(remoteName))
+        return fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
+    const QString what = QStringLiteral("Envio de %1").arg(remoteName);
     QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("%1: %2").arg(localPath, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(FtpFailure::Local, QStringLiteral("%1: não foi possível ler %2 (%3)").arg(what, localPath, file.errorString()));
     // No exchange mask matches this name, so no receiver takes the file
     // before it is whole and renamed.
-    const QString temporary = QStringLiteral("TMP%1-%2").arg(QCoreApplication::applicationPid()).arg(remoteName);
+    const QString temporary = temporaryName(remoteName, QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid());
     prepare(url(temporary));
     quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, text ? 1L : 0L);
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, readFile);
     curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
     curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
-    if (perform("envio")) {
+    bool ok = perform(what);
+    if (!ok && lastCode_ == CURLE_QUOTE_ERROR) {
+        // The data arrived and the rename was refused: the name is taken.
+        curl_off_t sent = -1;
+        curl_easy_getinfo(curl_, CURLINFO_SIZE_UPLOAD_T, &sent);
+        const QString why = error_;
+        const long reply = reply_;
+        if (sent == file.size() && !renameOver(temporary, remoteName)) {
+            error_ = why;
+            reply_ = reply;
+            failure_ = FtpFailure::Refused;
+        } else if (sent == file.size()) {
+            ok = true;
+        }
+    }
+    if (ok) {
         renewIfStalled();
         return true;
     }
     // Best effort: the session may be gone with the failure.
     const QString why = error_;
     const long reply = reply_;
+    const FtpFailure kind = failure_;
     const bool wasCancelled = cancelled_;
     cancelled_ = false;
     prepare(url({}));
@@ -302,24 +397,23 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName, bool t
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 5L);
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
-    perform("remoção do arquivo temporário");
+    perform(QStringLiteral("Remoção de %1").arg(temporary));
     error_ = why;
     reply_ = reply;
+    failure_ = kind;
     cancelled_ = wasCancelled;
     return false;
 }
 
 bool FtpSession::remove(const QString &remoteName)
 {
-    if (!safeName(remoteName)) {
-        error_ = QStringLiteral("nome inválido: %1").arg(remoteName);
-        return false;
-    }
+    if (!safeName(remoteName))
+        return fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
     prepare(url({}));
     quote_ = curl_slist_append(quote_, ("DELE " + inFolder(remoteName)).constData());
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-    return perform("remoção");
+    return perform(QStringLiteral("Remoção de %1").arg(remoteName));
 }
 
 void FtpSession::freshConnection()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,14 +19,27 @@ struct NetLimits {
     long stallSeconds = 30;      // a transfer moving less than one byte per second this long
 };
 
+// What kind of failure ended an operation: who is to see to it.
+enum class FtpFailure {
+    None,
+    Connection,     // connect, login, a time limit, a transfer cut short
+    Refused,        // the server answered a command with 4xx/5xx
+    NotPlainFile,   // no plain file under that name (a folder, or removed meanwhile)
+    Local,          // the local file could not be created or written
+    TooLarge,       // the file is larger than the fetch allows
+};
+
 // One FTP session over libcurl: log in, work in one folder, quit. Every
 // operation reuses the same control connection; names are plain file names
-// inside the folder. Nothing here throws: an operation gives false (or no
-// listing) and leaves the reason in errorText().
+// inside the folder. Files travel in binary mode, byte for byte. Nothing
+// here throws: an operation gives false (or no listing) and leaves the
+// reason in errorText() and its kind in failure().
 class FtpSession {
 public:
     // `hostPort` is "host" or "host:port" (21 by default); `folder` is the
-    // path from the login folder (the root of the exchange account).
+    // path from the server's root ("/" + folder). A server whose account
+    // sees the folder only under its login folder is taken that way, and
+    // folderFromLogin() tells so.
     FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder, NetLimits limits = {});
     ~FtpSession();
     FtpSession(const FtpSession &) = delete;
@@ -33,6 +47,8 @@ public:
 
     // Connects, logs in and changes to the folder.
     bool connect();
+    // The folder was found under the login folder, not from the root.
+    bool folderFromLogin() const { return fromLogin_; }
     bool isConnected() const { return connected_; }
 
     // The names in the folder (name-only listing). An empty folder, or a
@@ -40,14 +56,16 @@ public:
     // empty list; any other failure is no list at all.
     std::optional<QStringList> list();
 
-    // Fetches a remote file into `localPath`, replacing it. Text files
-    // (type A) arrive with line feeds only.
-    bool get(const QString &remoteName, const QString &localPath, bool text);
+    // Fetches a remote file into `localPath`, replacing it; a file larger
+    // than `maxBytes` is refused (TooLarge). A failed fetch leaves no local file.
+    bool get(const QString &remoteName, const QString &localPath, qint64 maxBytes);
 
     // Puts a local file under `remoteName`. The data goes to a temporary
     // name that no exchange mask matches and is renamed when complete, so a
-    // receiver never sees a half-written file; a failed put removes it.
-    bool put(const QString &localPath, const QString &remoteName, bool text);
+    // receiver never sees a half-written file; a failed put removes it. A
+    // file already under that name is replaced, also on servers that refuse
+    // to rename onto an existing name.
+    bool put(const QString &localPath, const QString &remoteName);
 
     bool remove(const QString &remoteName);
 
@@ -61,6 +79,7 @@ public:
     bool wasCancelled() const { return cancelled_; }
 
     QString errorText() const { return error_; }
+    FtpFailure failure() const { return failure_; }
     // Server reply code of the last operation (0 when none).
     long lastReply() const { return reply_; }
 
@@ -70,10 +89,18 @@ public:
     // Times the control connection was replaced after a stalled transfer.
     int renewals() const { return renewals_; }
 
+    // The name a put writes first: "TMP" + yyyyMMddHHmmss (UTC) + "-" + pid
+    // + "-" + name, so that one left behind can be told old by its name.
+    static QString temporaryName(const QString &name, const QDateTime &moment, qint64 pid);
+    // The moment (UTC) such a name was made; nothing for any other name.
+    static std::optional<QDateTime> temporaryMoment(const QString &name);
+
 private:
     void prepare(const QString &url);
-    bool perform(const char *what);
+    bool perform(const QString &what);
+    bool fail(FtpFailure kind, const QString &text);
     QString url(const QString &name) const;
+    bool renameOver(const QString &temporary, const QString &remoteName);
     QByteArray inFolder(const QString &name) const;
     void renewIfStalled();
     void freshConnection();
@@ -86,8 +113,11 @@ private:
     QString folder_;
     NetLimits limits_;
     bool connected_ = false;
+    bool fromLogin_ = false;
+    FtpFailure failure_ = FtpFailure::None;
     bool cancelled_ = false;
     long reply_ = 0;
+    int lastCode_ = 0;   // libcurl's code of the last operation
     int renewals_ = 0;
     QString error_;
     char errorBuffer_[256] = {};

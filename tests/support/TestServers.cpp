@@ -204,6 +204,45 @@ QString TestFtp::newFolder(const QString &hint)
     return name;
 }
 
+TestFaultFtp &TestFaultFtp::shared()
+{
+    static TestFaultFtp server;
+    return server;
+}
+
+TestFaultFtp::TestFaultFtp()
+{
+    folder_ = QDir::tempPath() + QStringLiteral("/vexa-test-faultftp-%1").arg(QCoreApplication::applicationPid());
+    QDir(folder_).removeRecursively();
+    if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-faultftp"), folder_}) != 0)
+        throw std::runtime_error("could not start the fault FTP server");
+    port_ = readFile(folder_ + QStringLiteral("/port")).toUInt();
+    root_ = QDir(folder_ + QStringLiteral("/root")).absolutePath();
+}
+
+TestFaultFtp::~TestFaultFtp()
+{
+    QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("stop-faultftp"), folder_});
+    QDir(folder_).removeRecursively();
+}
+
+void TestFaultFtp::armDrop()
+{
+    QFile f(folder_ + QStringLiteral("/queda"));
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("could not arm the fault FTP server");
+}
+
+bool TestFaultFtp::dropArmed() const { return QFile::exists(folder_ + QStringLiteral("/queda")); }
+
+QString TestFaultFtp::newFolder(const QString &hint, const QString &parent)
+{
+    static int count = 0;
+    const QString name = QStringLiteral("%1_%2_%3").arg(hint).arg(QCoreApplication::applicationPid()).arg(++count);
+    QDir(root_).mkpath(parent.isEmpty() ? name : parent + u'/' + name);
+    return name;
+}
+
 TestTimePage &TestTimePage::shared()
 {
     static TestTimePage page;

@@ -57,6 +57,35 @@ private:
     QString ownFolder_;
 };
 
+// An FTP server on loopback whose users misbehave as real servers do
+// (tools/lib/faultftp.py): each logs in with password "troca" and sees
+// root() as "/". Started for the process on first use.
+class TestFaultFtp {
+public:
+    static TestFaultFtp &shared();
+    ~TestFaultFtp();
+    TestFaultFtp(const TestFaultFtp &) = delete;
+    TestFaultFtp &operator=(const TestFaultFtp &) = delete;
+
+    QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString root() const { return root_; }
+    static QString password() { return QStringLiteral("troca"); }
+    // Users: "vexa" behaves; "recusa" refuses listings (425); "rnto" refuses
+    // a rename onto an existing name (553); "lento" moves data at 2 KB/s;
+    // "cai" drops the line at the end of the next transfer once armDrop()
+    // was called; "casa" logs in to the folder /casa.
+    void armDrop();
+    bool dropArmed() const;
+    // A new empty folder under `parent` of the root, for one test's exchange area.
+    QString newFolder(const QString &hint, const QString &parent = {});
+
+private:
+    TestFaultFtp();
+    unsigned port_ = 0;
+    QString root_;
+    QString folder_;
+};
+
 // The time page: the current moment, or the date and time a test fixes.
 class TestTimePage {
 public:

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -46,6 +47,12 @@ private slots:
     void carga();
     void ftp();
     void ftpFalhas();
+    void ftpBytesETamanho();
+    void ftpPastaDaRaiz();
+    void ftpRenomeiaSobreExistente();
+    void nomesTemporarios();
+    void textoFalha_data();
+    void textoFalha();
     void listagem();
 };
 
@@ -277,8 +284,8 @@ void TstAreaTroca::ftp()
     QVERIFY2(nomes, qPrintable(sessao.errorText()));
     QVERIFY(nomes->isEmpty());
 
-    QVERIFY2(sessao.put(origem, QStringLiteral("P001261215001.0000"), true), qPrintable(sessao.errorText()));
-    QVERIFY(sessao.put(origem, QStringLiteral("P001261215002.0012"), true));
+    QVERIFY2(sessao.put(origem, QStringLiteral("P001261215001.0000")), qPrintable(sessao.errorText()));
+    QVERIFY(sessao.put(origem, QStringLiteral("P001261215002.0012")));
     nomes = sessao.list();
     QVERIFY(nomes);
     nomes->sort();
@@ -287,14 +294,14 @@ void TstAreaTroca::ftp()
     QCOMPARE(conteudo(QDir(servidor.root()).filePath(pasta + "/P001261215001.0000")), dados);
 
     const QString recebido = local.filePath(QStringLiteral("P001261215002.0012"));
-    QVERIFY2(sessao.get(QStringLiteral("P001261215002.0012"), recebido, true), qPrintable(sessao.errorText()));
+    QVERIFY2(sessao.get(QStringLiteral("P001261215002.0012"), recebido, 1 << 20), qPrintable(sessao.errorText()));
     QCOMPARE(conteudo(recebido), dados);
     QVERIFY(sessao.remove(QStringLiteral("P001261215002.0012")));
     QCOMPARE(sessao.list()->size(), 1);
     QVERIFY(!sessao.remove(QStringLiteral("P001261215002.0012")));
-    QVERIFY(!sessao.get(QStringLiteral("nao-existe"), recebido, true));
+    QVERIFY(!sessao.get(QStringLiteral("nao-existe"), recebido, 1 << 20));
     QVERIFY(!QFile::exists(recebido));
-    QVERIFY(!sessao.put(origem, QStringLiteral("../fora"), true));
+    QVERIFY(!sessao.put(origem, QStringLiteral("../fora")));
     sessao.quit();
 }
 
@@ -351,6 +358,127 @@ void TstAreaTroca::listagem()
     l = ListaTroca(semServidor, {kMascaraConfirmacoes});
     QVERIFY(!l.ok);
     QVERIFY(!l.motivo.isEmpty());
+}
+
+// Every byte arrives as it left: carriage returns alone, before a line
+// feed and at the end; a fetch larger than allowed is refused and leaves
+// nothing; a folder under an exchange name is no file to take.
+void TstAreaTroca::ftpBytesETamanho()
+{
+    TestFtp &servidor = TestFtp::shared();
+    const QString pasta = servidor.newFolder(QStringLiteral("bytes"));
+    QTemporaryDir local;
+    const QString origem = local.filePath(QStringLiteral("origem"));
+    const QByteArray dados = "40\tA\rB\t\\\\C\\\t\r\n41\tX\r\r\nfim\r";
+    grava(origem, dados);
+    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta);
+    QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
+    QVERIFY2(sessao.put(origem, QStringLiteral("P001261215001.0000")), qPrintable(sessao.errorText()));
+    QCOMPARE(conteudo(QDir(servidor.root()).filePath(pasta + "/P001261215001.0000")), dados);
+    const QString recebido = local.filePath(QStringLiteral("recebido"));
+    QVERIFY2(sessao.get(QStringLiteral("P001261215001.0000"), recebido, dados.size()), qPrintable(sessao.errorText()));
+    QCOMPARE(conteudo(recebido), dados);
+
+    QVERIFY(!sessao.get(QStringLiteral("P001261215001.0000"), recebido, dados.size() - 1));
+    QCOMPARE(sessao.failure(), platform::FtpFailure::TooLarge);
+    QVERIFY2(sessao.errorText().contains(QStringLiteral("P001261215001.0000")) &&
+                 sessao.errorText().contains(QString::number(dados.size())),
+             qPrintable(sessao.errorText()));
+    QVERIFY(!QFile::exists(recebido));
+
+    QVERIFY(QDir(servidor.root()).mkpath(pasta + "/P001261215002.0000"));
+    QVERIFY(!sessao.get(QStringLiteral("P001261215002.0000"), recebido, 1 << 20));
+    QCOMPARE(sessao.failure(), platform::FtpFailure::NotPlainFile);
+    QVERIFY(!sessao.get(QStringLiteral("P001261215003.0000"), recebido, 1 << 20));
+    QCOMPARE(sessao.failure(), platform::FtpFailure::NotPlainFile);
+    QVERIFY(!QFile::exists(recebido));
+
+    // A local folder that cannot take the file is no fault of the network.
+    QVERIFY(!sessao.get(QStringLiteral("P001261215001.0000"), local.filePath(QStringLiteral("nao/existe")), 1 << 20));
+    QCOMPARE(sessao.failure(), platform::FtpFailure::Local);
+
+    // The server's English goes after the Portuguese, and the accents stay.
+    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), pasta);
+    QVERIFY(!semServidor.connect());
+    QCOMPARE(semServidor.failure(), platform::FtpFailure::Connection);
+    QVERIFY2(semServidor.errorText().startsWith(QStringLiteral("Conexão com o servidor")), qPrintable(semServidor.errorText()));
+    QVERIFY(!semServidor.errorText().contains(QStringLiteral("Ã")));
+}
+
+// The folder is "/" + PATH from the server's root; an account set up with
+// it under its login folder keeps working, and says so.
+void TstAreaTroca::ftpPastaDaRaiz()
+{
+    TestFaultFtp &servidor = TestFaultFtp::shared();
+    const QString daRaiz = servidor.newFolder(QStringLiteral("raiz"));
+    grava(QDir(servidor.root()).filePath(daRaiz + "/P001261215001.0000"), "1\n");
+    platform::FtpSession raiz(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), daRaiz);
+    QVERIFY2(raiz.connect(), qPrintable(raiz.errorText()));
+    QVERIFY(!raiz.folderFromLogin());
+    QCOMPARE(*raiz.list(), QStringList{QStringLiteral("P001261215001.0000")});
+
+    const QString daCasa = servidor.newFolder(QStringLiteral("casa"), QStringLiteral("casa"));
+    grava(QDir(servidor.root()).filePath("casa/" + daCasa + "/P001261215002.0000"), "2\n");
+    platform::FtpSession casa(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), daCasa);
+    QVERIFY2(casa.connect(), qPrintable(casa.errorText()));
+    QVERIFY(casa.folderFromLogin());
+    QCOMPARE(*casa.list(), QStringList{QStringLiteral("P001261215002.0000")});
+    QTemporaryDir local;
+    QVERIFY2(casa.get(QStringLiteral("P001261215002.0000"), local.filePath(QStringLiteral("x")), 10), qPrintable(casa.errorText()));
+    QCOMPARE(conteudo(local.filePath(QStringLiteral("x"))), QByteArray("2\n"));
+
+    platform::FtpSession nenhuma(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), QStringLiteral("nao_existe"));
+    QVERIFY(!nenhuma.connect());
+    QCOMPARE(nenhuma.failure(), platform::FtpFailure::Refused);
+}
+
+// A file put again under a name already there replaces it, also where the
+// server refuses to rename onto an existing name.
+void TstAreaTroca::ftpRenomeiaSobreExistente()
+{
+    TestFaultFtp &servidor = TestFaultFtp::shared();
+    const QString pasta = servidor.newFolder(QStringLiteral("rnto"));
+    const QDir area(QDir(servidor.root()).filePath(pasta));
+    grava(area.filePath(QStringLiteral("Conf0010000153.0012")), "antigo\n");
+    QTemporaryDir local;
+    grava(local.filePath(QStringLiteral("novo")), "novo\n");
+    platform::FtpSession sessao(servidor.hostPort(), QStringLiteral("rnto"), TestFaultFtp::password(), pasta);
+    QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
+    QVERIFY2(sessao.put(local.filePath(QStringLiteral("novo")), QStringLiteral("Conf0010000153.0012")), qPrintable(sessao.errorText()));
+    QCOMPARE(conteudo(area.filePath(QStringLiteral("Conf0010000153.0012"))), QByteArray("novo\n"));
+    QCOMPARE(area.entryList(QDir::Files), QStringList{QStringLiteral("Conf0010000153.0012")});
+}
+
+void TstAreaTroca::nomesTemporarios()
+{
+    const QDateTime feito(QDate(2026, 12, 15), QTime(23, 59, 58), QTimeZone::utc());
+    const QString nome = platform::FtpSession::temporaryName(QStringLiteral("P001261215001.0000"), feito, 4321);
+    QCOMPARE(nome, QStringLiteral("TMP20261215235958-4321-P001261215001.0000"));
+    QCOMPARE(MomentoTemporario(nome), std::optional<QDateTime>(feito));
+    QVERIFY(NomeCasaMascara(nome, kMascaraTemporarios));
+    for (const char *outro :
+         {"TMP4321-P001261215001.0000", "TMP20261315235958-1-P001261215001.0000", "TMP20261215235958-1-", "P001261215001.0000"})
+        QVERIFY2(!MomentoTemporario(QString::fromLatin1(outro)), outro);
+}
+
+void TstAreaTroca::textoFalha_data()
+{
+    QTest::addColumn<platform::FtpFailure>("falha");
+    QTest::addColumn<bool>("culpaInternet");
+    QTest::newRow("connection") << platform::FtpFailure::Connection << true;
+    QTest::newRow("refused") << platform::FtpFailure::Refused << false;
+    QTest::newRow("local disk") << platform::FtpFailure::Local << false;
+    QTest::newRow("not a file") << platform::FtpFailure::NotPlainFile << false;
+}
+
+void TstAreaTroca::textoFalha()
+{
+    QFETCH(platform::FtpFailure, falha);
+    QFETCH(bool, culpaInternet);
+    const QString texto = TextoFalhaTroca(kFalhaRecepcao, QStringLiteral("motivo"), QStringLiteral("contato"), falha);
+    QVERIFY(texto.startsWith(kFalhaRecepcao + QStringLiteral("\rmotivo\r")));
+    QCOMPARE(texto.contains(QStringLiteral("Internet")), culpaInternet);
+    QVERIFY(texto.endsWith(QStringLiteral("Suporte Técnico: contato")));
 }
 
 VEXA_TEST_MAIN(TstAreaTroca)

@@ -70,6 +70,20 @@ start_ftp() {
   wait_for_port "$port" 20 || { echo "FTP server did not start, see $dir/ftp.log" >&2; return 1; }
 }
 
+# start_faultftp FOLDER: an FTP server whose root is FOLDER/root and whose
+# users misbehave as real servers do, one way each (see faultftp.py).
+start_faultftp() {
+  local dir=$1
+  mkdir -p "$dir/root"
+  dir=$(cd "$dir" && pwd)
+  if server_running "$dir"; then return 0; fi
+  local port; port=$(port_for "$dir")
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/faultftp.py" 127.0.0.1 "$port" "$dir/root" >"$dir/ftp.log" 2>&1 &
+  echo $! >"$dir/pid"
+  echo "$port" >"$dir/port"
+  wait_for_port "$port" 20 || { echo "fault FTP server did not start, see $dir/ftp.log" >&2; return 1; }
+}
+
 # start_timepage FOLDER: an HTTP server whose index.html carries the current
 # date and time between the "***Data:" and "***Hora:" markers.
 start_timepage() {
