@@ -33,7 +33,9 @@ struct ResultadoLimpeza {
 
 // The clean-up run without a window: files distributed for every associate
 // (".0000") whose date is at least DIAS days before the time page's date are
-// deleted from the exchange area; nothing else is ever listed.
+// deleted from the exchange area, unless an offer they carry is still open
+// by the time page (its deadline not yet passed); nothing else is ever
+// listed. Files the send log does not know go by their date alone.
 class LimpezaTroca {
 public:
     explicit LimpezaTroca(TDMP &dmp) : dmp_(dmp) {}
