@@ -132,6 +132,18 @@ private slots:
                  QStringLiteral("AN") + QString::number(confirmacao(153, 7, {103}).size()));
     }
 
+    // Sent in ASCII mode: lines ending CR LF load as the store wrote them.
+    void confirmacaoEmCrLf()
+    {
+        const QByteArray crlf = confirmacao(153, 3, {101, 102}).replace("\n", "\r\n");
+        grava(nome(153, 3), crlf);
+        const ResultadoConfCent r = recebe();
+        QVERIFY2(r.recusados.isEmpty(), qPrintable(r.recusados.join(u'\n')));
+        QCOMPARE(r.carregados, 1);
+        QCOMPARE(linhas(), QStringLiteral("3:2:10"));
+        QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + banco->inst.filial())), QStringList());
+    }
+
     // Its removal failed at the last run: removed now, never loaded again.
     void jaCarregadoSoRemove()
     {
