@@ -106,6 +106,7 @@ int main(int argc, char **argv)
     });
 
     // The second floor: one curl for every fetch, one mariadb session for every load.
+    double buscaSessao = 0;
     const double chaoSessao = segundos([&] {
         QStringList busca{QStringLiteral("-s")};
         QByteArray cargas;
@@ -114,7 +115,7 @@ int main(int argc, char **argv)
             busca << QStringLiteral("-o") << local << QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome);
             cargas += "LOAD DATA LOCAL INFILE '" + local.toUtf8() + "' INTO TABLE pedconf_sessao CHARACTER SET utf8mb4;\n";
         }
-        QProcess::execute(QStringLiteral("curl"), busca);
+        buscaSessao = segundos([&] { QProcess::execute(QStringLiteral("curl"), busca); });
         QProcess mariadb;
         mariadb.start(QStringLiteral("mariadb"), {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + porta, QStringLiteral("-uroot"),
                                                   QStringLiteral("--local-infile=1"), inst.database()});
@@ -155,7 +156,8 @@ int main(int argc, char **argv)
     std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, conta("pedconf_piso"));
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", tempo / chao);
     Resumo("central receives confirmations (FTP + load)", tempo, chao, 1.2);
-    std::printf("floor (one curl, one mariadb session) %7.2f s   %lld rows\n", chaoSessao, conta("pedconf_sessao"));
+    std::printf("floor (one curl, one mariadb session) %7.2f s   %lld rows (fetching %.2f s)\n", chaoSessao, conta("pedconf_sessao"),
+                buscaSessao);
     std::printf("ratio program/floor     %7.2f   (goal 1.30)\n", tempo / chaoSessao);
     Resumo("central receives confirmations, floor of one session each (FTP + load)", tempo, chaoSessao, 1.3);
     std::printf("progress                %d updates, %s\n", avisos, semprePraFrente ? "always forward" : "went back");

@@ -52,16 +52,16 @@ QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, cons
     if (nome.codass == 0)
         return QStringLiteral("o nome não traz o número de um associado");
     do {
-        const QString linha = QString::number(linhas.lidas());
+        const auto linha = [&] { return QString::number(linhas.lidas()); };
         if (l.campos.size() != kColunas)
-            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha).arg(l.campos.size()).arg(kColunas);
+            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha()).arg(l.campos.size()).arg(kColunas);
         if (inteiro(l.campos[kColunaNroPed]) != nome.nroPed)
             return QStringLiteral("a linha %1 traz o pedido %2, e o nome do arquivo, o pedido %3")
-                .arg(linha, QString::fromLatin1(l.campos[kColunaNroPed].left(20)))
+                .arg(linha(), QString::fromLatin1(l.campos[kColunaNroPed].left(20)))
                 .arg(nome.nroPed);
         if (inteiro(l.campos[kColunaCodAss]) != nome.codass)
             return QStringLiteral("a linha %1 traz o associado %2, e o nome do arquivo, o associado %3")
-                .arg(linha, QString::fromLatin1(l.campos[kColunaCodAss].left(20)))
+                .arg(linha(), QString::fromLatin1(l.campos[kColunaCodAss].left(20)))
                 .arg(nome.codass);
     } while (linhas.proxima(l));
     if (linhas.erro())
@@ -95,15 +95,15 @@ QString ConfereComPedido(TDMP &dmp, LeitorLinhasTroca &linhas, int nroPed)
     QSet<long long> vistos;
     for (LinhaTroca l; linhas.proxima(l);) {
         const QList<QByteArray> &c = l.campos;
-        const QString linha = QString::number(linhas.lidas());
+        const auto linha = [&] { return QString::number(linhas.lidas()); };
         if (inteiro(c[kColunaCodFor]) != fornecedor)
             return QStringLiteral("a linha %1 traz o fornecedor %2, e o pedido é do fornecedor %3")
-                .arg(linha, QString::fromLatin1(c[kColunaCodFor].left(20)))
+                .arg(linha(), QString::fromLatin1(c[kColunaCodFor].left(20)))
                 .arg(fornecedor);
         const std::optional<long long> produto = inteiro(c[kColunaCodPro]);
         if (!produto || !itens.contains(*produto))
             return QStringLiteral("a linha %1 traz o produto %2, que não é do pedido %3")
-                .arg(linha, QString::fromLatin1(c[kColunaCodPro].left(20)))
+                .arg(linha(), QString::fromLatin1(c[kColunaCodPro].left(20)))
                 .arg(nroPed);
         if (vistos.contains(*produto))
             return QStringLiteral("o produto %1 aparece mais de uma vez").arg(*produto);

@@ -259,25 +259,19 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         try {
             platform::Transaction unidade(conexao);
             q.close();
-            q.setSql(QStringLiteral("Insert Into pedarq (DATA, CODASS, SEQUENCIA, ARQUIVO) VALUES (:dData, :nCodAss, :nSeq, :cNome)"));
-            q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
-            q.param(QStringLiteral("nCodAss")).setInteger(alvo.associado);
-            q.param(QStringLiteral("nSeq")).setInteger(numeroPedidos);
-            q.param(QStringLiteral("cNome")).setText(nomePedidos);
-            q.execSql();
-            q.setSql(QStringLiteral("Insert Into pedarqped (ARQUIVO, NROPED) VALUES ") + linhasArquivo(nomePedidos, alvo.pedidos));
-            q.execSql();
-            if (numeroObservacoes >= 0) {
+            const auto registraNome = [&](const QString &nome, int numero, const QList<int> &pedidosDoNome) {
                 q.setSql(QStringLiteral("Insert Into pedarq (DATA, CODASS, SEQUENCIA, ARQUIVO) VALUES (:dData, :nCodAss, :nSeq, :cNome)"));
                 q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
                 q.param(QStringLiteral("nCodAss")).setInteger(alvo.associado);
-                q.param(QStringLiteral("nSeq")).setInteger(numeroObservacoes);
-                q.param(QStringLiteral("cNome")).setText(nomeObservacoes);
+                q.param(QStringLiteral("nSeq")).setInteger(numero);
+                q.param(QStringLiteral("cNome")).setText(nome);
                 q.execSql();
-                q.setSql(QStringLiteral("Insert Into pedarqped (ARQUIVO, NROPED) VALUES ") +
-                         linhasArquivo(nomeObservacoes, alvo.comObservacao));
+                q.setSql(QStringLiteral("Insert Into pedarqped (ARQUIVO, NROPED) VALUES ") + linhasArquivo(nome, pedidosDoNome));
                 q.execSql();
-            }
+            };
+            registraNome(nomePedidos, numeroPedidos, alvo.pedidos);
+            if (numeroObservacoes >= 0)
+                registraNome(nomeObservacoes, numeroObservacoes, alvo.comObservacao);
             q.setSql(QStringLiteral("Update genpar Set SEQUENCIA=:nSequencia"));
             q.param(QStringLiteral("nSequencia")).setInteger(AvancaSequencia(numeroObservacoes >= 0 ? numeroObservacoes : numeroPedidos));
             q.execSql();

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QSaveFile>
+#include <cstring>
 
 QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor)
 {
@@ -65,10 +66,24 @@ bool LeitorLinhasTroca::proxima(LinhaTroca &linha)
     linha.bruta.clear();
     linha.campos.clear();
     QByteArray campo;
-    int c = le();
-    if (c < 0)
+    if (espia() < 0)
         return false;
-    for (; c >= 0; c = le()) {
+    while (true) {
+        // The plain run up to the next character that means something, in one go.
+        if (espia() < 0)
+            break;
+        const char *d = bloco_.constData();
+        const qsizetype n = bloco_.size();
+        qsizetype i = pos_;
+        while (i < n && d[i] != '\n' && d[i] != '\t' && d[i] != '\\' && d[i] != '\r')
+            ++i;
+        if (i > pos_) {
+            campo.append(d + pos_, i - pos_);
+            linha.bruta.append(d + pos_, i - pos_);
+            pos_ = i;
+            continue;
+        }
+        const int c = le();
         if (c == '\n') {
             linha.campos << campo;
             ++lidas_;
@@ -77,11 +92,11 @@ bool LeitorLinhasTroca::proxima(LinhaTroca &linha)
         linha.bruta += static_cast<char>(c);
         if (c == '\\') {
             campo += static_cast<char>(c);
-            const int d = le();
-            if (d < 0)
+            const int e = le();
+            if (e < 0)
                 break;
-            linha.bruta += static_cast<char>(d);
-            campo += static_cast<char>(d);
+            linha.bruta += static_cast<char>(e);
+            campo += static_cast<char>(e);
         } else if (c == '\t') {
             linha.campos << campo;
             campo.clear();
@@ -123,12 +138,12 @@ ExameArquivoTroca ExaminaArquivoTroca(const QString &caminho)
             break;
         hash.addData(bloco);
         e.tamanho += bloco.size();
-        for (qsizetype i = 0; i < bloco.size(); ++i) {
-            if (bloco[i] == '\n') {
-                quebras = true;
-                if ((i > 0 ? bloco[i - 1] : anterior) != '\r')
-                    todasComCr = false;
-            }
+        const char *inicio = bloco.constData();
+        const char *fim = inicio + bloco.size();
+        for (const char *p = inicio; (p = static_cast<const char *>(std::memchr(p, '\n', fim - p))) != nullptr; ++p) {
+            quebras = true;
+            if ((p > inicio ? p[-1] : anterior) != '\r')
+                todasComCr = false;
         }
         anterior = bloco.back();
     }

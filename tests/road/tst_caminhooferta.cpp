@@ -133,7 +133,7 @@ void TstCaminhoOferta::initTestCase()
     for (Posto *p : {central.get(), loja1.get(), loja2.get()})
         parametros(*p, horaPagina());
     for (const char *t : {"pedcab", "pedite", "pedftp", "pedconf", "pedobs", "comfor", "genpro", "comprf", "auxent", "auxpgt", "auxtpg",
-                          "gentri", "genred", "auxdow", "pedarq"})
+                          "gentri", "genred", "auxdow", "pedarq", "pedarqped"})
         central->banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
     central->banco.run(QStringLiteral("Delete from cadass Where CODIGO<>0"));
     CarregaCatalogo(central->banco);
