@@ -3,8 +3,8 @@
 // run's own code path against vsftpd on loopback, beside the floor measured
 // in the same run: the same files fetched by the stock curl client and
 // loaded by the stock mariadb client, one process each, one file at a time.
-// A second floor: every file fetched by one curl process, all loaded in one
-// mariadb client session. Then the confirmation console opened over
+// A second floor: the same fetches, then all the loads in one mariadb
+// client session. Then the confirmation console opened over
 // everything received, beside its bare statements. Last, the peak memory of
 // receiving one confirmation of BIG lines.
 // usage: bench_confcent [CONFIRMATIONS=500] [LINES=2000] [BIG=300000]
@@ -105,17 +105,20 @@ int main(int argc, char **argv)
         }
     });
 
-    // The second floor: one curl for every fetch, one mariadb session for every load.
+    // The second floor: the fetches as above, then every load in one mariadb
+    // session. (One curl for all the fetches is no floor: with vsftpd it
+    // stalls between files.)
     double buscaSessao = 0;
     const double chaoSessao = segundos([&] {
-        QStringList busca{QStringLiteral("-s")};
         QByteArray cargas;
-        for (const QString &nome : nomes) {
-            const QString local = piso.filePath(nome);
-            busca << QStringLiteral("-o") << local << QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome);
-            cargas += "LOAD DATA LOCAL INFILE '" + local.toUtf8() + "' INTO TABLE pedconf_sessao CHARACTER SET utf8mb4;\n";
-        }
-        buscaSessao = segundos([&] { QProcess::execute(QStringLiteral("curl"), busca); });
+        buscaSessao = segundos([&] {
+            for (const QString &nome : nomes) {
+                const QString local = piso.filePath(nome);
+                QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), local,
+                                                           QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
+                cargas += "LOAD DATA LOCAL INFILE '" + local.toUtf8() + "' INTO TABLE pedconf_sessao CHARACTER SET utf8mb4;\n";
+            }
+        });
         QProcess mariadb;
         mariadb.start(QStringLiteral("mariadb"), {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + porta, QStringLiteral("-uroot"),
                                                   QStringLiteral("--local-infile=1"), inst.database()});
@@ -156,10 +159,9 @@ int main(int argc, char **argv)
     std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, conta("pedconf_piso"));
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", tempo / chao);
     Resumo("central receives confirmations (FTP + load)", tempo, chao, 1.2);
-    std::printf("floor (one curl, one mariadb session) %7.2f s   %lld rows (fetching %.2f s)\n", chaoSessao, conta("pedconf_sessao"),
-                buscaSessao);
+    std::printf("floor (one mariadb session) %7.2f s   %lld rows (fetching %.2f s)\n", chaoSessao, conta("pedconf_sessao"), buscaSessao);
     std::printf("ratio program/floor     %7.2f   (goal 1.30)\n", tempo / chaoSessao);
-    Resumo("central receives confirmations, floor of one session each (FTP + load)", tempo, chaoSessao, 1.3);
+    Resumo("central receives confirmations, floor of one mariadb session (FTP + load)", tempo, chaoSessao, 1.3);
     std::printf("progress                %d updates, %s\n", avisos, semprePraFrente ? "always forward" : "went back");
     std::printf("peak memory             %ld kB before, %ld kB at half, %ld kB after\n", memoriaAntes, memoriaMeio, memoriaDepois);
 
