@@ -121,8 +121,9 @@ int main(int argc, char **argv)
     ResultadoEnvio rObs;
     const double programaObs = segundos([&] { rObs = DistribuicaoPedidos(*dmp).executa(envio); });
     const int postosObs = static_cast<int>(QDir(ftp.raiz() + QStringLiteral("/troca")).entryList(QDir::Files).size()) - postos;
-    std::printf("with observations       %7.2f s   %s, %d more files in the area\n", programaObs,
-                rObs.situacao == ResultadoEnvio::Situacao::Enviado ? "sent" : qPrintable(rObs.mensagem + rObs.motivo), postosObs);
+    std::printf("with observations       %7.2f s   %s, %d more files in the area, %d connections renewed\n", programaObs,
+                rObs.situacao == ResultadoEnvio::Situacao::Enviado ? "sent" : qPrintable(rObs.mensagem + rObs.motivo), postosObs,
+                rObs.renovacoes);
     std::printf("floor (curl per file)   %7.2f s\n", pisoObs);
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", programaObs / pisoObs);
     Resumo("distribution with observations, stores chosen one by one (FTP)", programaObs, pisoObs, 1.2);
