@@ -20,6 +20,26 @@ long picoMemoriaKb()
     return uso.ru_maxrss;
 }
 
+// The high-water mark of the resident memory (VmHWM), which
+// ZeraPicoMemoria brings back to the present size.
+inline long picoMemoriaAtualKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+inline void ZeraPicoMemoria()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 bool esperaPorta(unsigned porta)
 {
     for (int i = 0; i < 100; ++i) {

@@ -3,9 +3,11 @@
 // run's own code path against vsftpd on loopback, beside the floor measured
 // in the same run: the same files fetched by the stock curl client and
 // loaded by the stock mariadb client, one process each, one file at a time.
-// Then the confirmation console opened over everything received, beside its
-// bare statements.
-// usage: bench_confcent [CONFIRMATIONS=500] [LINES=2000]
+// A second floor: the same fetches, then all the loads in one mariadb
+// client session. Then the confirmation console opened over
+// everything received, beside its bare statements. Last, the peak memory of
+// receiving one confirmation of BIG lines.
+// usage: bench_confcent [CONFIRMATIONS=500] [LINES=2000] [BIG=300000]
 #include "Resumo.h"
 #include "BancadaFtp.h"
 #include "Cifras.h"
@@ -24,12 +26,13 @@ using namespace bancada;
 
 namespace {
 
-QByteArray confirmacao(int associado, int linhas)
+QByteArray confirmacao(int associado, int linhas, const QByteArray &pedido = "153", int primeiro = 1)
 {
     QByteArray out;
     out.reserve(linhas * 200);
-    for (int p = 1; p <= linhas; ++p)
-        out += "153\t2026-12-10\t10\tFORNECEDOR TESTE LTDA\t1\tA VISTA\t30\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t2026-12-15\t17:00:00\t"
+    for (int p = primeiro; p < primeiro + linhas; ++p)
+        out += pedido +
+               "\t2026-12-10\t10\tFORNECEDOR TESTE LTDA\t1\tA VISTA\t30\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t2026-12-15\t17:00:00\t"
                "2026-12-20\t18:00:00\t" +
                QByteArray::number(p) + "\t7891234567890\tPRODUTO " + QByteArray::number(p) + "\t10.5\t15.9\t" + QByteArray::number(p % 7) +
                "\t0\tN\t\\N\t\\N\tN\t0\t" + QByteArray::number(associado) + "\n";
@@ -44,6 +47,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int quantas = argc > 1 ? QByteArray(argv[1]).toInt() : 500;
     const int linhas = argc > 2 ? QByteArray(argv[2]).toInt() : 2000;
+    const int grande = argc > 3 ? QByteArray(argv[3]).toInt() : 300000;
 
     Vsftpd ftp;
     if (!ftp.inicia()) {
@@ -79,6 +83,7 @@ int main(int argc, char **argv)
     c.run("Insert into cadass (CODIGO, NOME, ABREV) Select seq, CONCAT('ASSOCIADO ', seq), CONCAT('A', seq) from seq_1_to_" +
           QByteArray::number(quantas + 20));
     c.run("CREATE TABLE pedconf_piso LIKE pedconf");
+    c.run("CREATE TABLE pedconf_sessao LIKE pedconf");
     platform::Query q(c);
     q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH='troca', USER='anonymous', PASS=:s"));
     q.param(QStringLiteral("f")).setText(QStringLiteral("127.0.0.1:%1").arg(ftp.porta));
@@ -98,6 +103,31 @@ int main(int argc, char **argv)
                                QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE pedconf_piso CHARACTER SET utf8mb4").arg(local)});
             QFile::remove(local);
         }
+    });
+
+    // The second floor: the fetches as above, then every load in one mariadb
+    // session. (One curl for all the fetches is no floor: with vsftpd it
+    // stalls between files.)
+    double buscaSessao = 0;
+    const double chaoSessao = segundos([&] {
+        QByteArray cargas;
+        buscaSessao = segundos([&] {
+            for (const QString &nome : nomes) {
+                const QString local = piso.filePath(nome);
+                QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), local,
+                                                           QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
+                cargas += "LOAD DATA LOCAL INFILE '" + local.toUtf8() + "' INTO TABLE pedconf_sessao CHARACTER SET utf8mb4;\n";
+            }
+        });
+        QProcess mariadb;
+        mariadb.start(QStringLiteral("mariadb"), {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + porta, QStringLiteral("-uroot"),
+                                                  QStringLiteral("--local-infile=1"), inst.database()});
+        mariadb.waitForStarted(-1);
+        mariadb.write(cargas);
+        mariadb.closeWriteChannel();
+        mariadb.waitForFinished(-1);
+        for (const QString &nome : nomes)
+            QFile::remove(piso.filePath(nome));
     });
 
     // The program's run, its progress and memory watched as it goes.
@@ -129,12 +159,15 @@ int main(int argc, char **argv)
     std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, conta("pedconf_piso"));
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", tempo / chao);
     Resumo("central receives confirmations (FTP + load)", tempo, chao, 1.2);
+    std::printf("floor (one mariadb session) %7.2f s   %lld rows (fetching %.2f s)\n", chaoSessao, conta("pedconf_sessao"), buscaSessao);
+    std::printf("ratio program/floor     %7.2f   (goal 1.30)\n", tempo / chaoSessao);
+    Resumo("central receives confirmations, floor of one mariadb session (FTP + load)", tempo, chaoSessao, 1.3);
     std::printf("progress                %d updates, %s\n", avisos, semprePraFrente ? "always forward" : "went back");
     std::printf("peak memory             %ld kB before, %ld kB at half, %ld kB after\n", memoriaAntes, memoriaMeio, memoriaDepois);
 
     // The console over everything received: the header list of every
     // confirmation and the products of the first one.
-    c.run("Drop Table pedconf_piso");
+    c.run("Drop Table pedconf_piso, pedconf_sessao");
     TFormPedidosConfCent janela(*dmp, {});
     {
         const QSignalBlocker b(janela.ComboBoxPeriodo);
@@ -160,5 +193,30 @@ int main(int argc, char **argv)
     std::printf("bare statements         %7.3f s   %lld rows\n", nu, nus);
     std::printf("ratio console/bare      %7.2f   (goal 1.50)\n", console / nu);
     Resumo("confirmation console opens on them", console, nu, 1.5);
-    return r.carregados == quantas ? 0 : 1;
+
+    // One confirmation of BIG lines (offer 154): the peak from here on, the
+    // process's high-water mark reset first.
+    c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
+          "Values (154, '2026-12-10', 10, 1, 30, 1, 1, 'N', 0, 'S')");
+    c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) "
+          "Select 154, seq, seq, '7891234567890', CONCAT('PRODUTO ', seq), 10.5, 15.9, 'N' from seq_1_to_" +
+          QByteArray::number(grande));
+    c.run("Insert into pedftp (NROPED, CODASS) Values (154, 0)");
+    qint64 bytesGrande = 0;
+    {
+        QFile f(troca + QStringLiteral("/Conf0010000154.0001"));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        for (int feito = 0; feito < grande; feito += 10000)
+            bytesGrande += f.write(confirmacao(1, std::min(10000, grande - feito), "154", feito + 1));
+    }
+    ZeraPicoMemoria();
+    const long antesGrande = picoMemoriaAtualKb();
+    ResultadoConfCent rg;
+    const double tempoGrande = segundos([&] { rg = RecebimentoConfirmacoes(*dmp).executa(); });
+    std::printf("one confirmation of %d lines (%lld bytes): %.2f s, %d loaded, %d refused\n", grande, bytesGrande, tempoGrande,
+                rg.carregados, static_cast<int>(rg.recusados.size()));
+    std::printf("peak memory receiving it %ld MB (from %ld MB before; goal under 150 MB)\n", picoMemoriaAtualKb() / 1024,
+                antesGrande / 1024);
+    return r.carregados == quantas && rg.carregados == 1 ? 0 : 1;
 }

@@ -95,5 +95,38 @@ int main(int argc, char **argv)
     std::printf("ratio program/floor     %7.2f\n", programa / piso);
     Resumo("distribution to the stores (FTP)", programa, piso, 1.2);
     std::printf("peak memory             %ld kB before the run, %ld kB after\n", memoriaAntes, picoMemoriaKb());
-    return r.situacao == ResultadoEnvio::Situacao::Enviado ? 0 : 1;
+
+    // An offer with observations to the same stores, chosen one by one, the
+    // same day: two names per store. Its floor puts both files per store,
+    // one curl process per file.
+    c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO, OBS) "
+          "Values (154, '2026-12-01', 7, 1, 30, 1, 1, 'N', 0, 'N', 'Entrega em 48h.')");
+    c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Select 154, SEQUENCIA, "
+          "CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE from pedite Where NROPED=153");
+    const QString observacoes = local.filePath(QStringLiteral("Obs.0000"));
+    ExportaArquivoTroca(c, SqlArquivoObservacoes({154}).toUtf8(), observacoes);
+    const double pisoObs = segundos([&] {
+        for (int i = 1; i <= lojas; ++i)
+            for (const QString &f : {observacoes, arquivo})
+                QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), f,
+                                                           QStringLiteral("ftp://127.0.0.1:%1/troca/X%2%3.%4")
+                                                               .arg(ftp.porta)
+                                                               .arg(QFileInfo(f).baseName().left(1))
+                                                               .arg(i, 9, 10, QLatin1Char('0'))
+                                                               .arg(i, 4, 10, QLatin1Char('0'))});
+    });
+    for (const QString &n : QDir(ftp.raiz() + QStringLiteral("/troca")).entryList({QStringLiteral("X*")}))
+        QFile::remove(ftp.raiz() + QStringLiteral("/troca/") + n);
+    envio.pedidos = {154};
+    ResultadoEnvio rObs;
+    const double programaObs = segundos([&] { rObs = DistribuicaoPedidos(*dmp).executa(envio); });
+    const int postosObs = static_cast<int>(QDir(ftp.raiz() + QStringLiteral("/troca")).entryList(QDir::Files).size()) - postos;
+    std::printf("with observations       %7.2f s   %s, %d more files in the area, %d connections renewed\n", programaObs,
+                rObs.situacao == ResultadoEnvio::Situacao::Enviado ? "sent" : qPrintable(rObs.mensagem + rObs.motivo), postosObs,
+                rObs.renovacoes);
+    std::printf("floor (curl per file)   %7.2f s\n", pisoObs);
+    std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", programaObs / pisoObs);
+    Resumo("distribution with observations, stores chosen one by one (FTP)", programaObs, pisoObs, 1.2);
+    const bool enviados = r.situacao == ResultadoEnvio::Situacao::Enviado && rObs.situacao == ResultadoEnvio::Situacao::Enviado;
+    return enviados ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "LimpezaTroca.h"
 
 #include "troca/AreaTroca.h"
+#include "troca/PrazoPedido.h"
 #include "UDMPrincipal.h"
 #include "net/FtpSession.h"
 
@@ -67,10 +68,19 @@ ResultadoLimpeza LimpezaTroca::executa()
         const QStringList &nomes = listagem.nomes;
         if (listados)
             listados(nomes);
+        QStringList antigos;
+        for (const QString &nome : nomes)
+            if (ArquivoAntigo(nome, hora->data, dias))
+                antigos << nome;
+        // An offer still open keeps its files, however old their names.
+        const QHash<QString, QDateTime> prazos = PrazosArquivos(dmp_.ZeosConnection, antigos);
+        const QDateTime agora(hora->data, hora->hora);
         for (qsizetype i = 0; i < nomes.size(); ++i) {
             const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
             avisa(percentual, QStringLiteral(">>> Aguarde Executando...  %1%").arg(percentual));
             if (temporarios ? !TemporarioAntigo(nomes[i], *hora) : !ArquivoAntigo(nomes[i], hora->data, dias))
+                continue;
+            if (const auto prazo = prazos.constFind(nomes[i]); prazo != prazos.constEnd() && !(*prazo < agora))
                 continue;
             if (!sessao.remove(nomes[i])) {
                 r.situacao = S::FalhaExclusao;

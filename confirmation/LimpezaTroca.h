@@ -41,8 +41,10 @@ struct ResultadoLimpeza {
 
 // The clean-up run without a window: files distributed for every associate
 // (".0000") whose date is at least DIAS days before the time page's date are
-// deleted from the exchange area, and so are temporary names an interrupted
-// put left more than a day before; nothing else is ever listed.
+// deleted from the exchange area, unless an offer they carry is still open
+// by the time page (its deadline not yet passed); files the send log does
+// not know go by their date alone. Temporary names an interrupted put left
+// more than a day before go too; nothing else is ever listed.
 class LimpezaTroca {
 public:
     explicit LimpezaTroca(TDMP &dmp) : dmp_(dmp) {}

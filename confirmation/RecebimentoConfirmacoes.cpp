@@ -33,37 +33,43 @@ std::optional<long long> inteiro(const QByteArray &campo)
 // stays in the exchange area while it is still needed.
 struct CopiaLocal {
     QString caminho;
-    ~CopiaLocal() { QFile::remove(caminho); }
+    ~CopiaLocal()
+    {
+        if (!caminho.isEmpty())
+            QFile::remove(caminho);
+    }
 };
 
 }   // namespace
 
-QString ConfereArquivoConfirmacao(const QByteArray &conteudo, const QList<LinhaTroca> &linhas, const NomeConfirmacaoLido &nome)
+QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome)
 {
-    if (linhas.isEmpty())
+    LinhaTroca l;
+    if (!linhas.proxima(l))
         return QStringLiteral("o arquivo está vazio");
-    if (!conteudo.endsWith('\n'))
+    if (!completo)
         return QStringLiteral("o arquivo termina no meio de uma linha (chegou incompleto)");
     if (nome.codass == 0)
         return QStringLiteral("o nome não traz o número de um associado");
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const LinhaTroca &l = linhas[i];
-        const QString linha = QString::number(i + 1);
+    do {
+        const auto linha = [&] { return QString::number(linhas.lidas()); };
         if (l.campos.size() != kColunas)
-            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha).arg(l.campos.size()).arg(kColunas);
+            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha()).arg(l.campos.size()).arg(kColunas);
         if (inteiro(l.campos[kColunaNroPed]) != nome.nroPed)
             return QStringLiteral("a linha %1 traz o pedido %2, e o nome do arquivo, o pedido %3")
-                .arg(linha, QString::fromLatin1(l.campos[kColunaNroPed].left(20)))
+                .arg(linha(), QString::fromLatin1(l.campos[kColunaNroPed].left(20)))
                 .arg(nome.nroPed);
         if (inteiro(l.campos[kColunaCodAss]) != nome.codass)
             return QStringLiteral("a linha %1 traz o associado %2, e o nome do arquivo, o associado %3")
-                .arg(linha, QString::fromLatin1(l.campos[kColunaCodAss].left(20)))
+                .arg(linha(), QString::fromLatin1(l.campos[kColunaCodAss].left(20)))
                 .arg(nome.codass);
-    }
+    } while (linhas.proxima(l));
+    if (linhas.erro())
+        return QStringLiteral("o arquivo recebido não pôde ser lido");
     return {};
 }
 
-QString ConfereComPedido(TDMP &dmp, const QList<LinhaTroca> &linhas, int nroPed)
+QString ConfereComPedido(TDMP &dmp, LeitorLinhasTroca &linhas, int nroPed)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
@@ -87,22 +93,24 @@ QString ConfereComPedido(TDMP &dmp, const QList<LinhaTroca> &linhas, int nroPed)
         itens.insert(q.value().asInteger());
     q.close();
     QSet<long long> vistos;
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QList<QByteArray> &c = linhas[i].campos;
-        const QString linha = QString::number(i + 1);
+    for (LinhaTroca l; linhas.proxima(l);) {
+        const QList<QByteArray> &c = l.campos;
+        const auto linha = [&] { return QString::number(linhas.lidas()); };
         if (inteiro(c[kColunaCodFor]) != fornecedor)
             return QStringLiteral("a linha %1 traz o fornecedor %2, e o pedido é do fornecedor %3")
-                .arg(linha, QString::fromLatin1(c[kColunaCodFor].left(20)))
+                .arg(linha(), QString::fromLatin1(c[kColunaCodFor].left(20)))
                 .arg(fornecedor);
         const std::optional<long long> produto = inteiro(c[kColunaCodPro]);
         if (!produto || !itens.contains(*produto))
             return QStringLiteral("a linha %1 traz o produto %2, que não é do pedido %3")
-                .arg(linha, QString::fromLatin1(c[kColunaCodPro].left(20)))
+                .arg(linha(), QString::fromLatin1(c[kColunaCodPro].left(20)))
                 .arg(nroPed);
         if (vistos.contains(*produto))
             return QStringLiteral("o produto %1 aparece mais de uma vez").arg(*produto);
         vistos.insert(*produto);
     }
+    if (linhas.erro())
+        return QStringLiteral("o arquivo recebido não pôde ser lido");
     return {};
 }
 
@@ -136,15 +144,13 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         r.falha = sessao.failure();
         return false;
     }
-    QFile f(local.caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const ExameArquivoTroca exame = ExaminaArquivoTroca(local.caminho);
+    if (!exame.lido) {
         r.recusados << nome + QStringLiteral(": o arquivo recebido não pôde ser lido");
         return true;
     }
-    const QByteArray conteudo = f.readAll();
-    f.close();
-    const qint64 tamanho = conteudo.size();
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
+    const qint64 tamanho = exame.tamanho;
+    const QString &hash = exame.hash;
     const int nroPed = lido->nroPed;
     const int codass = lido->codass;
 
@@ -174,10 +180,21 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         substitui = true;
     }
 
-    const QList<LinhaTroca> linhas = LeLinhasTroca(conteudo);
-    QString recusa = ConfereArquivoConfirmacao(conteudo, linhas, *lido);
+    // Every check reads the file afresh, a line at a time.
+    const auto confere = [&](const auto &verifica) {
+        QFile f(local.caminho);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("o arquivo recebido não pôde ser lido");
+        LeitorLinhasTroca linhas(f, exame.crlf);
+        return verifica(linhas);
+    };
+    QString recusa = confere([&](LeitorLinhasTroca &l) { return ConfereArquivoConfirmacao(l, exame.completo, *lido); });
     if (recusa.isEmpty())
-        recusa = ConfereComPedido(dmp_, linhas, nroPed);
+        recusa = confere([&](LeitorLinhasTroca &l) { return ConfereComPedido(dmp_, l, nroPed); });
+    // A file that crossed in ASCII mode loads from a copy with plain line feeds.
+    const CopiaLocal carga{exame.crlf ? local.caminho + QStringLiteral(".carga") : QString()};
+    if (recusa.isEmpty() && exame.crlf && !CopiaSemCr(local.caminho, carga.caminho))
+        recusa = QStringLiteral("não foi possível gravar a cópia de carga %1").arg(carga.caminho);
     if (!recusa.isEmpty()) {
         r.recusados << nome + QStringLiteral(": ") + recusa;
         return true;
@@ -198,7 +215,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         const bool enviado = (substitui || manual) && ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass);
         if (substitui || manual)
             ApagaLinhasConfirmacao(dmp_, nroPed, codass);
-        CarregaArquivoTroca(dmp_.ZeosConnection, local.caminho, QStringLiteral("pedconf"));
+        CarregaArquivoTroca(dmp_.ZeosConnection, exame.crlf ? carga.caminho : local.caminho, QStringLiteral("pedconf"));
         if (!logado)
             RegistraRecebido(dmp_, nome, QDate::currentDate());
         GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash);

@@ -18,14 +18,15 @@ class FtpSession;
 
 // Checks a confirmation file against its own name before anything of it is
 // loaded: whole lines, thirty columns, and on every line the offer and the
-// associate the name claims (the name names the sender). Gives the reason
-// of a refusal, or an empty text.
-QString ConfereArquivoConfirmacao(const QByteArray &conteudo, const QList<LinhaTroca> &linhas, const NomeConfirmacaoLido &nome);
+// associate the name claims (the name names the sender). `completo`: the
+// file ends with a line feed. Gives the reason of a refusal, or an empty
+// text. Reads the lines one at a time.
+QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome);
 
 // Checks the lines against the central's own offer: it was sent, every
 // product is one of its items, the supplier is its supplier and no product
 // repeats. Gives the reason of a refusal, or an empty text.
-QString ConfereComPedido(TDMP &dmp, const QList<LinhaTroca> &linhas, int nroPed);
+QString ConfereComPedido(TDMP &dmp, LeitorLinhasTroca &linhas, int nroPed);
 
 struct ResultadoConfCent {
     enum class Situacao {

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -22,17 +24,28 @@ bool inteiro(const QByteArray &campo)
     return ok;
 }
 
-QByteArray leArquivo(const QString &caminho, bool *ok)
+// The lines of `origem` whose offer is not among `presentes`, each with a
+// plain line feed, written block by block into `destino`.
+bool gravaNovos(const QString &origem, bool semCr, const QSet<QByteArray> &presentes, const QString &destino)
 {
-    QFile f(caminho);
-    *ok = f.open(QIODevice::ReadOnly);
-    return *ok ? f.readAll() : QByteArray();
-}
-
-bool gravaArquivo(const QString &caminho, const QByteArray &conteudo)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size() && f.flush();
+    QFile in(origem);
+    QSaveFile out(destino);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    LeitorLinhasTroca linhas(in, semCr);
+    QByteArray bloco;
+    for (LinhaTroca l; linhas.proxima(l);) {
+        if (presentes.contains(QByteArray::number(l.campos.first().toLongLong())))
+            continue;
+        bloco += l.bruta;
+        bloco += '\n';
+        if (bloco.size() > (1 << 16)) {
+            if (out.write(bloco) != bloco.size())
+                return false;
+            bloco.clear();
+        }
+    }
+    return !linhas.erro() && out.write(bloco) == bloco.size() && out.commit();
 }
 
 struct Etapa {
@@ -45,11 +58,8 @@ struct Etapa {
 // The offers of the file this store already holds: a file received again
 // (the central sent it anew, or another station of the store received it)
 // must not double them nor touch the quantities already typed.
-QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QList<LinhaTroca> &linhas)
+QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QSet<QByteArray> &numeros)
 {
-    QSet<QByteArray> numeros;
-    for (const LinhaTroca &l : linhas)
-        numeros.insert(QByteArray::number(l.campos.first().toLongLong()));
     QSet<QByteArray> presentes;
     if (numeros.isEmpty())
         return presentes;
@@ -68,15 +78,13 @@ QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QList<L
 
 }   // namespace
 
-QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tipo)
+QString ConfereArquivoRecebido(LeitorLinhasTroca &linhas, TipoRecebido tipo, QSet<QByteArray> *numeros)
 {
-    if (linhas.isEmpty())
-        return QStringLiteral("o arquivo está vazio");
     const bool pedidos = tipo == TipoRecebido::PedidosTodos || tipo == TipoRecebido::PedidosLoja;
     const int colunas = pedidos ? kColunasPedconf : kColunasObservacoes;
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const LinhaTroca &l = linhas[i];
-        const QString linha = QString::number(i + 1);
+    LinhaTroca l;
+    while (linhas.proxima(l)) {
+        const QString linha = QString::number(linhas.lidas());
         if (l.campos.size() != colunas)
             return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha).arg(l.campos.size()).arg(colunas);
         if (!inteiro(l.campos.first()))
@@ -84,7 +92,13 @@ QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tip
         if (pedidos && l.campos.last() != "0")
             return QStringLiteral("a linha %1 traz o associado %2, e a central envia os pedidos com 0")
                 .arg(linha, QString::fromLatin1(l.campos.last()));
+        if (numeros)
+            numeros->insert(QByteArray::number(l.campos.first().toLongLong()));
     }
+    if (linhas.erro())
+        return QStringLiteral("o arquivo recebido não pôde ser lido");
+    if (linhas.lidas() == 0)
+        return QStringLiteral("o arquivo está vazio");
     return {};
 }
 
@@ -177,30 +191,35 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 r.falha = sessao.failure();
                 return r;
             }
-            bool lido = false;
-            const QByteArray conteudo = leArquivo(local, &lido);
-            const QList<LinhaTroca> linhas = LeLinhasTroca(conteudo);
-            QString recusa = lido ? ConfereArquivoRecebido(linhas, etapa.tipo) : QStringLiteral("o arquivo recebido não pôde ser lido");
+            const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
+            QSet<QByteArray> numeros;
+            QString recusa = QStringLiteral("o arquivo recebido não pôde ser lido");
+            if (QFile f(local); exame.lido && f.open(QIODevice::ReadOnly)) {
+                LeitorLinhasTroca linhas(f, exame.crlf);
+                recusa = ConfereArquivoRecebido(linhas, etapa.tipo, &numeros);
+            }
             if (recusa.isEmpty()) {
+                const QString carga = local + QStringLiteral(".carga");
+                // Gone whatever happens, a disk found full included.
+                struct Remove {
+                    QString c;
+                    ~Remove() { QFile::remove(c); }
+                } remove{carga};
                 try {
                     platform::Transaction unidade(dmp_.ZeosConnection);
-                    const QSet<QByteArray> presentes = pedidosJaRecebidos(dmp_, etapa.tabela, linhas);
-                    QByteArray novos;
-                    for (const LinhaTroca &l : linhas)
-                        if (!presentes.contains(QByteArray::number(l.campos.first().toLongLong())))
-                            novos += l.bruta + '\n';
-                    if (!novos.isEmpty()) {
-                        const QString carga = local + QStringLiteral(".carga");
-                        if (!gravaArquivo(carga, novos)) {
-                            QFile::remove(carga);
-                            throw ErroTroca(QStringLiteral("Não foi possível gravar %1.").arg(carga));
-                        }
-                        struct Remove {
-                            QString c;
-                            ~Remove() { QFile::remove(c); }
-                        } remove{carga};
-                        CarregaArquivoTroca(dmp_.ZeosConnection, carga, QLatin1String(etapa.tabela));
+                    const QSet<QByteArray> presentes = pedidosJaRecebidos(dmp_, etapa.tabela, numeros);
+                    // The file loads as it came unless some of its offers are
+                    // here already or its lines end in CR LF: then a copy of
+                    // the new lines only, with plain line feeds, written as read.
+                    QString carregar = local;
+                    if (!presentes.isEmpty() || exame.crlf) {
+                        if (!gravaNovos(local, exame.crlf, presentes, carga))
+                            throw ErroTroca(QStringLiteral("Não foi possível gravar %1: a pasta %2 está cheia ou não aceita gravação.")
+                                                .arg(QFileInfo(carga).fileName(), pasta));
+                        carregar = QFileInfo(carga).size() > 0 ? carga : QString();
                     }
+                    if (!carregar.isEmpty())
+                        CarregaArquivoTroca(dmp_.ZeosConnection, carregar, QLatin1String(etapa.tabela));
                     RegistraRecebido(dmp_, nome, QDate::currentDate());
                     unidade.commit();
                     ++r.carregados;

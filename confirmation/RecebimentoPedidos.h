@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,8 +19,9 @@ enum class TipoRecebido { PedidosTodos = 2, PedidosLoja = 3, ObservacoesTodos = 
 // the thirty columns of pedconf on every line, a whole offer number and
 // CODASS 0 (the central sends every offer unconfirmed); an observations file
 // has an offer number and its text. Gives the reason of a refusal, or an
-// empty text.
-QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tipo);
+// empty text. Reads the lines one at a time; the offer numbers met go into
+// `pedidos` when given.
+QString ConfereArquivoRecebido(LeitorLinhasTroca &linhas, TipoRecebido tipo, QSet<QByteArray> *pedidos = nullptr);
 
 struct ResultadoRecebimento {
     enum class Situacao { Concluido, FalhaConexao, FalhaRecepcao };

@@ -41,6 +41,16 @@ QList<int> inteiros(platform::Query &q, const QString &sql)
     return out;
 }
 
+// The rows of `pedarqped` for one name: (name, offer), the name is one the
+// program built.
+QString linhasArquivo(const QString &nome, const QList<int> &pedidos)
+{
+    QStringList linhas;
+    for (const int p : pedidos)
+        linhas << QStringLiteral("('%1', %2)").arg(nome).arg(p);
+    return linhas.join(QStringLiteral(", "));
+}
+
 // One target of the run: an associate (0 = all) and the offers it still lacks.
 struct Alvo {
     int associado = 0;
@@ -48,7 +58,11 @@ struct Alvo {
     QList<int> comObservacao;
     QString arquivoPedidos;
     QString arquivoObservacoes;
+    QList<int> numeros;   // offers first, then observations
 };
+
+// "sss" runs from 1 to 999.
+constexpr int kNumerosPorDia = 999;
 
 }   // namespace
 
@@ -148,29 +162,31 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         return recusa(envio.pedidos.size() == 1 ? QStringLiteral("Este Pedido já foi enviado para estes Associados!")
                                                 : QStringLiteral("Estes Pedidos já foram enviados para estes Associados!"));
 
-    // Numbers for every name of the run, skipping those already put on this
-    // date: a name is never put twice.
-    int precisa = 0;
-    for (const Alvo &a : alvos)
-        precisa += a.comObservacao.isEmpty() ? 1 : 2;
-    q.setSql(QStringLiteral("Select SEQUENCIA from pedarq Where DATA=:dData"));
+    // Numbers for every name of the run: the counter walks on from target to
+    // target, and skips only the numbers this target's extension has used on
+    // this date; names for different stores differ by extension already.
+    q.setSql(QStringLiteral("Select CODASS, SEQUENCIA from pedarq Where DATA=:dData"));
     q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
     q.open();
-    QSet<int> usados;
+    QHash<int, QSet<int>> usados;
     for (; !q.eof(); q.next())
-        usados.insert(static_cast<int>(q.value().asInteger()));
+        usados[static_cast<int>(q.field(0).asInteger())].insert(static_cast<int>(q.field(1).asInteger()));
     q.close();
-    QList<int> numeros;
     int numero = parametros.sequencia < 0 || parametros.sequencia > 999 ? 1 : parametros.sequencia;
-    for (int tentativa = 0; tentativa < 1000 && numeros.size() < precisa; ++tentativa, numero = AvancaSequencia(numero))
-        if (!usados.contains(numero) && !numeros.contains(numero))
-            numeros << numero;
-    if (numeros.size() < precisa)
-        return recusa(QStringLiteral("Não há números livres para os nomes dos arquivos de %1: este envio precisa de %2 "
-                                     "e restam %3 (são 999 por dia).\rNada foi enviado.")
-                          .arg(envio.servidor.dataTexto())
-                          .arg(precisa)
-                          .arg(numeros.size()));
+    for (Alvo &a : alvos) {
+        const int precisa = a.comObservacao.isEmpty() ? 1 : 2;
+        const QSet<int> &ja = usados[a.associado];
+        for (int tentativa = 0; tentativa < kNumerosPorDia && a.numeros.size() < precisa; ++tentativa, numero = AvancaSequencia(numero))
+            if (!ja.contains(numero))
+                a.numeros << numero;
+        if (a.numeros.size() < precisa)
+            return recusa(QStringLiteral("Não há números livres para os nomes dos arquivos de %1 com extensão .%2: este "
+                                         "envio precisa de %3 e restam %4 (são 999 por dia).\rNada foi enviado.")
+                              .arg(envio.servidor.dataTexto())
+                              .arg(a.associado, 4, 10, QLatin1Char('0'))
+                              .arg(precisa)
+                              .arg(a.numeros.size()));
+    }
 
     // The files, one pair per distinct set of offers (usually one for all
     // targets), in a work folder of this run's own.
@@ -219,15 +235,14 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         r.falha = falha;
         return r;
     };
-    qsizetype proximo = 0;
     for (size_t k = 0; k < alvos.size(); ++k) {
         const Alvo &alvo = alvos[k];
         if (progresso && !progresso(static_cast<int>(k * 100 / alvos.size())))
             return falhaEnvio(QStringLiteral("Envio interrompido."));
         if (!trava.mantida())
             return falhaEnvio(QStringLiteral("A conexão com o banco de dados foi refeita durante o envio."));
-        const int numeroPedidos = numeros[proximo++];
-        const int numeroObservacoes = alvo.comObservacao.isEmpty() ? -1 : numeros[proximo++];
+        const int numeroPedidos = alvo.numeros[0];
+        const int numeroObservacoes = alvo.comObservacao.isEmpty() ? -1 : alvo.numeros[1];
         const QString nomePedidos = NomeArquivoTroca(QStringLiteral("P001"), envio.servidor.data, numeroPedidos, alvo.associado);
         const QString nomeObservacoes =
             numeroObservacoes < 0 ? QString()
@@ -247,25 +262,33 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         try {
             platform::Transaction unidade(conexao);
             q.close();
-            q.setSql(QStringLiteral("Insert Into pedarq (DATA, SEQUENCIA, ARQUIVO) VALUES (:dData, :nSeq, :cNome)"));
-            q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
-            q.param(QStringLiteral("nSeq")).setInteger(numeroPedidos);
-            q.param(QStringLiteral("cNome")).setText(nomePedidos);
-            q.execSql();
-            if (numeroObservacoes >= 0) {
-                q.param(QStringLiteral("nSeq")).setInteger(numeroObservacoes);
-                q.param(QStringLiteral("cNome")).setText(nomeObservacoes);
+            const auto registraNome = [&](const QString &nome, int numero, const QList<int> &pedidosDoNome) {
+                q.setSql(QStringLiteral("Insert Into pedarq (DATA, CODASS, SEQUENCIA, ARQUIVO) VALUES (:dData, :nCodAss, :nSeq, :cNome)"));
+                q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
+                q.param(QStringLiteral("nCodAss")).setInteger(alvo.associado);
+                q.param(QStringLiteral("nSeq")).setInteger(numero);
+                q.param(QStringLiteral("cNome")).setText(nome);
                 q.execSql();
-            }
+                q.setSql(QStringLiteral("Insert Into pedarqped (ARQUIVO, NROPED) VALUES ") + linhasArquivo(nome, pedidosDoNome));
+                q.execSql();
+            };
+            registraNome(nomePedidos, numeroPedidos, alvo.pedidos);
+            if (numeroObservacoes >= 0)
+                registraNome(nomeObservacoes, numeroObservacoes, alvo.comObservacao);
             q.setSql(QStringLiteral("Update genpar Set SEQUENCIA=:nSequencia"));
             q.param(QStringLiteral("nSequencia")).setInteger(AvancaSequencia(numeroObservacoes >= 0 ? numeroObservacoes : numeroPedidos));
             q.execSql();
             QString linhas;
             for (const int p : alvo.pedidos)
-                linhas += QStringLiteral("%1(%2, %3, :DATA, :HORA)").arg(linhas.isEmpty() ? "" : ", ").arg(p).arg(alvo.associado);
-            q.setSql(QStringLiteral("Insert Into pedftp (NROPED, CODASS, DATA, HORA) VALUES ") + linhas);
+                linhas += QStringLiteral("%1(%2, %3, :DATA, :HORA, :DTVALID, :HRVALID)")
+                              .arg(linhas.isEmpty() ? "" : ", ")
+                              .arg(p)
+                              .arg(alvo.associado);
+            q.setSql(QStringLiteral("Insert Into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) VALUES ") + linhas);
             q.param(QStringLiteral("DATA")).setDate(envio.servidor.data);
             q.param(QStringLiteral("HORA")).setText(envio.servidor.horaTexto());
+            q.param(QStringLiteral("DTVALID")).setDate(envio.validade);
+            q.param(QStringLiteral("HRVALID")).setText(envio.horaValidade.toString(QStringLiteral("HH:mm:ss")));
             q.execSql();
             q.setSql(QStringLiteral("Update pedcab Set ENVIADO=\"S\" Where NROPED IN (%1)").arg(listaNumeros(alvo.pedidos)));
             q.execSql();

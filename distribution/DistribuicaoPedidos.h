@@ -41,7 +41,10 @@ struct ResultadoEnvio {
 // The distribution run without a window. Per target the observations file
 // (when an offer has observations) goes first and the offer file second; a
 // target is served when both are in, and only then, in one unit of work, its
-// names, the counter, the send log `pedftp` and ENVIADO are written. A
+// names with their offers, the counter, the send log `pedftp` with the
+// deadline, and ENVIADO are written. A day's numbers are unique per
+// extension: the counter walks on from target to target and skips only what
+// that target's extension used that day. A
 // target already served (by an earlier attempt, or by another station) is
 // left out. One run at a time per installation, under a named server lock.
 class DistribuicaoPedidos {

@@ -10,9 +10,13 @@ struct TabelaTroca {
 };
 
 const TabelaTroca kTabelas[] = {
-    {"pedarq", "CREATE TABLE pedarq (DATA date NOT NULL, SEQUENCIA int(3) NOT NULL, "
-               "ARQUIVO varchar(50) NOT NULL, PRIMARY KEY (DATA, SEQUENCIA)) ENGINE=InnoDB "
+    {"pedarq", "CREATE TABLE pedarq (DATA date NOT NULL, CODASS int(7) NOT NULL default 0, SEQUENCIA int(3) NOT NULL, "
+               "ARQUIVO varchar(50) NOT NULL, PRIMARY KEY (DATA, CODASS, SEQUENCIA)) ENGINE=InnoDB "
                "COMMENT=\"Arquivos enviados à área de troca\""},
+    // The offers each name put carries: a period run puts several in one file.
+    {"pedarqped", "CREATE TABLE pedarqped (ARQUIVO varchar(50) NOT NULL, NROPED int(7) NOT NULL, "
+                  "PRIMARY KEY (ARQUIVO, NROPED), KEY NROPED (NROPED)) ENGINE=InnoDB "
+                  "COMMENT=\"Pedidos de cada arquivo enviado\""},
     // ORIGEM "A" loaded from a file, "M" made by hand; ALTERADO "S" once the
     // central corrected, added to or deleted it.
     {"pedrec", "CREATE TABLE pedrec (NROPED int(7) NOT NULL, CODASS int(7) NOT NULL, ORIGEM char(1) NOT NULL default 'A', "
@@ -20,6 +24,26 @@ const TabelaTroca kTabelas[] = {
                "ALTERADO char(1) NOT NULL default 'N', DATA date default NULL, HORA time default NULL, "
                "PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB COMMENT=\"Confirmações recebidas na central\""},
 };
+
+bool temColuna(platform::Query &teste, const char *tabela, const char *coluna)
+{
+    teste.close();
+    teste.setSql(QStringLiteral("Show Fields from %1 Like \"%2\"").arg(QLatin1String(tabela), QLatin1String(coluna)));
+    teste.open();
+    const bool tem = !teste.isEmpty();
+    teste.close();
+    return tem;
+}
+
+void aplica(platform::Query &altera, const QStringList &comandos)
+{
+    for (const QString &sql : comandos) {
+        altera.close();
+        altera.setSql(sql);
+        altera.execSql();
+    }
+    altera.close();
+}
 
 }   // namespace
 
@@ -42,6 +66,18 @@ void CriaTabelasTroca(TDMP &dmp)
         altera.execSql();
         altera.close();
     }
+    platform::Query &teste = dmp.ZeosQuery1;
+    platform::Query &altera = dmp.ZeosQuery2;
+    // A day's numbers are unique per extension: names for different stores
+    // differ by it already. Older rows take the store from their name.
+    if (!temColuna(teste, "pedarq", "CODASS"))
+        aplica(altera, {QStringLiteral("ALTER TABLE pedarq ADD CODASS int(7) NOT NULL default 0 AFTER DATA, "
+                                       "DROP PRIMARY KEY, ADD PRIMARY KEY (DATA, CODASS, SEQUENCIA)"),
+                        QStringLiteral("Update pedarq Set CODASS=CAST(SUBSTRING_INDEX(ARQUIVO, '.', -1) AS UNSIGNED) "
+                                       "Where ARQUIVO REGEXP '\\\\.[0-9]{4}$'")});
+    // The deadline each send carried; sends before this column have none.
+    if (!temColuna(teste, "pedftp", "DTVALID"))
+        aplica(altera, {QStringLiteral("ALTER TABLE pedftp ADD DTVALID date default NULL, ADD HRVALID time default NULL")});
 }
 
 QStringList NomesTabelasTroca()

@@ -6,9 +6,12 @@ class TDMP;
 
 // Tables of the exchange that older databases lack, created when missing:
 // `pedarq`, the names the central has put into the exchange area, one per
-// date and number, so that no name is ever put twice; `pedrec`, the
+// date, store extension and number, so that no name is ever put twice;
+// `pedarqped`, the offers each of those names carries; `pedrec`, the
 // confirmations the central holds per offer and associate, with the size
 // and hash of the file each was loaded from (none for one made by hand) and
 // whether the central has changed it since.
+// Also brings older ones of them up: `pedarq` numbered per store, and the
+// deadline of each send in `pedftp` (NULL for sends made before).
 void CriaTabelasTroca(TDMP &dmp);
 QStringList NomesTabelasTroca();

@@ -1,5 +1,9 @@
 #include "troca/LinhasTroca.h"
 
+#include <QBuffer>
+#include <QSaveFile>
+#include <cstring>
+
 QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor)
 {
     if (!valor)
@@ -24,36 +28,158 @@ QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor)
     return out;
 }
 
-QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo)
+namespace {
+constexpr qint64 kBloco = 1 << 16;
+}
+
+int LeitorLinhasTroca::espia()
 {
-    QList<LinhaTroca> linhas;
-    LinhaTroca atual;
+    if (pos_ >= bloco_.size()) {
+        if (fim_)
+            return -1;
+        bloco_ = dispositivo_.read(kBloco);
+        pos_ = 0;
+        if (bloco_.isEmpty()) {
+            fim_ = true;
+            erro_ = dispositivo_.isOpen() && !dispositivo_.atEnd();
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(bloco_[pos_]);
+}
+
+int LeitorLinhasTroca::le()
+{
+    const int c = espia();
+    if (c < 0)
+        return c;
+    ++pos_;
+    if (c == '\r' && semCr_ && espia() == '\n') {
+        ++pos_;
+        return '\n';
+    }
+    return c;
+}
+
+bool LeitorLinhasTroca::proxima(LinhaTroca &linha)
+{
+    linha.bruta.clear();
+    linha.campos.clear();
     QByteArray campo;
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < conteudo.size(); ++i) {
-        const char c = conteudo[i];
-        if (c == '\\' && i + 1 < conteudo.size()) {
-            campo += c;
-            campo += conteudo[++i];
+    if (espia() < 0)
+        return false;
+    while (true) {
+        // The plain run up to the next character that means something, in one go.
+        if (espia() < 0)
+            break;
+        const char *d = bloco_.constData();
+        const qsizetype n = bloco_.size();
+        qsizetype i = pos_;
+        while (i < n && d[i] != '\n' && d[i] != '\t' && d[i] != '\\' && d[i] != '\r')
+            ++i;
+        if (i > pos_) {
+            campo.append(d + pos_, i - pos_);
+            linha.bruta.append(d + pos_, i - pos_);
+            pos_ = i;
+            continue;
+        }
+        const int c = le();
+        if (c == '\n') {
+            linha.campos << campo;
+            ++lidas_;
+            return true;
+        }
+        linha.bruta += static_cast<char>(c);
+        if (c == '\\') {
+            campo += static_cast<char>(c);
+            const int e = le();
+            if (e < 0)
+                break;
+            linha.bruta += static_cast<char>(e);
+            campo += static_cast<char>(e);
         } else if (c == '\t') {
-            atual.campos << campo;
+            linha.campos << campo;
             campo.clear();
-        } else if (c == '\n') {
-            atual.campos << campo;
-            atual.bruta = conteudo.mid(inicio, i - inicio);
-            linhas << atual;
-            atual = {};
-            campo.clear();
-            inicio = i + 1;
         } else {
-            campo += c;
+            campo += static_cast<char>(c);
         }
     }
     // A last line without its line feed: a file cut short.
-    if (inicio < conteudo.size()) {
-        atual.campos << campo;
-        atual.bruta = conteudo.mid(inicio);
-        linhas << atual;
-    }
+    linha.campos << campo;
+    ++lidas_;
+    return true;
+}
+
+QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo)
+{
+    QByteArray copia(conteudo);
+    QBuffer buffer(&copia);
+    buffer.open(QIODevice::ReadOnly);
+    LeitorLinhasTroca leitor(buffer);
+    QList<LinhaTroca> linhas;
+    for (LinhaTroca l; leitor.proxima(l);)
+        linhas << l;
     return linhas;
+}
+
+ExameArquivoTroca ExaminaArquivoTroca(const QString &caminho)
+{
+    ExameArquivoTroca e;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return e;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool quebras = false;
+    bool todasComCr = true;
+    char anterior = 0;
+    while (true) {
+        const QByteArray bloco = f.read(kBloco);
+        if (bloco.isEmpty())
+            break;
+        hash.addData(bloco);
+        e.tamanho += bloco.size();
+        const char *inicio = bloco.constData();
+        const char *fim = inicio + bloco.size();
+        for (const char *p = inicio; (p = static_cast<const char *>(std::memchr(p, '\n', fim - p))) != nullptr; ++p) {
+            quebras = true;
+            if ((p > inicio ? p[-1] : anterior) != '\r')
+                todasComCr = false;
+        }
+        anterior = bloco.back();
+    }
+    if (!f.atEnd())
+        return e;
+    e.lido = true;
+    e.hash = QString::fromLatin1(hash.result().toHex());
+    e.completo = anterior == '\n';
+    e.crlf = quebras && todasComCr;
+    return e;
+}
+
+bool CopiaSemCr(const QString &origem, const QString &destino)
+{
+    QFile in(origem);
+    QSaveFile out(destino);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    bool crPendente = false;
+    while (true) {
+        const QByteArray bloco = in.read(kBloco);
+        if (bloco.isEmpty())
+            break;
+        QByteArray saida;
+        saida.reserve(bloco.size() + 1);
+        for (const char c : bloco) {
+            if (crPendente && c != '\n')
+                saida += '\r';
+            crPendente = c == '\r';
+            if (!crPendente)
+                saida += c;
+        }
+        if (out.write(saida) != saida.size())
+            return false;
+    }
+    if (crPendente)
+        out.write("\r", 1);
+    return in.atEnd() && out.commit();
 }

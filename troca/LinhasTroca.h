@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QList>
 #include <optional>
 
@@ -41,3 +43,44 @@ struct LinhaTroca {
 
 // The lines of an exchange file in the server's text format.
 QList<LinhaTroca> LeLinhasTroca(const QByteArray &conteudo);
+
+// The lines of an exchange file read from a device in blocks, one at a
+// time: memory stays the same whatever the file's size. With `semCr`, each
+// "\r\n" reads as "\n" (a file that crossed in ASCII mode).
+class LeitorLinhasTroca {
+public:
+    explicit LeitorLinhasTroca(QIODevice &dispositivo, bool semCr = false) : dispositivo_(dispositivo), semCr_(semCr) {}
+
+    // The next line; false at the end of the file or on a read error.
+    bool proxima(LinhaTroca &linha);
+    bool erro() const { return erro_; }
+    qint64 lidas() const { return lidas_; }
+
+private:
+    int le();
+    int espia();
+
+    QIODevice &dispositivo_;
+    bool semCr_;
+    QByteArray bloco_;
+    qsizetype pos_ = 0;
+    bool fim_ = false;
+    bool erro_ = false;
+    qint64 lidas_ = 0;
+};
+
+// What one pass over a received file tells before its lines are read: its
+// size and SHA-256 (hex), whether its last line has its line feed, and
+// whether every line ends "\r\n".
+struct ExameArquivoTroca {
+    bool lido = false;
+    qint64 tamanho = 0;
+    QString hash;
+    bool completo = false;
+    bool crlf = false;
+};
+ExameArquivoTroca ExaminaArquivoTroca(const QString &caminho);
+
+// Copies `origem` to `destino` with each "\r\n" made "\n", in blocks,
+// flushed and checked; false (nothing left behind) when it cannot.
+bool CopiaSemCr(const QString &origem, const QString &destino);

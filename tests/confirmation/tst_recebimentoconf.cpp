@@ -132,6 +132,18 @@ private slots:
                  QStringLiteral("AN") + QString::number(confirmacao(153, 7, {103}).size()));
     }
 
+    // Sent in ASCII mode: lines ending CR LF load as the store wrote them.
+    void confirmacaoEmCrLf()
+    {
+        const QByteArray crlf = confirmacao(153, 3, {101, 102}).replace("\n", "\r\n");
+        grava(nome(153, 3), crlf);
+        const ResultadoConfCent r = recebe();
+        QVERIFY2(r.recusados.isEmpty(), qPrintable(r.recusados.join(u'\n')));
+        QCOMPARE(r.carregados, 1);
+        QCOMPARE(linhas(), QStringLiteral("3:2:10"));
+        QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + banco->inst.filial())), QStringList());
+    }
+
     // Its removal failed at the last run: removed now, never loaded again.
     void jaCarregadoSoRemove()
     {
@@ -398,6 +410,37 @@ private slots:
         const ResultadoLimpeza r = LimpezaTroca(*banco->dmp).executa();
         QCOMPARE(r.situacao, ResultadoLimpeza::Situacao::Concluido);
         QCOMPARE(arquivos(pasta), ficam);
+    }
+
+    // An offer still open keeps its files whatever their date; a file the
+    // send log does not know goes by its date, as before.
+    void limpezaRespeitaPrazo()
+    {
+        for (const char *t : {"pedftp", "pedarqped"})
+            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+        for (const char *n : {"P001261210001.0000", "M001261210002.0000", "P001261211003.0000", "P001261212004.0000", "P001261212005.0000",
+                              "P001261212006.0000"})
+            grava(QLatin1String(n), "x\n");
+        banco->run(QStringLiteral(
+            "Insert Into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) Values "
+            "(153, 0, '2026-12-10', '10:00:00', '2026-12-20', '18:00:00'), (154, 0, '2026-12-11', '10:00:00', '2026-12-14', "
+            "'18:00:00'), (155, 0, '2026-12-12', '10:00:00', '2026-12-15', '10:30:00'), (156, 0, '2026-12-12', '10:00:00', NULL, NULL)"));
+        banco->run(QStringLiteral("Insert Into pedarqped (ARQUIVO, NROPED) Values ('P001261210001.0000', 153), "
+                                  "('M001261210002.0000', 153), ('P001261211003.0000', 154), ('P001261212004.0000', 155), "
+                                  "('P001261212005.0000', 154), ('P001261212005.0000', 155), ('P001261212006.0000', 156)"));
+        banco->run(QStringLiteral("Update genpar Set DIAS=3, URLHORA='%1'")
+                       .arg(TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("10:00:00N"))));
+        ResultadoLimpeza r = LimpezaTroca(*banco->dmp).executa();
+        QCOMPARE(r.situacao, ResultadoLimpeza::Situacao::Concluido);
+        // 153 runs to the 20th; 155 to 10:30 today, also in a file with 154.
+        QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("M001261210002.0000"), QStringLiteral("P001261210001.0000"),
+                                               QStringLiteral("P001261212004.0000"), QStringLiteral("P001261212005.0000")}));
+        // Half an hour later 155 is closed; 153 is still open.
+        banco->run(QStringLiteral("Update genpar Set URLHORA='%1'")
+                       .arg(TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("10:31:00N"))));
+        r = LimpezaTroca(*banco->dmp).executa();
+        QCOMPARE(r.situacao, ResultadoLimpeza::Situacao::Concluido);
+        QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("M001261210002.0000"), QStringLiteral("P001261210001.0000")}));
     }
 
     void limpezaSemPaginaDeHora()

@@ -157,6 +157,26 @@ private slots:
                  QStringLiteral("40:3:5,46:1:0"));
     }
 
+    // A file that crossed in ASCII mode: every line ends CR LF, a line feed
+    // inside an observation too. It loads as sent, and no copy stays behind,
+    // also when part of it is here already.
+    void arquivoEmCrLf()
+    {
+        grava(pasta + "/P001261215001.0000", oferta(40, 2));
+        RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        grava(pasta + "/P001261216001.0000", QByteArray(oferta(40, 2) + oferta(47, 3)).replace("\n", "\r\n"));
+        grava(pasta + "/M001261216002.0000", "47\tEntrega em 48h.\\\r\nPagamento\\\tà vista\r\n");
+        const ResultadoRecebimento res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        QVERIFY2(res.recusados.isEmpty(), qPrintable(res.recusados.join(u'\n')));
+        QCOMPARE(res.carregados, 2);
+        QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*), ':', SUM(CODASS), ':', MAX(LENGTH(SITUACAO))) "
+                                                "from pedconf Group By NROPED")),
+                 QStringLiteral("40:2:0:1,47:3:0:1"));
+        QCOMPARE(banco->valor(QStringLiteral("Select OBS from pedobs Where NROPED=47")),
+                 QStringLiteral("Entrega em 48h.\nPagamento\tà vista"));
+        QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + filial())), QStringList());
+    }
+
     // An update archive comes first and alone.
     void atualizacaoPrimeiro()
     {

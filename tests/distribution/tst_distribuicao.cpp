@@ -3,6 +3,7 @@
 #include "DadosPedidos.h"
 #include "DistribuicaoPedidos.h"
 #include "troca/ArquivoTroca.h"
+#include "troca/PrazoPedido.h"
 #include "Cifras.h"
 #include "TestMain.h"
 
@@ -37,6 +38,9 @@ private slots:
     void servidorParadoNoMeio();
     void pedidoSemLinhasRecusado();
     void semNumerosLivres();
+    void numerosPorLojaEscolhida();
+    void registroDoEnvio();
+    void prazoDoPedido();
     void outraEstacaoDistribuindo();
 
 private:
@@ -207,18 +211,86 @@ void TstDistribuicao::pedidoSemLinhasRecusado()
 void TstDistribuicao::semNumerosLivres()
 {
     const QString pasta = apontaPara(TestFtp::shared(), 1);
-    // 998 of the 999 numbers of the day are taken; 999 is free, then 1 again.
-    banco->run(QStringLiteral("Insert Into pedarq (DATA, SEQUENCIA, ARQUIVO) Select '2026-12-15', seq, "
+    // 998 of store 1's 999 numbers of the day are taken; 999 is free, then 1 again.
+    banco->run(QStringLiteral("Insert Into pedarq (DATA, CODASS, SEQUENCIA, ARQUIVO) Select '2026-12-15', 1, seq, "
                               "CONCAT('X', seq) from seq_1_to_998"));
     DistribuicaoPedidos d(*banco->dmp);
-    ResultadoEnvio r = d.executa(envio({153}, {1}));   // offer and observations: two names
+    ResultadoEnvio r = d.executa(envio({153}, {1, 2}));   // offer and observations: two names each
     QCOMPARE(r.situacao, ResultadoEnvio::Situacao::Recusado);
     QVERIFY(r.mensagem.contains(QStringLiteral("15/12/26")));
+    QVERIFY2(r.mensagem.contains(QStringLiteral(".0001")), qPrintable(r.mensagem));
     QVERIFY(arquivos(pasta).isEmpty());
+    // Store 2's numbers are its own.
+    r = d.executa(envio({153}, {2}));
+    QCOMPARE(r.situacao, ResultadoEnvio::Situacao::Enviado);
+    QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("M001261215002.0002"), QStringLiteral("P001261215001.0002")}));
     r = d.executa(envio({154}, {1}));
     QCOMPARE(r.situacao, ResultadoEnvio::Situacao::Enviado);
-    QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("P001261215999.0001")}));
+    QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("M001261215002.0002"), QStringLiteral("P001261215001.0002"),
+                                           QStringLiteral("P001261215999.0001")}));
     QCOMPARE(banco->valor(QStringLiteral("Select SEQUENCIA from genpar")), QStringLiteral("1"));
+}
+
+// An offer with observations to 500 stores chosen one by one, then to 300
+// more the same day: 1,600 names, every store its pair, none put twice.
+void TstDistribuicao::numerosPorLojaEscolhida()
+{
+    const QString pasta = apontaPara(TestFtp::shared(), 1);
+    banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Select seq, CONCAT('LOJA ', seq), CONCAT('L', seq) "
+                              "from seq_5_to_800"));
+    QList<int> primeiras, outras;
+    for (int a = 1; a <= 800; ++a)
+        (a <= 500 ? primeiras : outras) << a;
+    DistribuicaoPedidos d(*banco->dmp);
+    ResultadoEnvio r = d.executa(envio({153}, primeiras));
+    QCOMPARE(r.situacao, ResultadoEnvio::Situacao::Enviado);
+    QCOMPARE(r.servidos, 500);
+    r = d.executa(envio({153}, outras));
+    QCOMPARE(r.situacao, ResultadoEnvio::Situacao::Enviado);
+    QCOMPARE(r.servidos, 300);
+
+    const QStringList nomes = arquivos(pasta);
+    QCOMPARE(nomes.size(), 1600);
+    QHash<QString, QStringList> porLoja;
+    for (const QString &n : nomes)
+        porLoja[n.section(u'.', 1)] << n.left(4);
+    QCOMPARE(porLoja.size(), 800);
+    for (auto it = porLoja.cbegin(); it != porLoja.cend(); ++it)
+        QCOMPARE(it.value(), QStringList({QStringLiteral("M001"), QStringLiteral("P001")}));
+    QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(COUNT(*), '/', COUNT(DISTINCT ARQUIVO)) from pedarq")),
+             QStringLiteral("1600/1600"));
+    // The counter walked on through both runs: 1,600 numbers after 1.
+    QCOMPARE(banco->valor(QStringLiteral("Select SEQUENCIA from genpar")), QString::number(1600 % 999 + 1));
+    QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedftp Where NROPED=153")), QStringLiteral("800"));
+}
+
+// Each send keeps its deadline, and each name the offers it carries.
+void TstDistribuicao::registroDoEnvio()
+{
+    apontaPara(TestFtp::shared(), 7);
+    DistribuicaoPedidos d(*banco->dmp);
+    QCOMPARE(d.executa(envio({153, 154}, {0, 1, 2, 3, 4})).situacao, ResultadoEnvio::Situacao::Enviado);
+    QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(NROPED, '/', CODASS, '/', DTVALID, '/', HRVALID) from pedftp "
+                                            "Order By NROPED")),
+             QStringLiteral("153/0/2026-12-20/18:00:00,154/0/2026-12-20/18:00:00"));
+    QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(ARQUIVO, ':', NROPED) from pedarqped Order By ARQUIVO, NROPED")),
+             QStringLiteral("M001261215008.0000:153,P001261215007.0000:153,P001261215007.0000:154"));
+    QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(CODASS, ':', SEQUENCIA) from pedarq Order By SEQUENCIA")),
+             QStringLiteral("0:7,0:8"));
+}
+
+void TstDistribuicao::prazoDoPedido()
+{
+    banco->run(QStringLiteral("Insert Into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) Values "
+                              "(153, 0, '2026-12-15', '10:00:00', '2026-12-20', '18:00:00'), "
+                              "(154, 2, '2026-12-15', '10:00:00', '2026-12-21', '09:30:00'), "
+                              "(154, 3, '2026-12-15', '10:00:00', NULL, NULL)"));
+    platform::Connection &c = *banco->fora;
+    QCOMPARE(PrazoPedido(c, 153, 1), std::optional<QDateTime>(QDateTime(QDate(2026, 12, 20), QTime(18, 0))));
+    QCOMPARE(PrazoPedido(c, 154, 2), std::optional<QDateTime>(QDateTime(QDate(2026, 12, 21), QTime(9, 30))));
+    // Sent before sends kept their deadline; not sent to store 1 at all.
+    QCOMPARE(PrazoPedido(c, 154, 3), std::nullopt);
+    QCOMPARE(PrazoPedido(c, 154, 1), std::nullopt);
 }
 
 void TstDistribuicao::outraEstacaoDistribuindo()

@@ -260,6 +260,30 @@ private slots:
         runAll(*c, {"DELETE FROM pedconf"});
     }
 
+    // The send logs of an older central: names numbered per day, sends
+    // without their deadline. Names become numbered per day and store; the
+    // old rows keep their meaning.
+    void oldExchangeLogs()
+    {
+        auto c = inst_->connection();
+        runAll(*c, {"DROP TABLE pedarq, pedarqped",
+                    "CREATE TABLE pedarq (DATA date NOT NULL, SEQUENCIA int(3) NOT NULL, ARQUIVO varchar(50) NOT NULL, "
+                    "PRIMARY KEY (DATA, SEQUENCIA)) ENGINE=InnoDB",
+                    "INSERT INTO pedarq VALUES ('2026-12-15', 7, 'P001261215007.0000'), ('2026-12-15', 8, 'P001261215008.0012')",
+                    "ALTER TABLE pedftp DROP DTVALID, DROP HRVALID",
+                    "INSERT INTO pedftp (NROPED, CODASS, DATA, HORA) VALUES (153, 0, '2026-12-15', '17:00:00')"});
+        auto dmp = inst_->dataModule();
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(rowsOf(*c, "SELECT CONCAT_WS('/', DATA, CODASS, SEQUENCIA, ARQUIVO) FROM pedarq ORDER BY SEQUENCIA", 0),
+                 QStringList({"2026-12-15/0/7/P001261215007.0000", "2026-12-15/12/8/P001261215008.0012"}));
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedarq WHERE Key_name='PRIMARY'", 4), QStringList({"DATA", "CODASS", "SEQUENCIA"}));
+        QCOMPARE(rowsOf(*c, "SELECT CONCAT_WS('/', NROPED, CODASS, IFNULL(DTVALID, '-'), IFNULL(HRVALID, '-')) FROM pedftp", 0),
+                 QStringList({"153/0/-/-"}));
+        // The same number on the same day for another store is now a name of its own.
+        runAll(*c, {"INSERT INTO pedarq VALUES ('2026-12-15', 13, 8, 'P001261215008.0013')"});
+        QCOMPARE(rowsOf(*c, "SELECT COUNT(*) FROM pedarqped", 0), QStringList({"0"}));
+    }
+
     void failingStatementStopsTheRun()
     {
         auto c = inst_->connection();

@@ -133,7 +133,7 @@ void TstCaminhoOferta::initTestCase()
     for (Posto *p : {central.get(), loja1.get(), loja2.get()})
         parametros(*p, horaPagina());
     for (const char *t : {"pedcab", "pedite", "pedftp", "pedconf", "pedobs", "comfor", "genpro", "comprf", "auxent", "auxpgt", "auxtpg",
-                          "gentri", "genred", "auxdow", "pedarq"})
+                          "gentri", "genred", "auxdow", "pedarq", "pedarqped"})
         central->banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
     central->banco.run(QStringLiteral("Delete from cadass Where CODIGO<>0"));
     CarregaCatalogo(central->banco);
@@ -422,12 +422,19 @@ void TstCaminhoOferta::centralRevisaListaEEnvia()
 }
 
 // The clean-up deletes the files for every associate older than the days
-// kept, by the time page's date; a store's own file stays.
+// kept, by the time page's date, once the offer's deadline has passed; a
+// store's own file stays.
 void TstCaminhoOferta::limpezaDaTroca()
 {
+    // Old enough, but the offer runs to 20/12/26 18:00.
     central->banco.run(QStringLiteral("Update genpar Set DIAS=3, URLHORA='%1'")
                            .arg(TestTimePage::shared().url(QStringLiteral("19/12/26"), QStringLiteral("09:00:00N"))));
-    const ResultadoLimpeza r = LimpezaTroca(central->dmp()).executa();
+    ResultadoLimpeza r = LimpezaTroca(central->dmp()).executa();
+    QCOMPARE(int(r.situacao), int(ResultadoLimpeza::Situacao::Concluido));
+    QCOMPARE(r.apagados, QStringList());
+    central->banco.run(QStringLiteral("Update genpar Set URLHORA='%1'")
+                           .arg(TestTimePage::shared().url(QStringLiteral("21/12/26"), QStringLiteral("09:00:00N"))));
+    r = LimpezaTroca(central->dmp()).executa();
     QCOMPARE(int(r.situacao), int(ResultadoLimpeza::Situacao::Concluido));
     QCOMPARE(r.apagados, QStringList{QStringLiteral("P001261215001.0000")});
     QVERIFY(!arquivos(pasta).contains(QStringLiteral("P001261215001.0000")));

@@ -10,6 +10,8 @@
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +47,9 @@ private slots:
     void leHoraServidor();
     void exportacaoIgualAoServidor();
     void carga();
+    void leitorLinhas_data();
+    void leitorLinhas();
+    void exameArquivo();
     void ftp();
     void ftpFalhas();
     void ftpBytesETamanho();
@@ -219,6 +224,69 @@ void TstAreaTroca::exportacaoIgualAoServidor()
 
     // A folder that cannot take the file: a clear failure, no file left.
     QVERIFY_THROWS_EXCEPTION(ErroTroca, ExportaArquivoTroca(c, bound, QStringLiteral("/proc/nao/existe/Pedidos.0000")));
+}
+
+void TstAreaTroca::leitorLinhas_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<bool>("semCr");
+    QTest::addColumn<QList<QByteArray>>("esperadas");   // fields joined by '|'
+    QTest::newRow("escapes") << QByteArray("1\ta\\\tb\\\nc\n2\t\\N\n") << false << QList<QByteArray>{"1|a\\\tb\\\nc", "2|\\N"};
+    QTest::newRow("sem a última quebra") << QByteArray("1\ta\n2\tb") << false << QList<QByteArray>{"1|a", "2|b"};
+    QTest::newRow("CR LF") << QByteArray("1\ta\\\r\nb\r\n2\tc\r\n") << true << QList<QByteArray>{"1|a\\\nb", "2|c"};
+    QTest::newRow("CR sozinho fica") << QByteArray("1\ta\rb\r\n") << true << QList<QByteArray>{"1|a\rb"};
+    // Lines that cross the reader's blocks, a CR LF split between two.
+    QByteArray longa;
+    QList<QByteArray> longas;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray campo = QByteArray::number(i) + QByteArray(i % 97, 'x');
+        longa += campo + "\t" + campo + "\r\n";
+        longas << campo + "|" + campo;
+    }
+    QTest::newRow("blocos") << longa << true << longas;
+}
+
+void TstAreaTroca::leitorLinhas()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(bool, semCr);
+    QFETCH(QList<QByteArray>, esperadas);
+    QBuffer buffer(&conteudo);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    LeitorLinhasTroca leitor(buffer, semCr);
+    QList<QByteArray> lidas;
+    for (LinhaTroca l; leitor.proxima(l);) {
+        lidas << l.campos.join('|');
+        QCOMPARE(l.campos.join('\t'), l.bruta);
+    }
+    QVERIFY(!leitor.erro());
+    QCOMPARE(lidas, esperadas);
+    QCOMPARE(leitor.lidas(), esperadas.size());
+    if (!semCr)
+        QCOMPARE(LeLinhasTroca(conteudo).size(), esperadas.size());
+}
+
+// Size, hash, the last line feed and CR LF in one pass; the copy without CR.
+void TstAreaTroca::exameArquivo()
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("x"));
+    const QByteArray crlf = QByteArray("1\ta\r\n").repeated(40000);
+    grava(caminho, crlf);
+    ExameArquivoTroca e = ExaminaArquivoTroca(caminho);
+    QVERIFY(e.lido && e.crlf && e.completo);
+    QCOMPARE(e.tamanho, crlf.size());
+    QCOMPARE(e.hash, QString::fromLatin1(QCryptographicHash::hash(crlf, QCryptographicHash::Sha256).toHex()));
+    const QString copia = dir.filePath(QStringLiteral("y"));
+    QVERIFY(CopiaSemCr(caminho, copia));
+    QFile f(copia);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("1\ta\n").repeated(40000));
+
+    grava(caminho, "1\ta\r\n2\tb\n3");   // one plain line feed: not CR LF
+    e = ExaminaArquivoTroca(caminho);
+    QVERIFY(e.lido && !e.crlf && !e.completo);
+    QVERIFY(!ExaminaArquivoTroca(dir.filePath(QStringLiteral("nenhum"))).lido);
 }
 
 void TstAreaTroca::carga()
