@@ -4,6 +4,7 @@
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
+#include "troca/TravaInstalacao.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
 
@@ -91,6 +92,14 @@ QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tip
 ResultadoRecebimento RecebimentoPedidos::executa()
 {
     ResultadoRecebimento r;
+    // Two stations receiving at once would both find an offer new and load
+    // it twice.
+    TravaInstalacao trava(dmp_, QStringLiteral("recebimento"));
+    if (const std::optional<QString> outra = trava.obtem()) {
+        r.situacao = ResultadoRecebimento::Situacao::Ocupado;
+        r.motivo = *outra;
+        return r;
+    }
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     const QString filial = dmp_.Sessao.Filial;
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
@@ -171,6 +180,14 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             const QByteArray conteudo = leArquivo(local, &lido);
             const QList<LinhaTroca> linhas = LeLinhasTroca(conteudo);
             QString recusa = lido ? ConfereArquivoRecebido(linhas, etapa.tipo) : QStringLiteral("o arquivo recebido não pôde ser lido");
+            // A database restarted meanwhile has dropped the lock with the
+            // connection: take it again before loading.
+            if (const std::optional<QString> outra = trava.confirma()) {
+                QFile::remove(local);
+                r.situacao = ResultadoRecebimento::Situacao::Ocupado;
+                r.motivo = *outra;
+                return r;
+            }
             if (recusa.isEmpty()) {
                 try {
                     platform::Transaction unidade(dmp_.ZeosConnection);

@@ -21,7 +21,12 @@ enum class TipoRecebido { PedidosTodos = 2, PedidosLoja = 3, ObservacoesTodos = 
 QString ConfereArquivoRecebido(const QList<LinhaTroca> &linhas, TipoRecebido tipo);
 
 struct ResultadoRecebimento {
-    enum class Situacao { Concluido, FalhaConexao, FalhaRecepcao };
+    enum class Situacao {
+        Concluido,
+        FalhaConexao,
+        FalhaRecepcao,
+        Ocupado,   // another station of the store is receiving: `motivo` names it
+    };
     Situacao situacao = Situacao::Concluido;
     QString motivo;             // the server's or the system's words, for the box
     bool atualizacao = false;   // an update archive was fetched: nothing else was
