@@ -1,6 +1,8 @@
 #include "EnvioConfirmacao.h"
 
 #include "troca/ArquivoTroca.h"
+#include "troca/TravaInstalacao.h"
+#include "UFuncoes1.h"
 #include "UDMPrincipal.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
@@ -20,47 +22,164 @@ QString SqlArquivoConfirmacao(int codass)
         .arg(codass);
 }
 
-ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor &agora)
+namespace {
+
+QString nomeTravaEnvio(int nroPed) { return QStringLiteral("envio.%1").arg(nroPed); }
+
+void desmarcaEnvio(TDMP &dmp, int nroPed)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Delete from pedenv Where NROPED=:NroPed"));
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.execSql();
+}
+
+// The file is in the area: the offer is sent, in one unit with the end of
+// its mark.
+void marcaEnviado(TDMP &dmp, int nroPed, int codass)
+{
+    platform::Transaction unidade(dmp.ZeosConnection);
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Update pedconf Set CODASS=:nFilial Where NROPED=:NroPed"));
+    q.param(QStringLiteral("nFilial")).setInteger(codass);
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.execSql();
+    desmarcaEnvio(dmp, nroPed);
+    unidade.commit();
+}
+
+}   // namespace
+
+AcertoEnvios AcertaEnviosInterrompidos(TDMP &dmp)
+{
+    AcertoEnvios r;
+    QList<int> marcados;
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select NROPED from pedenv Order By NROPED"));
+    q.open();
+    for (; !q.eof(); q.next())
+        marcados << static_cast<int>(q.value().asInteger());
+    q.close();
+    if (marcados.isEmpty())
+        return r;
+    const int codass = dmp.Sessao.Filial.trimmed().toInt();
+    std::optional<platform::FtpSession> sessao;
+    std::optional<QStringList> nomes;
+    for (int nro : marcados) {
+        // A send still going on holds its lock: only the dead ones are settled.
+        TravaInstalacao trava(dmp, nomeTravaEnvio(nro));
+        if (trava.obtem())
+            continue;
+        if (!nomes) {
+            const ParametrosTroca p = LeParametrosTroca(dmp);
+            sessao.emplace(p.ftp, p.usuario, p.senha, p.pasta);
+            if (sessao->connect())
+                nomes = sessao->list();
+            if (!nomes) {
+                r.motivo = sessao->errorText();
+                return r;
+            }
+            sessao->quit();
+        }
+        if (nomes->contains(NomeConfirmacao(nro, codass))) {
+            marcaEnviado(dmp, nro, codass);
+            r.enviados << nro;
+        } else {
+            desmarcaEnvio(dmp, nro);
+            r.desmarcados << nro;
+        }
+    }
+    return r;
+}
+
+ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor &agora,
+                                      const std::function<bool(qint64, qint64)> &progresso)
 {
     using S = ResultadoConfirmacao::Situacao;
     ResultadoConfirmacao r;
     const int codass = dmp.Sessao.Filial.trimmed().toInt();
     platform::Connection &conexao = dmp.ZeosConnection;
-    platform::Transaction unidade(conexao);
     platform::Query &q = dmp.ZeosQuery1;
 
-    // The rows stay locked until the unit ends: a second station sending the
-    // same offer waits here and then finds it sent.
-    q.close();
-    q.setSql(QStringLiteral("Select DTVALID, HRVALID, CODASS, SITUACAO, "
-                            "SUM(QUANTIDADE<0 or TROCA<0) As NEGATIVOS, SUM(QUANTIDADE<>0 or TROCA<>0) As CONFIRMADOS "
-                            "from pedconf Where NROPED=:NroPed Group By DTVALID, HRVALID, CODASS, SITUACAO For Update"));
-    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
-    q.open();
-    if (q.isEmpty()) {
-        r.mensagem = QStringLiteral("O Pedido %1 não existe mais.").arg(nroPed);
+    // Held until the end: another station sending the same offer is told,
+    // and a mark left without its lock is a send that died.
+    TravaInstalacao trava(dmp, nomeTravaEnvio(nroPed));
+    if (const std::optional<QString> outra = trava.obtem()) {
+        r.mensagem = QStringLiteral("O Pedido %1 está sendo enviado %2.").arg(nroPed).arg(LocalDaTrava(*outra));
         return r;
     }
-    if (q.field(QStringLiteral("CODASS")).asInteger() != 0 || q.field(QStringLiteral("SITUACAO")).asInteger() != 0) {
-        r.mensagem = QStringLiteral("Este Pedido já foi enviado ou encerrado.");
+    const AcertoEnvios acerto = AcertaEnviosInterrompidos(dmp);
+    if (!acerto.motivo.isEmpty()) {
+        r.situacao = S::FalhaConexao;
+        r.motivo = acerto.motivo;
         return r;
     }
-    const QDate validade = q.field(QStringLiteral("DTVALID")).asDate();
-    const QTime horaValidade = QTime::fromString(q.field(QStringLiteral("HRVALID")).asString(), QStringLiteral("HH:mm:ss"));
-    if (agora.data > validade || (agora.data == validade && agora.hora > horaValidade)) {
-        r.situacao = S::Vencido;
-        r.mensagem = QStringLiteral("Pedido já passou da Validade de Entrega!");
+    if (acerto.enviados.contains(nroPed)) {
+        // An earlier send of this offer had put its file before it stopped.
+        r.situacao = S::Enviado;
+        r.mensagem = QStringLiteral("Pedido enviado com Sucesso!");
         return r;
     }
-    if (q.field(QStringLiteral("NEGATIVOS")).asInteger() > 0) {
-        r.mensagem = QStringLiteral("Há Produtos com Quantidade ou Troca negativa neste Pedido: corrija-os antes de enviar.");
-        return r;
+
+    {
+        // Short: the rows are read locked, checked and the offer marked as
+        // being sent; nothing stays locked while the file travels.
+        platform::Transaction unidade(conexao);
+        q.close();
+        q.setSql(QStringLiteral("Select DTVALID, HRVALID, CODASS, SITUACAO, "
+                                "SUM(QUANTIDADE<0 or TROCA<0) As NEGATIVOS, SUM(QUANTIDADE<>0 or TROCA<>0) As CONFIRMADOS "
+                                "from pedconf Where NROPED=:NroPed Group By DTVALID, HRVALID, CODASS, SITUACAO For Update"));
+        q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+        q.open();
+        if (q.isEmpty()) {
+            r.mensagem = QStringLiteral("O Pedido %1 não existe mais.").arg(nroPed);
+            return r;
+        }
+        if (q.field(QStringLiteral("CODASS")).asInteger() != 0 || q.field(QStringLiteral("SITUACAO")).asInteger() != 0) {
+            r.mensagem = QStringLiteral("Este Pedido já foi enviado ou encerrado.");
+            return r;
+        }
+        const QDate validade = q.field(QStringLiteral("DTVALID")).asDate();
+        const QTime horaValidade = QTime::fromString(q.field(QStringLiteral("HRVALID")).asString(), QStringLiteral("HH:mm:ss"));
+        if (agora.data > validade || (agora.data == validade && agora.hora > horaValidade)) {
+            r.situacao = S::Vencido;
+            r.mensagem = QStringLiteral("Pedido já passou da Validade de Entrega!");
+            return r;
+        }
+        if (q.field(QStringLiteral("NEGATIVOS")).asInteger() > 0) {
+            r.mensagem = QStringLiteral("Há Produtos com Quantidade ou Troca negativa neste Pedido: corrija-os antes de enviar.");
+            return r;
+        }
+        if (q.field(QStringLiteral("CONFIRMADOS")).asInteger() == 0) {
+            r.mensagem = QStringLiteral("Preencha a Quantidade e/ou Troca de algum Produto!");
+            return r;
+        }
+        q.close();
+        q.setSql(QStringLiteral("Insert into pedenv (NROPED, ESTACAO, MOMENTO) Values (:NroPed, :cEstacao, NOW())"));
+        q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+        q.param(QStringLiteral("cEstacao")).setText(NomeEstacao().left(50));
+        q.execSql();
+        unidade.commit();
     }
-    if (q.field(QStringLiteral("CONFIRMADOS")).asInteger() == 0) {
-        r.mensagem = QStringLiteral("Preencha a Quantidade e/ou Troca de algum Produto!");
-        return r;
-    }
-    q.close();
+    // Any way out before the put leaves the offer unsent, to be sent again.
+    struct Desmarca {
+        TDMP &dmp;
+        int nro;
+        bool ativo = true;
+        ~Desmarca()
+        {
+            if (!ativo)
+                return;
+            try {
+                desmarcaEnvio(dmp, nro);
+            } catch (...) {
+                // Left for the next send or start to settle.
+            }
+        }
+    } desmarca{dmp, nroPed};
 
     // A folder of this send's own, so two stations never share a work file.
     QTemporaryDir trabalho(PastaLocalTroca(dmp, dmp.Sessao.Filial) + QStringLiteral("/Conf-XXXXXX"));
@@ -76,6 +195,7 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
 
     const ParametrosTroca p = LeParametrosTroca(dmp);
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    sessao.progress = progresso;
     if (!ConectaAreaTroca(dmp, sessao)) {
         r.situacao = S::FalhaConexao;
         r.motivo = sessao.errorText();
@@ -88,17 +208,17 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         r.falha = sessao.failure();
         return r;
     }
+    // From here the file is in the area: a mark that cannot be ended now is
+    // settled as sent later.
+    desmarca.ativo = false;
     sessao.quit();
     try {
-        q.close();
-        q.setSql(QStringLiteral("Update pedconf Set CODASS=:nFilial Where NROPED=:NroPed"));
-        q.param(QStringLiteral("nFilial")).setInteger(codass);
-        q.param(QStringLiteral("NroPed")).setInteger(nroPed);
-        q.execSql();
-        unidade.commit();
+        marcaEnviado(dmp, nroPed, codass);
     } catch (const platform::DbError &e) {
         r.situacao = S::NaoMarcado;
-        r.mensagem = QStringLiteral("O Pedido já está na Central, mas não foi possível marcá-lo como enviado:\r%1").arg(e.message());
+        r.mensagem = QStringLiteral("O Pedido já está na Central, mas não foi possível marcá-lo como enviado:\r%1\r"
+                                    "Ele será marcado no próximo envio ou na próxima abertura.")
+                         .arg(e.message());
         return r;
     }
     r.situacao = S::Enviado;

@@ -2,7 +2,9 @@
 
 #include "troca/AreaTroca.h"
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 class TDMP;
 
@@ -27,8 +29,21 @@ struct ResultadoConfirmacao {
 QString SqlArquivoConfirmacao(int codass);
 
 // Sends the offer's confirmation to the central at the time page's moment
-// `agora`. In one unit of work the offer's rows are locked while still
-// unsent, the file is written from them and put under its "Conf001" name,
-// and they are marked sent; a failed put marks nothing, and another station
-// of the store sending the same offer waits and then finds it sent.
-ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor &agora);
+// `agora`. The offer is checked and marked as being sent (pedenv) in a short
+// unit, so that nothing stays locked while the file is written and put
+// under its "Conf001" name; then it is marked sent. Meanwhile other stations
+// can neither edit it nor send it. A failed put ends the mark. `progresso`
+// follows the put (false cancels it).
+ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor &agora,
+                                      const std::function<bool(qint64, qint64)> &progresso = {});
+
+struct AcertoEnvios {
+    QList<int> enviados;      // their file was in the area: marked sent
+    QList<int> desmarcados;   // no file: unsent again, to be sent anew
+    QString motivo;           // why the area could not be looked at
+};
+
+// Settles the sends that died between their mark and their end (a station
+// that stopped or lost its connection): the file in the area decides.
+// Sends still going on are left alone.
+AcertoEnvios AcertaEnviosInterrompidos(TDMP &dmp);

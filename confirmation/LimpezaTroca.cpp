@@ -36,11 +36,21 @@ ResultadoLimpeza LimpezaTroca::executa()
     ResultadoLimpeza r;
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     const int dias = DiasLimpeza(p.dias);
-    QString erro;
-    const std::optional<HoraServidor> hora = LeHoraServidor(p.urlHora, &erro);
+    RespostaHora resposta;
+    if (leHora) {
+        std::optional<RespostaHora> lida = leHora(p.urlHora);
+        if (!lida) {
+            r.situacao = S::Cancelado;
+            return r;
+        }
+        resposta = std::move(*lida);
+    } else {
+        resposta.hora = LeHoraServidor(p.urlHora, &resposta.erro);
+    }
+    const std::optional<HoraServidor> &hora = resposta.hora;
     if (!hora) {
         r.situacao = S::FalhaHora;
-        r.motivo = erro;
+        r.motivo = resposta.erro;
         return r;
     }
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);

@@ -31,6 +31,7 @@ struct ResultadoLimpeza {
         FalhaConexao,    // no connection or login: nothing deleted
         FalhaListagem,   // the area could not be listed: nothing more deleted
         FalhaExclusao,   // a deletion failed: the rest of that pass waits
+        Cancelado,       // the user stopped waiting for the time page
     };
     Situacao situacao = Situacao::Concluido;
     QString motivo;
@@ -51,6 +52,9 @@ public:
 
     std::function<void(int percentual, const QString &legenda)> progresso;
     std::function<void(const QStringList &nomes)> listados;
+    // Reads the time page at `url` while a window waits; nothing when the
+    // user cancelled. Unset, the run reads it itself.
+    std::function<std::optional<RespostaHora>(const QString &url)> leHora;
 
     ResultadoLimpeza executa();
 

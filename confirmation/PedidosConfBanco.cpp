@@ -105,7 +105,8 @@ int EncerraVencidos(TDMP &dmp, const QDate &data, const QTime &hora)
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
     q.setSql(QStringLiteral("Update pedconf Set SITUACAO=1 Where ((:Data>DTVALID) OR ((:Data=DTVALID) and "
-                            "(:Hora>HRVALID))) and (SITUACAO=0) and (CODASS=0)"));
+                            "(:Hora>HRVALID))) and (SITUACAO=0) and (CODASS=0) and ") +
+             kForaDoEnvio);
     q.param(QStringLiteral("Data")).setDate(data);
     q.param(QStringLiteral("Hora")).setText(hora.toString(QStringLiteral("HH:mm:ss")));
     q.execSql();
@@ -121,7 +122,8 @@ bool GravaQuantidade(TDMP &dmp, int nroPed, int codPro, std::optional<int> codas
     q.setSql(codass ? QStringLiteral("Update pedconf Set QUANTIDADE=:Quantidade, TROCA=:Troca Where NROPED=:NroPed "
                                      "and CODPRO=:CodPro and CODASS=:CodAss")
                     : QStringLiteral("Update pedconf Set QUANTIDADE=:Quantidade, TROCA=:Troca Where NROPED=:NroPed "
-                                     "and CODPRO=:CodPro and CODASS=0 and SITUACAO=0"));
+                                     "and CODPRO=:CodPro and CODASS=0 and SITUACAO=0 and ") +
+                          kForaDoEnvio);
     q.param(QStringLiteral("Quantidade")).setFloat(quantidade);
     q.param(QStringLiteral("Troca")).setFloat(troca);
     q.param(QStringLiteral("NroPed")).setInteger(nroPed);
@@ -134,7 +136,8 @@ bool GravaQuantidade(TDMP &dmp, int nroPed, int codPro, std::optional<int> codas
         return true;
     // Nothing changed: the same values, or the offer is no longer open.
     q.setSql(QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODPRO=:CodPro and CODASS=0 and "
-                            "SITUACAO=0"));
+                            "SITUACAO=0 and ") +
+             kForaDoEnvio);
     q.param(QStringLiteral("NroPed")).setInteger(nroPed);
     q.param(QStringLiteral("CodPro")).setInteger(codPro);
     q.open();

@@ -38,6 +38,10 @@ QString ConsultaPendentes(std::optional<OrdemConf> ordem);
 // How many offers are still to be sent.
 int ContaPendentes(TDMP &dmp);
 
+// An offer whose confirmation is on its way (table pedenv) counts as sent
+// for edits and for the expiry: its file is being written from its rows.
+inline const QString kForaDoEnvio = QStringLiteral("NROPED Not In (Select NROPED from pedenv)");
+
 // Closes the unsent offers whose deadline passed at `data` `hora` (the time
 // page's moment): an offer stays in force during its deadline's second.
 // Gives how many product rows were closed.
@@ -45,7 +49,7 @@ int EncerraVencidos(TDMP &dmp, const QDate &data, const QTime &hora);
 
 // The quantity and exchange of one product of an offer. At a store only an
 // unsent offer's row changes (`codass` empty): false when the offer was sent
-// meanwhile from another station. At the central `codass` names the
+// meanwhile from another station, or is being sent. At the central `codass` names the
 // associate whose line changes.
 bool GravaQuantidade(TDMP &dmp, int nroPed, int codPro, std::optional<int> codass, double quantidade, double troca);
 

@@ -4,6 +4,7 @@
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
+#include "troca/TravaInstalacao.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
 
@@ -105,6 +106,14 @@ QString ConfereArquivoRecebido(LeitorLinhasTroca &linhas, TipoRecebido tipo, QSe
 ResultadoRecebimento RecebimentoPedidos::executa()
 {
     ResultadoRecebimento r;
+    // Two stations receiving at once would both find an offer new and load
+    // it twice.
+    TravaInstalacao trava(dmp_, QStringLiteral("recebimento"));
+    if (const std::optional<QString> outra = trava.obtem()) {
+        r.situacao = ResultadoRecebimento::Situacao::Ocupado;
+        r.motivo = *outra;
+        return r;
+    }
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     const QString filial = dmp_.Sessao.Filial;
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
@@ -197,6 +206,14 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             if (QFile f(local); exame.lido && f.open(QIODevice::ReadOnly)) {
                 LeitorLinhasTroca linhas(f, exame.crlf);
                 recusa = ConfereArquivoRecebido(linhas, etapa.tipo, &numeros);
+            }
+            // A database restarted meanwhile has dropped the lock with the
+            // connection: take it again before loading.
+            if (const std::optional<QString> outra = trava.confirma()) {
+                QFile::remove(local);
+                r.situacao = ResultadoRecebimento::Situacao::Ocupado;
+                r.motivo = *outra;
+                return r;
             }
             if (recusa.isEmpty()) {
                 const QString carga = local + QStringLiteral(".carga");

@@ -24,7 +24,12 @@ enum class TipoRecebido { PedidosTodos = 2, PedidosLoja = 3, ObservacoesTodos = 
 QString ConfereArquivoRecebido(LeitorLinhasTroca &linhas, TipoRecebido tipo, QSet<QByteArray> *pedidos = nullptr);
 
 struct ResultadoRecebimento {
-    enum class Situacao { Concluido, FalhaConexao, FalhaRecepcao };
+    enum class Situacao {
+        Concluido,
+        FalhaConexao,
+        FalhaRecepcao,
+        Ocupado,   // another station of the store is receiving: `motivo` names it
+    };
     Situacao situacao = Situacao::Concluido;
     QString motivo;   // the server's or the system's words, for the box
     platform::FtpFailure falha = platform::FtpFailure::None;

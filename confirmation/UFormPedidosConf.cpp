@@ -2,6 +2,7 @@
 
 #include "Aparencia.h"
 #include "ColunasPedidosConf.h"
+#include "EnvioConfirmacao.h"
 #include "ErroBanco.h"
 #include "Mensagens.h"
 #include "PaineisConfirmacao.h"
@@ -16,6 +17,7 @@
 #include "UFormPedidosConfShowRest.h"
 #include "UFuncoes1.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -414,6 +416,9 @@ void TFormPedidosConf::FormActivate()
     ButReceberClick();
     if (!isVisible())
         return;
+    // A send that stopped half-way, here or on another station, is settled
+    // before the offers are shown; the exchange area is asked only then.
+    ExecutaProtegido(this, [this] { AcertaEnviosInterrompidos(dmp_); });
     ContaPendentes();
     CarregaPedidos();
 }
@@ -433,19 +438,65 @@ void TFormPedidosConf::EncerraVencidos()
     // not what decides a deadline.
     if (!ganchos_.horaServidor)
         return;
-    const std::optional<QDateTime> agora = ganchos_.horaServidor();
-    if (!agora)
+    // The answer of an earlier read is stale once the user moved on.
+    if (vigiaHora_) {
+        vigiaHora_->disconnect(this);
+        vigiaHora_->deleteLater();
+        vigiaHora_ = nullptr;
+    }
+    const QFuture<RespostaHora> resposta = ganchos_.horaServidor();
+    if (resposta.isFinished()) {
+        aplicaHora(resposta, false);
         return;
-    ::EncerraVencidos(dmp_, agora->date(), agora->time());
+    }
+    // The page may take seconds: the grid is shown at once and offers that
+    // turn out to be due are closed when it answers.
+    auto *vigia = new QFutureWatcher<RespostaHora>(this);
+    vigiaHora_ = vigia;
+    connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia] {
+        if (vigia != vigiaHora_)
+            return;
+        vigiaHora_ = nullptr;
+        vigia->deleteLater();
+        // A dialog over the window may be using the shared queries; the
+        // window reads the page again when it comes back.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this)
+            return;
+        aplicaHora(vigia->future(), true);
+    });
+    vigia->setFuture(resposta);
+}
+
+void TFormPedidosConf::aplicaHora(const QFuture<RespostaHora> &resposta, bool recarrega)
+{
+    if (resposta.isCanceled() || resposta.resultCount() == 0)
+        return;
+    const RespostaHora r = resposta.result();
+    if (!r.hora)
+        return;
+    int encerrados = 0;
+    if (!ExecutaProtegido(this, [&] { encerrados = ::EncerraVencidos(dmp_, r.hora->data, r.hora->hora); }))
+        return;
+    if (!recarrega || encerrados == 0)
+        return;
+    const int atual = pedidoAtual();
+    abrePedidos();
+    if (atual != 0)
+        localizaPedido(QString::number(atual));
+    ContaPendentes();
 }
 
 void TFormPedidosConf::CarregaPedidos()
 {
-    const bool ok = ExecutaProtegido(this, [this] {
-        EncerraVencidos();
-        PanelCab->abre();
-    });
-    if (!ok)
+    if (!ExecutaProtegido(this, [this] { EncerraVencidos(); }))
+        return;
+    abrePedidos();
+}
+
+void TFormPedidosConf::abrePedidos()
+{
+    if (!ExecutaProtegido(this, [this] { PanelCab->abre(); }))
         return;
     PreparaPesquisas(*PanelCab, *PanelIte);
     ExecutaProtegido(this, [this] { CarregaProdutos(); });

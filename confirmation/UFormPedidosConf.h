@@ -1,7 +1,10 @@
 #pragma once
 
+#include "troca/HoraServidor.h"
+
 #include <QDateTime>
 #include <QDialog>
+#include <QFutureWatcher>
 #include <functional>
 #include <optional>
 
@@ -24,8 +27,8 @@ struct GanchosPedidosConf {
     // After a receive that fetched an update archive: end the session and
     // start the updater.
     std::function<void(TFormPedidosConf &)> atualizacao;
-    // The time page's date and time; nothing when it cannot be read.
-    std::function<std::optional<QDateTime>()> horaServidor;
+    // Starts reading the time page; the window goes on meanwhile.
+    std::function<QFuture<RespostaHora>()> horaServidor;
 };
 
 // TFormPedidosConf: the associate's working window. Offers received from the
@@ -91,10 +94,13 @@ private:
     void mostraObservacao();
     void naoDisponivel();
     bool localizaPedido(const QString &numero);
+    void abrePedidos();
+    void aplicaHora(const QFuture<RespostaHora> &resposta, bool recarrega);
 
     TDMP &dmp_;
     GanchosPedidosConf ganchos_;
     bool iniciado_ = false;
+    QFutureWatcher<RespostaHora> *vigiaHora_ = nullptr;   // the read whose answer counts
 };
 
 // The main window's step after an associate's login.

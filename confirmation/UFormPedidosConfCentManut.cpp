@@ -1,6 +1,7 @@
 #include "UFormPedidosConfCentManut.h"
 
 #include "troca/AreaTroca.h"
+#include "AguardaFuturo.h"
 #include "ErroBanco.h"
 #include "LimpezaTroca.h"
 #include "Mensagens.h"
@@ -26,6 +27,12 @@ void TFormPedidosConfCentManut::RealizaManutencao()
     LimpezaTroca limpeza(dmp_);
     limpeza.listados = [this](const QStringList &nomes) { mostraArquivos(nomes); };
     limpeza.progresso = [this](int percentual, const QString &legenda) { mostraProgresso(percentual, legenda); };
+    limpeza.leHora = [this](const QString &url) -> std::optional<RespostaHora> {
+        const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(url);
+        if (!AguardaFuturo(this, leitura))
+            return std::nullopt;
+        return leitura.result();
+    };
     ResultadoLimpeza r;
     QString erro;
     const bool ok = ExecutaProtegido(this, [&] {

@@ -1,5 +1,6 @@
 #include "UFormPedidosConfEnviar.h"
 
+#include "AguardaFuturo.h"
 #include "Aparencia.h"
 #include "EnvioConfirmacao.h"
 #include "ErroBanco.h"
@@ -55,18 +56,26 @@ void TFormPedidosConfEnviar::done(int resultado)
         return;
     }
     const QString contato = dmp_.Settings.contatoSuporte;
-    QString erro;
-    std::optional<HoraServidor> agora;
-    if (!ExecutaProtegido(this, [&] { agora = LeHoraServidor(LeParametrosTroca(dmp_).urlHora, &erro); }))
+    QString url;
+    if (!ExecutaProtegido(this, [&] { url = LeParametrosTroca(dmp_).urlHora; }))
         return;
-    if (!agora) {
-        MensagemAviso(this, QStringLiteral("Verifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") + contato,
-                      QStringLiteral("Atenção!!!"));
-        return;
-    }
     enviando_ = true;
     ButEnviar->setEnabled(false);
     ButCancelar->setEnabled(false);
+    const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(url);
+    const bool respondeu = AguardaFuturo(this, leitura);
+    const std::optional<HoraServidor> agora = respondeu ? leitura.result().hora : std::nullopt;
+    if (!agora) {
+        enviando_ = false;
+        ButEnviar->setEnabled(true);
+        ButCancelar->setEnabled(true);
+        if (respondeu)
+            MensagemAviso(this,
+                          QStringLiteral("Verifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") + contato +
+                              QStringLiteral("\r\r") + leitura.result().erro,
+                          QStringLiteral("Atenção!!!"));
+        return;
+    }
     setWindowTitle(QStringLiteral(">>> Aguarde Enviando..."));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ResultadoConfirmacao r;

@@ -1,6 +1,7 @@
 #include "UFormPedidosConfReceber.h"
 
 #include "troca/AreaTroca.h"
+#include "troca/TravaInstalacao.h"
 #include "ErroBanco.h"
 #include "Mensagens.h"
 #include "RecebimentoPedidos.h"
@@ -36,6 +37,12 @@ void TFormPedidosConfReceber::RecebeArquivos()
     if (!ok)
         return;
     const QString contato = dmp_.Settings.contatoSuporte;
+    if (r.situacao == ResultadoRecebimento::Situacao::Ocupado) {
+        MensagemInformacao(this, QStringLiteral("Há um recebimento de Pedidos em andamento %1!\r"
+                                                "Aguarde o fim dele e tente novamente.")
+                                     .arg(LocalDaTrava(r.motivo)));
+        return;
+    }
     if (!erro.isEmpty())
         MensagemAviso(this, erro);
     else if (r.situacao == ResultadoRecebimento::Situacao::FalhaConexao)

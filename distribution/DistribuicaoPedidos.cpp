@@ -101,9 +101,9 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
     platform::Query &q = dmp_.ZeosQuery1;
     TravaInstalacao trava(dmp_, QStringLiteral("distribuicao"));
     if (const std::optional<QString> outra = trava.obtem())
-        return recusa(QStringLiteral("Há uma distribuição de Pedidos em andamento em %1!\r"
+        return recusa(QStringLiteral("Há uma distribuição de Pedidos em andamento %1!\r"
                                      "Aguarde o fim dela e tente novamente.")
-                          .arg(*outra));
+                          .arg(LocalDaTrava(*outra)));
 
     const ParametrosTroca parametros = LeParametrosTroca(dmp_);
     const QString pedidos = listaNumeros(envio.pedidos);

@@ -1,5 +1,6 @@
 #include "UFormPedidosEnviar.h"
 
+#include "AguardaFuturo.h"
 #include "Aparencia.h"
 #include "DateText.h"
 #include "ErroBanco.h"
@@ -279,10 +280,12 @@ bool TFormPedidosEnviar::envia()
         w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     QApplication::processEvents();
     const ParametrosTroca parametros = LeParametrosTroca(dmp_);
-    QString erro;
-    const std::optional<HoraServidor> servidor = LeHoraServidor(parametros.urlHora, &erro);
+    const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(parametros.urlHora);
+    if (!AguardaFuturo(this, leitura))
+        return false;
+    const std::optional<HoraServidor> servidor = leitura.result().hora;
     if (!servidor) {
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, erro, dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, leitura.result().erro, dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
         return false;
     }
     const QDate validade = platform::parseDate(data);

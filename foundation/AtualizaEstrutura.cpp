@@ -163,6 +163,11 @@ public:
                    {QStringLiteral("NROPED"), QStringLiteral("CODASS"), QStringLiteral("CODPRO")},
                    QStringLiteral("Existem Confirmações com o mesmo Produto mais de uma vez para um Associado: Pedidos %1.\r"
                                   "Exclua as linhas repetidas destas Confirmações."));
+        // An offer has one text of observations: two stations loading the
+        // same file must not show it twice.
+        chaveUnica(QStringLiteral("pedobs"), QStringLiteral("NROPED_UNICO"), {QStringLiteral("NROPED")},
+                   QStringLiteral("Existem Observações repetidas para os Pedidos: %1.\r"
+                                  "Exclua as repetições para que cada Pedido tenha uma só Observação."));
         // Every listed name is looked up in the fetch log, which only grows.
         indice(QStringLiteral("auxdow"), QStringLiteral("ARQUIVO"));
         CriaTabelasTroca(dmp_);

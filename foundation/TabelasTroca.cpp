@@ -23,6 +23,10 @@ const TabelaTroca kTabelas[] = {
                "ARQUIVO varchar(50) default NULL, TAMANHO bigint default NULL, HASH char(64) default NULL, "
                "ALTERADO char(1) NOT NULL default 'N', DATA date default NULL, HORA time default NULL, "
                "PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB COMMENT=\"Confirmações recebidas na central\""},
+    // At a store: the offers whose confirmation is on its way to the
+    // exchange area, and which station sends it.
+    {"pedenv", "CREATE TABLE pedenv (NROPED int(7) NOT NULL, ESTACAO varchar(50) NOT NULL default '', "
+               "MOMENTO datetime NOT NULL, PRIMARY KEY (NROPED)) ENGINE=InnoDB COMMENT=\"Confirmações sendo enviadas\""},
 };
 
 bool temColuna(platform::Query &teste, const char *tabela, const char *coluna)

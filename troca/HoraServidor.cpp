@@ -4,7 +4,10 @@
 #include "net/FtpSession.h"
 
 #include <QDateTime>
+#include <QPromise>
 #include <QRegularExpression>
+#include <cctype>
+#include <thread>
 
 QString HoraServidor::dataTexto() const { return platform::formatDate(data); }
 
@@ -18,9 +21,14 @@ std::optional<HoraServidor> InterpretaPaginaHora(const QByteArray &pagina)
     const qsizetype h = pagina.indexOf(marcaHora);
     if (d < 0 || h < 0)
         return std::nullopt;
-    const QString textoData = QString::fromLatin1(pagina.mid(d + marcaData.size(), 8));
+    const qsizetype inicioData = d + marcaData.size();
+    const QString textoData = QString::fromLatin1(pagina.mid(inicioData, 8));
+    // A longer year ("15/12/2026") would otherwise be read as its first two
+    // digits and give another date.
+    const qsizetype aposData = inicioData + 8;
+    if (aposData < pagina.size() && std::isdigit(static_cast<unsigned char>(pagina[aposData])))
+        return std::nullopt;
     const QByteArray campoHora = pagina.mid(h + marcaHora.size(), 9);
-    // Exactly "dd/mm/yy": a longer year would be read as another date.
     static const QRegularExpression formaData(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d$"));
     static const QRegularExpression formaHora(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
     const QString textoHora = QString::fromLatin1(campoHora.left(8));
@@ -39,13 +47,41 @@ std::optional<HoraServidor> InterpretaPaginaHora(const QByteArray &pagina)
     return r;
 }
 
-std::optional<HoraServidor> LeHoraServidor(const QString &url, QString *erro)
+platform::NetLimits LimitesHoraServidor(long segundos)
 {
-    const std::optional<QByteArray> pagina = platform::httpGet(url, erro);
-    if (!pagina)
+    platform::NetLimits l;
+    l.connectSeconds = segundos;
+    l.responseSeconds = segundos;
+    l.stallSeconds = segundos;
+    return l;
+}
+
+std::optional<HoraServidor> LeHoraServidor(const QString &url, QString *erro, const platform::NetLimits &limites)
+{
+    QString detalhe;
+    const std::optional<QByteArray> pagina = platform::httpGet(url, &detalhe, limites);
+    if (!pagina) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível consultar a hora oficial na página %1.\n%2").arg(url, detalhe);
         return std::nullopt;
+    }
     std::optional<HoraServidor> r = InterpretaPaginaHora(*pagina);
     if (!r && erro)
-        *erro = QStringLiteral("A página %1 não informa a data e a hora.").arg(url);
+        *erro = QStringLiteral("A página %1 trouxe a hora oficial em formato inesperado.").arg(url);
     return r;
+}
+
+QFuture<RespostaHora> LeHoraServidorAssincrono(const QString &url, const platform::NetLimits &limites)
+{
+    QPromise<RespostaHora> promessa;
+    QFuture<RespostaHora> futuro = promessa.future();
+    promessa.start();
+    // Detached: a reader nobody waits for any more ends by the limits alone.
+    std::thread([promessa = std::move(promessa), url, limites]() mutable {
+        RespostaHora r;
+        r.hora = LeHoraServidor(url, &r.erro, limites);
+        promessa.addResult(std::move(r));
+        promessa.finish();
+    }).detach();
+    return futuro;
 }

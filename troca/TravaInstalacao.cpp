@@ -2,6 +2,18 @@
 
 #include "UDMPrincipal.h"
 
+namespace {
+const QString kAEstacao = QStringLiteral("a estação ");
+const QString kOutraEstacao = QStringLiteral("outra estação");
+}   // namespace
+
+QString LocalDaTrava(const QString &quem)
+{
+    if (quem.startsWith(kAEstacao))
+        return QStringLiteral("na estação ") + quem.mid(kAEstacao.size());
+    return QStringLiteral("em ") + quem;
+}
+
 TravaInstalacao::TravaInstalacao(TDMP &dmp, const QString &funcao)
     : dmp_(dmp), nome_(QStringLiteral("quorvane.") + funcao + u'.' + dmp.Sessao.nomeBanco())
 {
@@ -48,7 +60,7 @@ std::optional<QString> TravaInstalacao::obtem()
             quem = q.field(QStringLiteral("HOST")).asString().section(u':', 0, 0);
     }
     q.close();
-    return quem.isEmpty() ? QStringLiteral("outra estação") : QStringLiteral("a estação ") + quem;
+    return quem.isEmpty() ? kOutraEstacao : kAEstacao + quem;
 }
 
 bool TravaInstalacao::mantida() const { return obtida_ && dmp_.ZeosConnection.reconnectCount() == reconexoes_; }

@@ -17,7 +17,8 @@ public:
     TravaInstalacao(const TravaInstalacao &) = delete;
     TravaInstalacao &operator=(const TravaInstalacao &) = delete;
 
-    // Nothing when obtained; else the station that holds it ("a estação X").
+    // Nothing when obtained; else the station that holds it ("a estação X",
+    // or "outra estação" when it cannot be named).
     std::optional<QString> obtem();
 
     // The lock is session state: a connection opened again has lost it.
@@ -34,3 +35,7 @@ private:
     bool obtida_ = false;
     int reconexoes_ = 0;
 };
+
+// Where a run goes on, from what obtem() gives: "na estação X" or "em outra
+// estação", to follow "em andamento".
+QString LocalDaTrava(const QString &quem);

@@ -94,11 +94,7 @@ int main(int argc, char **argv)
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
     form.AbrePedidos = [&] { MostraPedidos(dmp, &form, ganchosPedidos); };
     GanchosPedidosConf conf;
-    conf.horaServidor = [&dmp]() -> std::optional<QDateTime> {
-        QString erro;
-        const auto hora = LeHoraServidor(LeParametrosTroca(dmp).urlHora, &erro);
-        return hora ? std::optional<QDateTime>(QDateTime(hora->data, hora->hora)) : std::nullopt;
-    };
+    conf.horaServidor = [&dmp] { return LeHoraServidorAssincrono(LeParametrosTroca(dmp).urlHora); };
     conf.receber = [&dmp](TFormPedidosConf &janela) {
         TFormPedidosConfReceber dialogo(dmp, QDir::currentPath(), &janela);
         dialogo.exec();

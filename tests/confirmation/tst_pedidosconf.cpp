@@ -8,7 +8,12 @@
 #include "TestMain.h"
 #include "UFormPedidosConf.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPromise>
+#include <QTcpServer>
+#include <QTimer>
+#include <array>
 #include <QRadioButton>
 
 namespace {
@@ -123,7 +128,9 @@ private slots:
         recebe(20, 1, hoje(), hoje());
         recebe(21, 1, hoje(), hoje(), banco->inst.associado());
         GanchosPedidosConf g;
-        g.horaServidor = [hora] { return std::optional<QDateTime>(QDateTime(QDate::currentDate(), QTime::fromString(hora, "HH:mm:ss"))); };
+        g.horaServidor = [hora] {
+            return QtFuture::makeReadyFuture(RespostaHora{HoraServidor{QDate::currentDate(), QTime::fromString(hora, "HH:mm:ss")}, {}});
+        };
         Janela j(g);
         j.w.ComboBoxExibicao->setCurrentText(QStringLiteral("Todos os Pedidos"));
         QCOMPARE(colunaGrade(j.w.PanelCab), abertos);
@@ -135,9 +142,72 @@ private slots:
     {
         recebe(20, 1, hoje(), QDate::currentDate().addDays(-1).toString(Qt::ISODate));
         GanchosPedidosConf g;
-        g.horaServidor = [] { return std::optional<QDateTime>(); };
+        g.horaServidor = [] { return QtFuture::makeReadyFuture(RespostaHora{std::nullopt, QStringLiteral("fora do ar")}); };
         Janela j(g);
         QCOMPARE(colunaGrade(j.w.PanelCab), QStringLiteral("20"));
+    }
+
+    // A page that accepts and never answers: the window opens and changes
+    // order at once, the read ends by its limit and nothing is closed.
+    void paginaDeHoraCalada()
+    {
+        recebe(20, 1, hoje(), QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+        QTcpServer calada;
+        QVERIFY(calada.listen(QHostAddress::LocalHost));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(calada.serverPort());
+        QList<QFuture<RespostaHora>> leituras;
+        GanchosPedidosConf g;
+        g.horaServidor = [&] {
+            leituras << LeHoraServidorAssincrono(url, LimitesHoraServidor(1));
+            return leituras.last();
+        };
+        QElapsedTimer relogio;
+        relogio.start();
+        Janela j(g);
+        QCOMPARE(colunaGrade(j.w.PanelCab), QStringLiteral("20"));
+        QVERIFY2(relogio.elapsed() < 600, qPrintable(QString::number(relogio.elapsed())));
+        relogio.restart();
+        j.w.ComboBoxExibicao->setCurrentText(QStringLiteral("Todos os Pedidos"));
+        QVERIFY(relogio.elapsed() < 300);
+        QCOMPARE(leituras.size(), 2);
+        bool disparou = false;
+        QTimer::singleShot(50, &j.w, [&] { disparou = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(leituras.last().isFinished(), 4000);
+        QVERIFY(disparou);
+        QVERIFY(leituras.last().result().erro.contains(QStringLiteral("hora oficial")));
+        QCOMPARE(colunaGrade(j.w.PanelCab), QStringLiteral("20"));
+        QCOMPARE(banco->valor(QStringLiteral("Select SITUACAO from pedconf Where NROPED=20")), QStringLiteral("0"));
+    }
+
+    // A late answer closes what is due when it comes; the answer of a read
+    // the user has moved on from is dropped.
+    void respostaTardiaDaPaginaDeHora()
+    {
+        recebe(20, 1, hoje(), hoje());   // due today at 14:00:00
+        std::array<QPromise<RespostaHora>, 2> respostas;
+        std::size_t pedidas = 0;
+        GanchosPedidosConf g;
+        g.horaServidor = [&] {
+            QPromise<RespostaHora> &p = respostas.at(pedidas++);
+            p.start();
+            return p.future();
+        };
+        const auto responde = [&](std::size_t i, const QTime &hora) {
+            respostas.at(i).addResult(RespostaHora{HoraServidor{QDate::currentDate(), hora}, {}});
+            respostas.at(i).finish();
+        };
+        Janela j(g);
+        QCOMPARE(colunaGrade(j.w.PanelCab), QStringLiteral("20"));
+        j.w.ComboBoxExibicao->setCurrentText(QStringLiteral("Todos os Pedidos"));
+        QCOMPARE(pedidas, std::size_t(2));
+        // The first read, after the change: past the deadline, but stale.
+        responde(0, QTime(15, 0));
+        QTest::qWait(50);
+        QCOMPARE(colunaGrade(j.w.PanelCab), QStringLiteral("20"));
+        QCOMPARE(banco->valor(QStringLiteral("Select SITUACAO from pedconf Where NROPED=20")), QStringLiteral("0"));
+        responde(1, QTime(14, 0, 1));
+        QTRY_COMPARE(colunaGrade(j.w.PanelCab), QString());
+        QCOMPARE(banco->valor(QStringLiteral("Select SITUACAO from pedconf Where NROPED=20")), QStringLiteral("1"));
     }
 
     void quantidadeDigitada_data()

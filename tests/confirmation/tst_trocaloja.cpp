@@ -6,11 +6,15 @@
 #include "DistribuicaoPedidos.h"
 #include "EnvioConfirmacao.h"
 #include "RecebimentoPedidos.h"
+#include "PedidosConfBanco.h"
 #include "TestMain.h"
+#include "troca/TravaInstalacao.h"
+#include "UDMPrincipal.h"
 #include "crypto/Assinatura.h"
 #include "zip/ZipArchive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -77,7 +81,7 @@ private slots:
 
     void init()
     {
-        for (const char *t : {"pedconf", "pedobs", "auxdow"})
+        for (const char *t : {"pedconf", "pedobs", "auxdow", "pedenv"})
             banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         TestFtp &ftp = TestFtp::shared();
         const QString relativa = ftp.newFolder(QStringLiteral("loja"));
@@ -177,6 +181,31 @@ private slots:
         QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + filial())), QStringList());
     }
 
+    // Another station of the store is receiving: this one is told who, and
+    // loads nothing, so no offer or observation doubles.
+    void recebimentoEmOutraEstacao()
+    {
+        grava(pasta + "/P001261215001.0000", oferta(40, 3));
+        grava(pasta + "/M001261215003.0000", "40\tEntrega em 48h.\n");
+        const std::unique_ptr<TDMP> outra = banco->inst.dataModule();
+        {
+            TravaInstalacao trava(*outra, QStringLiteral("recebimento"));
+            QVERIFY(!trava.obtem());
+            const ResultadoRecebimento res = RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+            QCOMPARE(res.situacao, ResultadoRecebimento::Situacao::Ocupado);
+            QVERIFY2(res.motivo.contains(QStringLiteral("estação")), qPrintable(res.motivo));
+            const QString onde = LocalDaTrava(res.motivo);
+            QVERIFY2(onde.startsWith(QStringLiteral("na estação ")) || onde == QStringLiteral("em outra estação"), qPrintable(onde));
+            QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
+            QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from auxdow")), QStringLiteral("0"));
+        }
+        // Released: the run goes on, and the other station's next run finds nothing new.
+        QCOMPARE(RecebimentoPedidos(*banco->dmp, programa.path()).executa().carregados, 2);
+        QCOMPARE(RecebimentoPedidos(*outra, programa.path()).executa().carregados, 0);
+        QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(COUNT(*), '|', (Select COUNT(*) from pedobs)) from pedconf")),
+                 QStringLiteral("3|1"));
+    }
+
     // An update archive comes first and alone.
     void atualizacaoPrimeiro()
     {
@@ -263,6 +292,78 @@ private slots:
                  QStringLiteral("40"));
         // Sent once: a second send is refused.
         QCOMPARE(EnviaConfirmacao(*banco->dmp, 40, h).situacao, ResultadoConfirmacao::Situacao::Recusado);
+    }
+
+    // While the file travels the offer holds no row lock: another station's
+    // quantity and its window's expiry answer at once, the quantity refused
+    // as for a sent offer, and a second send of the same offer is told.
+    void envioSemTravarAsLinhas()
+    {
+        grava(pasta + "/P001261215001.0000", oferta(40, 3));
+        RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=2 Where CODPRO=1"));
+        const std::unique_ptr<TDMP> outra = banco->inst.dataModule();
+        outra->ZeosConnection.run("SET SESSION innodb_lock_wait_timeout=2");
+        HoraServidor h;
+        h.data = QDate(2026, 12, 19);
+        h.hora = QTime(9, 0, 0);
+        bool visto = false;
+        qint64 espera = -1;
+        QString segundo;
+        const ResultadoConfirmacao r = EnviaConfirmacao(*banco->dmp, 40, h, [&](qint64, qint64) {
+            if (visto)
+                return true;
+            visto = true;
+            QElapsedTimer relogio;
+            relogio.start();
+            const bool gravou = GravaQuantidade(*outra, 40, 2, std::nullopt, 5, 0);
+            const int encerrados = EncerraVencidos(*outra, QDate(2026, 12, 21), QTime(9, 0, 0));
+            espera = relogio.elapsed();
+            segundo = EnviaConfirmacao(*outra, 40, h).mensagem;
+            return !gravou && encerrados == 0;
+        });
+        QVERIFY(visto);
+        QVERIFY2(espera >= 0 && espera < 1000, qPrintable(QString::number(espera)));
+        QVERIFY2(segundo.startsWith(QStringLiteral("O Pedido 40 está sendo enviado ")), qPrintable(segundo));
+        QVERIFY(!segundo.contains(QStringLiteral(" em a ")));
+        QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Enviado);
+        QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(SUM(QUANTIDADE), '|', MIN(CODASS), '|', MAX(SITUACAO)) from pedconf")),
+                 QStringLiteral("2|%1|0").arg(banco->inst.associado()));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedenv")), QStringLiteral("0"));
+        // Open again for edits once the mark is gone.
+        banco->run(QStringLiteral("Update pedconf Set CODASS=0"));
+        QVERIFY(GravaQuantidade(*outra, 40, 2, std::nullopt, 5, 0));
+    }
+
+    // A send that died after its put is settled as sent at the next send or
+    // start; one that died before it is cleared and can be sent again.
+    void envioInterrompido()
+    {
+        grava(pasta + "/P001261215001.0000", oferta(40, 2) + oferta(41, 2));
+        RecebimentoPedidos(*banco->dmp, programa.path()).executa();
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=1"));
+        banco->run(QStringLiteral("Insert into pedenv (NROPED, ESTACAO, MOMENTO) Values (40, 'CAIXA 1', NOW()), "
+                                  "(41, 'CAIXA 1', NOW())"));
+        grava(pasta + u'/' + NomeConfirmacao(40, banco->inst.associado()), "40\n");
+        QVERIFY(!GravaQuantidade(*banco->dmp, 41, 1, std::nullopt, 3, 0));
+        const AcertoEnvios a = AcertaEnviosInterrompidos(*banco->dmp);
+        QVERIFY2(a.motivo.isEmpty(), qPrintable(a.motivo));
+        QCOMPARE(a.enviados, QList<int>{40});
+        QCOMPARE(a.desmarcados, QList<int>{41});
+        QCOMPARE(Valores(*banco, QStringLiteral("Select CONCAT(NROPED, ':', MIN(CODASS)) from pedconf Group By NROPED")),
+                 QStringLiteral("40:%1,41:0").arg(banco->inst.associado()));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedenv")), QStringLiteral("0"));
+        QVERIFY(GravaQuantidade(*banco->dmp, 41, 1, std::nullopt, 3, 0));
+
+        // The same through the send of the offer itself.
+        banco->run(QStringLiteral("Update pedconf Set CODASS=0 Where NROPED=40"));
+        banco->run(QStringLiteral("Insert into pedenv (NROPED, ESTACAO, MOMENTO) Values (40, 'CAIXA 1', NOW())"));
+        HoraServidor h;
+        h.data = QDate(2026, 12, 19);
+        h.hora = QTime(9, 0, 0);
+        QCOMPARE(EnviaConfirmacao(*banco->dmp, 40, h).situacao, ResultadoConfirmacao::Situacao::Enviado);
+        QCOMPARE(banco->valor(QStringLiteral("Select MIN(CODASS) from pedconf Where NROPED=40")), QString::number(banco->inst.associado()));
+        QCOMPARE(le(pasta + u'/' + NomeConfirmacao(40, banco->inst.associado())), QByteArray("40\n"));
     }
 
     void negativoRecusado()

@@ -301,7 +301,10 @@ void TstDistribuicao::outraEstacaoDistribuindo()
     DistribuicaoPedidos d(*banco->dmp);
     const ResultadoEnvio r = d.executa(envio({153}, {1}));
     QCOMPARE(r.situacao, ResultadoEnvio::Situacao::Recusado);
-    QVERIFY2(r.mensagem.contains(QStringLiteral("em andamento")), qPrintable(r.mensagem));
+    QVERIFY2(r.mensagem.contains(QStringLiteral("em andamento na estação ")) ||
+                 r.mensagem.contains(QStringLiteral("em andamento em outra estação")),
+             qPrintable(r.mensagem));
+    QVERIFY2(!r.mensagem.contains(QStringLiteral("em a ")), qPrintable(r.mensagem));
     banco->run(QStringLiteral("Select RELEASE_LOCK('%1')").arg(trava));
     QCOMPARE(d.executa(envio({153}, {1})).situacao, ResultadoEnvio::Situacao::Enviado);
 }

@@ -10,6 +10,10 @@
 #include "db/Query.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTcpServer>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +28,7 @@ private slots:
     void recusasDeDataEHora();
     void reenvioListaSoQuemFalta();
     void selecaoDePedidos();
+    void paginaDeHoraCalada();
 
 private:
     QString prepara(const QString &data, const QString &hora);
@@ -201,6 +206,47 @@ void TstPedidosEnviar::selecaoDePedidos()
     janela.ButPedidosClick();
     QCOMPARE(driver.messages().value(0), QStringLiteral("Você deve enviar no mínimo um Pedido!"));
     QCOMPARE(janela.LabelPedidos->text(), QStringLiteral("(0001 Pedidos)"));
+}
+
+// A time page that accepts and never answers: the window goes on while it
+// waits, its "Aguarde..." box cancels the wait, and nothing is sent.
+void TstPedidosEnviar::paginaDeHoraCalada()
+{
+    const QString pasta = prepara(QStringLiteral("15/12/26"), QStringLiteral("17:00:00N"));
+    QTcpServer calada;
+    QVERIFY(calada.listen(QHostAddress::LocalHost));
+    banco->run(QStringLiteral("Update genpar Set URLHORA='http://127.0.0.1:%1/'").arg(calada.serverPort()));
+    banco->dmp->Sessao.PedidoAtual = 153;
+    banco->dmp->Sessao.PeriodoEnvio.clear();
+    TFormPedidosEnviar janela(*banco->dmp);
+    janela.show();
+    janela.EditDtValidade->setText(QStringLiteral("16/12/26"));
+    janela.EditHrValidade->setText(QStringLiteral("08:00:00"));
+    int tiques = 0;
+    QTimer relogio;
+    connect(&relogio, &QTimer::timeout, [&tiques] { ++tiques; });
+    relogio.start(50);
+    QTimer::singleShot(600, &janela, [&janela] {
+        auto *caixa = janela.findChild<QProgressDialog *>(QStringLiteral("CaixaAguarde"));
+        if (caixa && caixa->isVisible())
+            caixa->findChild<QPushButton *>()->click();
+    });
+    ModalDriver driver;
+    driver.then([](QWidget *w) {
+        auto *d = qobject_cast<TFormPedidosEnviarSelecionaAssociado *>(w);
+        d->RadioSeleciona->click();
+        d->ButSelecionarTodos->click();
+        d->ButContinuar->click();
+    });
+    QElapsedTimer espera;
+    espera.start();
+    janela.ButEnviarClick();
+    QCOMPARE(driver.messages(), QStringList());
+    QVERIFY2(espera.elapsed() < 3000, qPrintable(QString::number(espera.elapsed())));
+    QVERIFY(tiques >= 5);
+    QVERIFY(QDir(pasta).entryList(QDir::Files).isEmpty());
+    QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedftp")), QStringLiteral("0"));
+    QVERIFY(janela.isVisible());
 }
 
 VEXA_TEST_MAIN(TstPedidosEnviar)

@@ -284,6 +284,27 @@ private slots:
         QCOMPARE(rowsOf(*c, "SELECT COUNT(*) FROM pedarqped", 0), QStringList({"0"}));
     }
 
+    // Observations doubled by two stations receiving at once: the start goes
+    // on without the key and tells "VEXA" which offers to mend; once mended,
+    // the key comes and a second load of the same offer is refused.
+    void repeatedObservations()
+    {
+        auto c = inst_->connection();
+        runAll(*c, {"ALTER TABLE pedobs DROP INDEX NROPED_UNICO", "DELETE FROM pedobs", "DELETE FROM auxavi",
+                    "INSERT INTO pedobs (NROPED, OBS) VALUES (40, 'a'), (40, 'a'), (41, 'b')"});
+        auto dmp = inst_->dataModule();
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedobs WHERE Key_name='NROPED_UNICO'", 2), QStringList());
+        const QStringList avisos = AvisosEstruturaPendentes(*dmp);
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().contains(QStringLiteral("Pedidos: 40.")), qPrintable(avisos.first()));
+        runAll(*c, {"DELETE FROM pedobs WHERE NROPED=40 LIMIT 1"});
+        AtualizaEstrutura(*dmp);
+        QCOMPARE(rowsOf(*c, "SHOW KEYS FROM pedobs WHERE Key_name='NROPED_UNICO' AND Non_unique=0", 4), QStringList({"NROPED"}));
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, c->run("INSERT INTO pedobs (NROPED, OBS) VALUES (41, 'b')"));
+        runAll(*c, {"DELETE FROM pedobs"});
+    }
+
     void failingStatementStopsTheRun()
     {
         auto c = inst_->connection();

@@ -1,8 +1,10 @@
 // The exchange module against real servers: names and listings, the time
 // page, the exchange file format (byte for byte the server's own), the
 // loader, and the FTP session.
+#include "AguardaFuturo.h"
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
+#include "troca/TravaInstalacao.h"
 #include "TestMain.h"
 #include "TestServers.h"
 
@@ -13,6 +15,11 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -45,6 +52,8 @@ private slots:
     void paginaHora_data();
     void paginaHora();
     void leHoraServidor();
+    void horaServidorCalada();
+    void localDaTrava();
     void exportacaoIgualAoServidor();
     void carga();
     void leitorLinhas_data();
@@ -154,6 +163,11 @@ void TstAreaTroca::paginaHora_data()
     QTest::newRow("bad date") << QByteArray("***Data:32/13/06***Hora:10:00:00N") << QDate() << QTime();
     QTest::newRow("bad time") << QByteArray("***Data:15/12/06***Hora:25:00:00N") << QDate() << QTime();
     QTest::newRow("cut page") << QByteArray("***Data:15/12/06***Hora:10:0") << QDate() << QTime();
+    QTest::newRow("four-digit year") << QByteArray("***Data:15/12/2026***Hora:17:00:00N") << QDate() << QTime();
+    QTest::newRow("four-digit past year") << QByteArray("***Data:15/12/2006***Hora:17:00:00N") << QDate() << QTime();
+    QTest::newRow("three-digit year") << QByteArray("***Data:15/12/202***Hora:17:00:00N") << QDate() << QTime();
+    QTest::newRow("one-digit year") << QByteArray("***Data:15/12/6***Hora:17:00:00N") << QDate() << QTime();
+    QTest::newRow("date at the end") << QByteArray("***Hora:17:00:00N***Data:15/12/06") << QDate(2006, 12, 15) << QTime(17, 0, 0);
 }
 
 void TstAreaTroca::paginaHora()
@@ -183,10 +197,59 @@ void TstAreaTroca::leHoraServidor()
     QVERIFY(qAbs(lida->data.daysTo(QDate::currentDate())) <= 1);
 
     QVERIFY(!LeHoraServidor(pagina.urlWithoutMarkers(), &erro));
-    QVERIFY(erro.contains(QStringLiteral("não informa")));
+    QVERIFY2(erro.contains(QStringLiteral("hora oficial em formato inesperado")), qPrintable(erro));
+    QVERIFY(erro.contains(pagina.urlWithoutMarkers()));
     erro.clear();
     QVERIFY(!LeHoraServidor(QStringLiteral("http://127.0.0.1:1/"), &erro));
-    QVERIFY(!erro.isEmpty());
+    QVERIFY2(erro.startsWith(QStringLiteral("Não foi possível consultar a hora oficial na página http://127.0.0.1:1/")), qPrintable(erro));
+}
+
+// A page that accepts and never answers: the reader ends by its limit while
+// the caller's events go on, and a wait can be cancelled at once.
+void TstAreaTroca::horaServidorCalada()
+{
+    QTcpServer calada;
+    QVERIFY(calada.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(calada.serverPort());
+    QElapsedTimer relogio;
+    relogio.start();
+    const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(url, LimitesHoraServidor(1));
+    QVERIFY(relogio.elapsed() < 200);
+    bool disparou = false;
+    QTimer::singleShot(50, [&] { disparou = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(leitura.isFinished(), 4000);
+    QVERIFY(disparou);
+    QVERIFY(relogio.elapsed() >= 900);
+    QVERIFY(!leitura.result().hora);
+    QVERIFY2(leitura.result().erro.startsWith(QStringLiteral("Não foi possível consultar a hora oficial na página ") + url),
+             qPrintable(leitura.result().erro));
+
+    // The same wait behind a window: "Cancelar" in its box ends it.
+    QWidget janela;
+    janela.show();
+    relogio.restart();
+    QTimer::singleShot(500, &janela, [&janela] {
+        if (auto *caixa = janela.findChild<QProgressDialog *>(QStringLiteral("CaixaAguarde")); caixa && caixa->isVisible())
+            caixa->findChild<QPushButton *>()->click();
+    });
+    const QFuture<RespostaHora> outra = LeHoraServidorAssincrono(url, LimitesHoraServidor(3));
+    QVERIFY(!AguardaFuturo(&janela, outra));
+    QVERIFY(relogio.elapsed() < 2000);
+    QVERIFY(outra.isCanceled());
+
+    // A page that answers: no box, the hour.
+    const QFuture<RespostaHora> pronta =
+        LeHoraServidorAssincrono(TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("17:00:00N")));
+    QVERIFY(AguardaFuturo(&janela, pronta));
+    QVERIFY2(pronta.result().hora, qPrintable(pronta.result().erro));
+    QCOMPARE(pronta.result().hora->data, QDate(2026, 12, 15));
+}
+
+// "Em andamento" followed by where, as the holder of the lock is named.
+void TstAreaTroca::localDaTrava()
+{
+    QCOMPARE(LocalDaTrava(QStringLiteral("a estação CAIXA 2")), QStringLiteral("na estação CAIXA 2"));
+    QCOMPARE(LocalDaTrava(QStringLiteral("outra estação")), QStringLiteral("em outra estação"));
 }
 
 void TstAreaTroca::exportacaoIgualAoServidor()
