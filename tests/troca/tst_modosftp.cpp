@@ -273,9 +273,9 @@ private slots:
         for (const char *t : {"pedconf", "pedobs", "auxdow", "auxatu", "auxavi"})
             loja->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         for (const char *sql :
-             {"Delete from pedcab", "Delete from pedite", "Delete from pedftp", "Delete from pedarq", "Delete from pedconf",
-              "Delete from pedrec", "Delete from auxdow", "Delete from comfor", "Delete from auxpgt", "Delete from auxtpg",
-              "Delete from auxree", "Delete from cadass", "Delete from auxavi"})
+             {"Delete from pedcab", "Delete from pedite", "Delete from pedftp", "Delete from pedarq", "Delete from pedarqped",
+              "Delete from pedconf", "Delete from pedrec", "Delete from auxdow", "Delete from comfor", "Delete from auxpgt",
+              "Delete from auxtpg", "Delete from auxree", "Delete from cadass", "Delete from auxavi"})
             c->run(sql);
         const QByteArray numero = QByteArray::number(loja->inst.associado());
         c->run("Insert into auxpgt (CODIGO, DESCRICAO, PRAZO) Values (1, 'A VISTA', 'N')");
