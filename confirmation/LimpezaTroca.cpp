@@ -69,7 +69,7 @@ ResultadoLimpeza LimpezaTroca::executa()
         const ListagemTroca listagem = ListaTroca(sessao, {mascara});
         if (!listagem.ok) {
             r.situacao = S::FalhaListagem;
-            r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+            r.motivo = listagem.motivo;
             r.falha = listagem.falha;
             return r;
         }

@@ -256,7 +256,7 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
     const ListagemTroca listagem = ListaTroca(sessao, {kMascaraConfirmacoes});
     if (!listagem.ok) {
         r.situacao = S::FalhaRecepcao;
-        r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+        r.motivo = listagem.motivo;
         r.falha = listagem.falha;
         return r;
     }

@@ -132,7 +132,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
         const ListagemTroca listagem = ListaTroca(sessao, {mascara});
         if (!listagem.ok) {
             r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
-            r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(listagem.motivo);
+            r.motivo = listagem.motivo;
             r.falha = listagem.falha;
             return std::nullopt;
         }

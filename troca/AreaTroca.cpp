@@ -90,7 +90,7 @@ ListagemTroca ListaTroca(platform::FtpSession &sessao, const QStringList &mascar
     ListagemTroca r;
     const std::optional<QStringList> todos = sessao.list();
     if (!todos) {
-        r.motivo = sessao.errorText();
+        r.motivo = QStringLiteral("A listagem da área de troca falhou: %1").arg(sessao.errorText());
         r.falha = sessao.failure();
         return r;
     }
