@@ -151,7 +151,8 @@ void TstEmail::umaMensagemPorFornecedor()
     const QByteArray csv = alfa.parte("Pedido Fornecedor 0000010.csv");
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"
                            "Fornecedor;Associado;Produto;Barras;Descrição;Custo;Quantidade;Troca;Total\r\n"));
-    QVERIFY(csv.contains("\r\n10;1;101;7890000000101;AÇÚCAR 1;10,50;3,000;0,000;31,50\r\n"));
+    // The bar code keeps its 13 digits in a spreadsheet: a tab makes it text.
+    QVERIFY(csv.contains("\r\n10;1;101;\t7890000000101;AÇÚCAR 1;10,50;3,000;0,000;31,50\r\n"));
     QCOMPARE(csv.count("\r\n"), 5);
     const Mensagem beta = leMensagem(mensagens[1]);
     QCOMPARE(beta.destinatarios, QStringList{"pedidos@beta.com.br"});
