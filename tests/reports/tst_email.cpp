@@ -11,8 +11,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -67,6 +70,9 @@ private slots:
     void senhaRecusada();
     void servidorForaDoAr();
     void cabecalhosSemQuebras();
+    void dataDoCabecalho_data();
+    void dataDoCabecalho();
+    void dataLidaPeloLeitorDeEmail();
     void anexoInteiro();
 
 private:
@@ -190,8 +196,13 @@ void TstEmail::senhaRecusada()
     ParametrosEmail errado = parametros_;
     errado.smtp.password = QStringLiteral("outra");
     platform::SmtpSession sessao(errado.smtp);
+    QElapsedTimer relogio;
+    relogio.start();
     QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, errado, sessao, envios[0]));
+    // The server answers 535 at once; no waiting for a time-out.
+    QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
     QVERIFY(!envios[0].Enviado);
+    QVERIFY2(envios[0].Erro.startsWith("O servidor de e-mail recusou o usuário ou a senha"), qPrintable(envios[0].Erro));
     QVERIFY(!envios[0].Erro.contains("outra"));
     QCOMPARE(TestSmtp::shared().messages().size(), 0);
     QCOMPARE(banco_->valor("Select COUNT(*) from pedmail"), QString("0"));
@@ -238,6 +249,52 @@ void TstEmail::cabecalhosSemQuebras()
     QVERIFY(texto->contains("Subject: =?UTF-8?B?"));
     m.to = QStringList{"c@d.com, e@f.com"};
     QVERIFY(!platform::buildMimeMessage(m, QDateTime::currentDateTime(), &erro));
+}
+
+void TstEmail::dataDoCabecalho_data()
+{
+    QTest::addColumn<QDateTime>("momento");
+    QTest::addColumn<QByteArray>("texto");
+    const QDate dia(2026, 12, 16);
+    const QTime hora(22, 0, 0);
+    QTest::newRow("UTC") << QDateTime(dia, hora, QTimeZone::utc()) << QByteArray("Wed, 16 Dec 2026 22:00:00 +0000");
+    QTest::newRow("Brasília") << QDateTime(dia, hora, QTimeZone(-3 * 3600)) << QByteArray("Wed, 16 Dec 2026 22:00:00 -0300");
+    QTest::newRow("half hour") << QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9), QTimeZone(5 * 3600 + 1800))
+                               << QByteArray("Thu, 05 Mar 2026 07:08:09 +0530");
+    QTest::newRow("west half hour") << QDateTime(dia, hora, QTimeZone(-(3 * 3600 + 1800))) << QByteArray("Wed, 16 Dec 2026 22:00:00 -0330");
+}
+
+void TstEmail::dataDoCabecalho()
+{
+    QFETCH(QDateTime, momento);
+    QFETCH(QByteArray, texto);
+    QCOMPARE(platform::mailDate(momento), texto);
+}
+
+// The stored message as a mail reader takes it: Python's own parser.
+void TstEmail::dataLidaPeloLeitorDeEmail()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    platform::SmtpSession sessao(parametros_.smtp);
+    const qint64 antes = QDateTime::currentSecsSinceEpoch();
+    QVERIFY2(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, envios[0]), qPrintable(envios[0].Erro));
+    const qint64 depois = QDateTime::currentSecsSinceEpoch();
+    const QStringList mensagens = TestSmtp::shared().messages();
+    QCOMPARE(mensagens.size(), 1);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                      QStringLiteral("import email, email.utils, sys\n"
+                                                                     "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+                                                                     "d = email.utils.parsedate_to_datetime(m['Date'])\n"
+                                                                     "print(int(d.timestamp()), int(d.utcoffset().total_seconds()))\n"),
+                                                      mensagens[0]});
+    QVERIFY(python.waitForFinished(30000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QList<QByteArray> lido = python.readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(lido.size(), 2);
+    QVERIFY2(lido[0].toLongLong() >= antes - 1 && lido[0].toLongLong() <= depois + 1, lido[0].constData());
+    QCOMPARE(lido[1].toInt(), QDateTime::currentDateTime().offsetFromUtc());
 }
 
 void TstEmail::anexoInteiro()
