@@ -10,9 +10,12 @@
 #include "Valores.h"
 #include "db/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -34,43 +37,72 @@ qint64 limiteAnexo(platform::Connection &conexao)
     return pacote - 64 * 1024;
 }
 
-void registra(TDMP &dmp, const EnvioFornecedor &envio, const QString &assunto, const QString &anexo, const QString &mensagem,
-              const SecaoFornecedor &secao, int *codigo)
+QString listaPares(const QList<QPair<qint64, qint64>> &pares)
+{
+    QStringList lista;
+    for (const auto &par : pares)
+        lista << QStringLiteral("(%1, %2)").arg(par.first).arg(par.second);
+    return lista.join(QStringLiteral(", "));
+}
+
+void registra(TDMP &dmp, const MensagemFornecedor &m, int *codigo)
 {
     platform::Transaction unidade(dmp.ZeosConnection);
     platform::Query &q = dmp.ZeosQuery2;
     q.close();
     q.setSql(QStringLiteral("Select COALESCE(MAX(CODIGO), 0) + 1 from cadmail For Update"));
     q.open();
-    *codigo = static_cast<int>(q.value().asInteger());
+    const int numero = static_cast<int>(q.value().asInteger());
     q.close();
     q.setSql(QStringLiteral(
         "Insert Into cadmail (CODIGO, PARA, ASSUNTO, ANEXO, MENSSAGEM) VALUES (:CODIGO, :PARA, :ASSUNTO, :ANEXO, :MENSSAGEM)"));
-    q.param(QStringLiteral("CODIGO")).setInteger(*codigo);
-    q.param(QStringLiteral("PARA")).setText(envio.Para);
-    q.param(QStringLiteral("ASSUNTO")).setText(assunto);
-    q.param(QStringLiteral("ANEXO")).setText(anexo);
-    q.param(QStringLiteral("MENSSAGEM")).setText(mensagem);
+    q.param(QStringLiteral("CODIGO")).setInteger(numero);
+    q.param(QStringLiteral("PARA")).setText(m.Mensagem.to.join(QStringLiteral(", ")));
+    q.param(QStringLiteral("ASSUNTO")).setText(m.Mensagem.subject);
+    q.param(QStringLiteral("ANEXO")).setText(m.Anexo);
+    q.param(QStringLiteral("MENSSAGEM")).setText(m.Mensagem.body);
     q.execSql();
-    if (!secao.PedidosAssociados.isEmpty()) {
-        const QDateTime agora = QDateTime::currentDateTime();
-        QStringList valores, pares;
-        for (const auto &par : secao.PedidosAssociados) {
+    if (!m.PedidosAssociados.isEmpty()) {
+        QStringList valores;
+        for (const auto &par : m.PedidosAssociados)
             valores << QStringLiteral("(%1, %2, %3, '%4', '%5')")
                            .arg(par.first)
                            .arg(par.second)
-                           .arg(*codigo)
-                           .arg(agora.date().toString(Qt::ISODate), agora.time().toString(QStringLiteral("hh:mm:ss")));
-            pares << QStringLiteral("(%1, %2)").arg(par.first).arg(par.second);
-        }
+                           .arg(numero)
+                           .arg(m.Enviada.date().toString(Qt::ISODate), m.Enviada.time().toString(QStringLiteral("hh:mm:ss")));
         q.close();
         q.setSql(QStringLiteral("Insert Into pedmail (NROPED, CODASS, CODIGO, DATA, HORA) Values ") + valores.join(QStringLiteral(", ")));
         q.execSql();
-        q.close();
-        q.setSql(QStringLiteral("Update pedconf Set EMAIL=\"S\" Where (NROPED, CODASS) In (") + pares.join(QStringLiteral(", ")) + u')');
-        q.execSql();
+        // A confirmation corrected after the listing was made is not what
+        // the supplier received: it stays unmarked.
+        const auto agora = VersoesConfirmacoes(dmp.ZeosConnection, m.PedidosAssociados, true);
+        QList<QPair<qint64, qint64>> iguais;
+        for (const auto &par : m.PedidosAssociados)
+            if (agora.value(par) == m.Versoes.value(par))
+                iguais << par;
+        if (!iguais.isEmpty()) {
+            q.close();
+            q.setSql(QStringLiteral("Update pedconf Set EMAIL=\"S\" Where (NROPED, CODASS) In (") + listaPares(iguais) + u')');
+            q.execSql();
+        }
     }
     unidade.commit();
+    *codigo = numero;
+}
+
+// Records a mail the server accepted; on failure it stays kept for the next try.
+bool registraEnviado(TDMP &dmp, EnvioFornecedor &envio)
+{
+    try {
+        registra(dmp, *envio.Mensagem, &envio.CodigoEmail);
+    } catch (const platform::DbError &e) {
+        envio.Erro = QStringLiteral("O e-mail foi enviado, mas não pôde ser registrado: %1. Clique OK de novo para registrá-lo "
+                                    "(o e-mail não será enviado outra vez).")
+                         .arg(e.message());
+        return false;
+    }
+    envio.Mensagem.reset();
+    return true;
 }
 
 }   // namespace
@@ -110,8 +142,76 @@ std::vector<EnvioFornecedor> EnviosDaListagem(const std::vector<SecaoFornecedor>
     return envios;
 }
 
+QHash<QPair<qint64, qint64>, QByteArray> VersoesConfirmacoes(platform::Connection &conexao, const QList<QPair<qint64, qint64>> &pares,
+                                                             bool bloqueia)
+{
+    QHash<QPair<qint64, qint64>, QByteArray> versoes;
+    if (pares.isEmpty())
+        return versoes;
+    // Every column a listing or the console shows or corrects; EMAIL is
+    // the mark itself.
+    const QByteArray sql = (QStringLiteral("Select NROPED, CODASS, CODPRO, CUSTO, QUANTIDADE, TROCA, BARRAS1, DESCRICAO, CODFOR, NOME, "
+                                           "PERCENT, DESC_REEMBOLSO, DATA, COD_PAGTO, COD_TPAGTO, SITUACAO from pedconf "
+                                           "Where (NROPED, CODASS) In (") +
+                            listaPares(pares) +
+                            QStringLiteral(") Order By NROPED, CODASS, CODPRO, CUSTO, QUANTIDADE, TROCA, BARRAS1, DESCRICAO, CODFOR, "
+                                           "NOME, PERCENT, DESC_REEMBOLSO, DATA, COD_PAGTO, COD_TPAGTO, SITUACAO") +
+                            (bloqueia ? QStringLiteral(" For Update") : QString()))
+                               .toUtf8();
+    QPair<qint64, qint64> atual(-1, -1);
+    std::optional<QCryptographicHash> resumo;
+    const auto fecha = [&] {
+        if (resumo)
+            versoes.insert(atual, resumo->result());
+    };
+    conexao.stream(sql, [&](const std::vector<std::optional<QByteArray>> &c) {
+        const QPair<qint64, qint64> par(c[0] ? c[0]->toLongLong() : 0, c[1] ? c[1]->toLongLong() : 0);
+        if (!resumo || par != atual) {
+            fecha();
+            atual = par;
+            resumo.emplace(QCryptographicHash::Sha256);
+        }
+        for (size_t i = 2; i < c.size(); ++i) {
+            // Length first: no two rows give the same bytes.
+            const QByteArray v = c[i] ? *c[i] : QByteArray();
+            resumo->addData(QByteArray::number(c[i] ? v.size() : -1) + ':' + v);
+        }
+        resumo->addData(QByteArrayView("\n"));
+        return true;
+    });
+    fecha();
+    return versoes;
+}
+
 bool EnviaListagemFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro, const ParametrosEmail &parametros,
                              platform::SmtpSession &sessao, EnvioFornecedor &envio)
+{
+    if (!envio.Enviado && !PreparaEnvioFornecedor(dmp, filtro, parametros, envio))
+        return false;
+    return ConcluiEnvioFornecedor(dmp, sessao, envio);
+}
+
+bool ConcluiEnvioFornecedor(TDMP &dmp, platform::SmtpSession &sessao, EnvioFornecedor &envio)
+{
+    envio.Erro.clear();
+    if (envio.registrado())
+        return true;
+    if (!envio.Mensagem) {
+        envio.Erro = QStringLiteral("A listagem deste fornecedor não foi preparada.");
+        return false;
+    }
+    if (!envio.Enviado) {
+        if (!sessao.send(envio.Mensagem->Mensagem)) {
+            envio.Erro = sessao.errorText();
+            return false;
+        }
+        envio.Enviado = true;
+        envio.Mensagem->Enviada = QDateTime::currentDateTime();
+    }
+    return registraEnviado(dmp, envio);
+}
+
+bool PreparaEnvioFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro, const ParametrosEmail &parametros, EnvioFornecedor &envio)
 {
     envio.Erro.clear();
     if (envio.Enviado)
@@ -136,7 +236,19 @@ bool EnviaListagemFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro
             .arg(dmp.Sessao.DirTemporario, dmp.Sessao.Filial, kPastaRelatorios, DataRelatorioDe(QDate::currentDate()), titulo);
     // The CSV is named after the text file once it has its number.
     const QString csvTemporario = base + QStringLiteral(".csv.tmp");
-    const ResultadoListagem r = GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, rel, proprio, titulo, csvTemporario);
+    envio.Mensagem.reset();
+    ResultadoListagem r;
+    QHash<QPair<qint64, qint64>, QByteArray> versoes;
+    {
+        // The listing and the digests of its rows read in one snapshot (the
+        // server's repeatable read): the marks later go to exactly what the
+        // supplier reads.
+        platform::Transaction leitura(dmp.ZeosConnection);
+        r = GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, rel, proprio, titulo, csvTemporario);
+        if (r.ok && !r.secoes.empty())
+            versoes = VersoesConfirmacoes(dmp.ZeosConnection, r.secoes.front().PedidosAssociados, false);
+        leitura.commit();   // nothing was written
+    }
     if (!r.ok || r.vazia || r.secoes.empty()) {
         QFile::remove(csvTemporario);
         envio.Erro = r.vazia ? QStringLiteral("Nenhuma linha deste fornecedor na listagem.") : r.erro;
@@ -172,16 +284,11 @@ bool EnviaListagemFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro
     m.attachments.push_back({QFileInfo(r.arquivo).fileName(), "text/plain; charset=windows-1252", texto});
     m.attachments.push_back({QFileInfo(pdf).fileName(), "application/pdf", bytesPdf});
     m.attachments.push_back({QFileInfo(csv).fileName(), "text/csv; charset=UTF-8", bytesCsv});
-    if (!sessao.send(m)) {
-        envio.Erro = sessao.errorText();
-        return false;
-    }
-    envio.Enviado = true;
-    try {
-        registra(dmp, envio, m.subject, anexo, m.body, r.secoes.front(), &envio.CodigoEmail);
-    } catch (const platform::DbError &e) {
-        envio.Erro = QStringLiteral("O e-mail foi enviado, mas não pôde ser registrado: %1").arg(e.message());
-        return false;
-    }
+    auto mensagem = std::make_shared<MensagemFornecedor>();
+    mensagem->Mensagem = std::move(m);
+    mensagem->Anexo = anexo;
+    mensagem->PedidosAssociados = r.secoes.front().PedidosAssociados;
+    mensagem->Versoes = std::move(versoes);
+    envio.Mensagem = std::move(mensagem);
     return true;
 }

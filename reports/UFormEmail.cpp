@@ -132,9 +132,11 @@ bool TFormEmail::envia()
     bool todos = true;
     for (int i = 0; i < GradePara->rowCount(); ++i) {
         EnvioFornecedor &e = envios_[static_cast<size_t>(i)];
-        if (e.Enviado)
+        if (e.registrado())
             continue;
-        e.Para = GradePara->item(i, 1)->text().trimmed().toLower();
+        // A mail the server took is only recorded now, to the address it went to.
+        if (!e.Enviado)
+            e.Para = GradePara->item(i, 1)->text().trimmed().toLower();
         try {
             if (!EnviaListagemFornecedor(dmp_, filtro_, parametros_, sessao, e))
                 todos = false;
@@ -151,6 +153,16 @@ bool TFormEmail::envia()
 void TFormEmail::done(int resultado)
 {
     if (resultado != QDialog::Accepted) {
+        QStringList pendentes;
+        for (const EnvioFornecedor &e : envios_)
+            if (e.Enviado && !e.registrado())
+                pendentes << FormataCodigo(e.CodFor) + QStringLiteral(" - ") + e.Nome;
+        // Only this dialog still knows what those mails carried.
+        if (!pendentes.isEmpty() &&
+            !PerguntaSimNao(this, QStringLiteral("O e-mail destes fornecedores foi enviado, mas ainda não foi registrado:\r") +
+                                      pendentes.join(u'\r') +
+                                      QStringLiteral("\rFechar assim mesmo? O envio não ficará registrado (clique OK para registrá-lo).")))
+            return;
         QDialog::done(resultado);
         return;
     }

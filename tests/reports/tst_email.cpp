@@ -73,6 +73,8 @@ private slots:
     void dataDoCabecalho_data();
     void dataDoCabecalho();
     void dataLidaPeloLeitorDeEmail();
+    void registroQueFalhouFicaParaDepois();
+    void correcaoDuranteOEnvioNaoEMarcada();
     void anexoInteiro();
 
 private:
@@ -100,6 +102,7 @@ void TstEmail::initTestCase()
 void TstEmail::init()
 {
     TestSmtp::shared().clear();
+    banco_->run(QStringLiteral("Drop Trigger If Exists registro_falha"));
     for (const char *t : {"pedconf", "comfor", "cadmail", "pedmail"})
         banco_->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
     banco_->run(QStringLiteral("Delete from cadass Where CODIGO<>%1").arg(banco_->inst.associado()));
@@ -295,6 +298,72 @@ void TstEmail::dataLidaPeloLeitorDeEmail()
     QCOMPARE(lido.size(), 2);
     QVERIFY2(lido[0].toLongLong() >= antes - 1 && lido[0].toLongLong() <= depois + 1, lido[0].constData());
     QCOMPARE(lido[1].toInt(), QDateTime::currentDateTime().offsetFromUtc());
+}
+
+// The server took the mail but the database refused the record: the next
+// OK records it, and the supplier gets one mail only.
+void TstEmail::registroQueFalhouFicaParaDepois()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    EnvioFornecedor &alfa = envios[0];
+    QCOMPARE(alfa.CodFor, qint64(10));
+    banco_->run(QStringLiteral("Create Trigger registro_falha Before Insert On cadmail For Each Row "
+                               "Signal SQLSTATE '45000' Set MESSAGE_TEXT = 'registro recusado'"));
+    platform::SmtpSession sessao(parametros_.smtp);
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa));
+    QVERIFY(alfa.Enviado);
+    QVERIFY(!alfa.registrado());
+    QVERIFY2(alfa.Erro.startsWith("O e-mail foi enviado, mas não pôde ser registrado"), qPrintable(alfa.Erro));
+    QVERIFY(alfa.Erro.contains("registro recusado"));
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("0"));
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedmail"), QString("0"));
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedconf Where EMAIL='S'"), QString("0"));
+
+    // Still refused: still kept, still not sent again.
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa));
+    banco_->run(QStringLiteral("Drop Trigger registro_falha"));
+    // Recorded with the address it went to, whatever the grid says now.
+    alfa.Para = QStringLiteral("outro@alfa.com.br");
+    QVERIFY2(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa), qPrintable(alfa.Erro));
+    QVERIFY(alfa.registrado());
+    QVERIFY(alfa.Erro.isEmpty());
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    QCOMPARE(Valores(*banco_, "Select PARA from cadmail"), QString("vendas@alfa.com.br"));
+    QVERIFY(banco_->valor("Select ANEXO from cadmail").contains("AÇÚCAR 1"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', CODIGO) from pedmail Order By NROPED, CODASS"),
+             QString("1-1-1,1-2-1,2-1-1,2-2-1"));
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedconf Where EMAIL='S'"), QString("4"));
+    // Recorded once: another OK does nothing.
+    QVERIFY(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa));
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("1"));
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+}
+
+// Another station corrects a confirmation while the mail is on its way: the
+// supplier read the old figures, so that confirmation is not marked e-mailed.
+void TstEmail::correcaoDuranteOEnvioNaoEMarcada()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    EnvioFornecedor &alfa = envios[0];
+    QVERIFY2(PreparaEnvioFornecedor(*banco_->dmp, filtro_, parametros_, alfa), qPrintable(alfa.Erro));
+    banco_->run(QStringLiteral("Update pedconf Set QUANTIDADE=9 Where NROPED=1 and CODASS=2"));
+    Confirmacao nova;
+    nova.nroPed = 2;
+    nova.codAss = 1;
+    nova.codPro = 555;
+    InsereConfirmacao(*banco_, nova);
+    platform::SmtpSession sessao(parametros_.smtp);
+    QVERIFY2(ConcluiEnvioFornecedor(*banco_->dmp, sessao, alfa), qPrintable(alfa.Erro));
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    const Mensagem m = leMensagem(TestSmtp::shared().messages()[0]);
+    QVERIFY(!m.parte("Pedido Fornecedor 0000010.wri").contains("0000555"));
+    // pedmail says what the mail held; the marks only what is still so.
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS) from pedmail Order By NROPED, CODASS"), QString("1-1,1-2,2-1,2-2"));
+    QCOMPARE(Valores(*banco_, "Select Distinct Concat(NROPED, '-', CODASS, '-', EMAIL) from pedconf Where CODFOR=10 Order By 1"),
+             QString("1-1-S,1-2-N,2-1-N,2-2-S"));
 }
 
 void TstEmail::anexoInteiro()
