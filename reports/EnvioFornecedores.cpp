@@ -12,8 +12,13 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <optional>
 
@@ -90,15 +95,36 @@ void registra(TDMP &dmp, const MensagemFornecedor &m, int *codigo)
     *codigo = numero;
 }
 
+QString textoErroRegistro(const platform::DbError &e)
+{
+    return QStringLiteral("O e-mail foi enviado, mas não pôde ser registrado: %1. Ele fica guardado e será registrado no próximo "
+                          "envio (o e-mail não será enviado outra vez).")
+        .arg(e.message());
+}
+
+// Kept on disk before the recording is tried: a file that cannot be written
+// leaves the copy in memory only.
+void guarda(const SessionState &sessao, qint64 codFor, MensagemFornecedor &m)
+{
+    const QString pasta = PastaEmailsARegistrar(sessao);
+    if (!QDir().mkpath(pasta))
+        return;
+    const QString nome =
+        QStringLiteral("%1/%2-%3.json").arg(pasta, FormataCodigo(codFor), m.Enviada.toString(QStringLiteral("yyyyMMddhhmmsszzz")));
+    QSaveFile f(nome);
+    if (f.open(QIODevice::WriteOnly) && f.write(m.paraJson()) >= 0 && f.commit())
+        m.Guardada = nome;
+}
+
 // Records a mail the server accepted; on failure it stays kept for the next try.
 bool registraEnviado(TDMP &dmp, EnvioFornecedor &envio)
 {
     try {
         registra(dmp, *envio.Mensagem, &envio.CodigoEmail);
+        if (!envio.Mensagem->Guardada.isEmpty())
+            QFile::remove(envio.Mensagem->Guardada);
     } catch (const platform::DbError &e) {
-        envio.Erro = QStringLiteral("O e-mail foi enviado, mas não pôde ser registrado: %1. Clique OK de novo para registrá-lo "
-                                    "(o e-mail não será enviado outra vez).")
-                         .arg(e.message());
+        envio.Erro = textoErroRegistro(e);
         return false;
     }
     envio.Mensagem.reset();
@@ -140,6 +166,80 @@ std::vector<EnvioFornecedor> EnviosDaListagem(const std::vector<SecaoFornecedor>
         envios.push_back(e);
     }
     return envios;
+}
+
+QByteArray MensagemFornecedor::paraJson() const
+{
+    QJsonArray pares;
+    for (const auto &par : PedidosAssociados)
+        pares.append(QJsonArray{par.first, par.second, QString::fromLatin1(Versoes.value(par).toHex())});
+    QJsonObject o;
+    o.insert(QStringLiteral("para"), QJsonArray::fromStringList(Mensagem.to));
+    o.insert(QStringLiteral("assunto"), Mensagem.subject);
+    o.insert(QStringLiteral("mensagem"), Mensagem.body);
+    o.insert(QStringLiteral("anexo"), Anexo);
+    o.insert(QStringLiteral("enviada"), Enviada.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("pares"), pares);
+    return QJsonDocument(o).toJson();
+}
+
+std::optional<MensagemFornecedor> MensagemFornecedor::deJson(const QByteArray &json)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(json);
+    if (!d.isObject())
+        return std::nullopt;
+    const QJsonObject o = d.object();
+    MensagemFornecedor m;
+    for (const QJsonValue v : o.value(QStringLiteral("para")).toArray())
+        m.Mensagem.to << v.toString();
+    m.Mensagem.subject = o.value(QStringLiteral("assunto")).toString();
+    m.Mensagem.body = o.value(QStringLiteral("mensagem")).toString();
+    m.Anexo = o.value(QStringLiteral("anexo")).toString();
+    m.Enviada = QDateTime::fromString(o.value(QStringLiteral("enviada")).toString(), Qt::ISODateWithMs);
+    for (const QJsonValue v : o.value(QStringLiteral("pares")).toArray()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() != 3)
+            return std::nullopt;
+        const QPair<qint64, qint64> par(a[0].toInteger(), a[1].toInteger());
+        m.PedidosAssociados << par;
+        m.Versoes.insert(par, QByteArray::fromHex(a[2].toString().toLatin1()));
+    }
+    if (m.Mensagem.to.isEmpty() || !m.Enviada.isValid())
+        return std::nullopt;
+    return m;
+}
+
+QString PastaEmailsARegistrar(const SessionState &sessao)
+{
+    return QStringLiteral("%1/Filial %2/E-mails a registrar").arg(sessao.DirTemporario, sessao.Filial);
+}
+
+int RegistraEmailsGuardados(TDMP &dmp, const QStringList &emUso, QStringList *erros)
+{
+    int registrados = 0;
+    const QDir pasta(PastaEmailsARegistrar(dmp.Sessao));
+    for (const QFileInfo &arquivo : pasta.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        if (emUso.contains(arquivo.filePath()))
+            continue;
+        QFile f(arquivo.filePath());
+        std::optional<MensagemFornecedor> m;
+        if (f.open(QIODevice::ReadOnly))
+            m = MensagemFornecedor::deJson(f.readAll());
+        f.close();
+        if (!m) {
+            erros->append(QStringLiteral("O arquivo \"%1\" não é um e-mail guardado válido.").arg(arquivo.filePath()));
+            continue;
+        }
+        try {
+            int codigo = 0;
+            registra(dmp, *m, &codigo);
+            QFile::remove(arquivo.filePath());
+            ++registrados;
+        } catch (const platform::DbError &e) {
+            erros->append(QStringLiteral("%1: %2").arg(arquivo.fileName(), textoErroRegistro(e)));
+        }
+    }
+    return registrados;
 }
 
 QHash<QPair<qint64, qint64>, QByteArray> VersoesConfirmacoes(platform::Connection &conexao, const QList<QPair<qint64, qint64>> &pares,
@@ -207,6 +307,7 @@ bool ConcluiEnvioFornecedor(TDMP &dmp, platform::SmtpSession &sessao, EnvioForne
         }
         envio.Enviado = true;
         envio.Mensagem->Enviada = QDateTime::currentDateTime();
+        guarda(dmp.Sessao, envio.CodFor, *envio.Mensagem);
     }
     return registraEnviado(dmp, envio);
 }

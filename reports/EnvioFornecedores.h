@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDMP;
+struct SessionState;
 
 // The communication parameters for mail (genpar), the password deciphered.
 struct ParametrosEmail {
@@ -33,7 +35,21 @@ struct MensagemFornecedor {
     // same when the mail is recorded are marked e-mailed.
     QHash<QPair<qint64, qint64>, QByteArray> Versoes;
     QDateTime Enviada;
+    QString Guardada;   // its file among the mails to record, once sent
+
+    QByteArray paraJson() const;
+    static std::optional<MensagemFornecedor> deJson(const QByteArray &json);
 };
+
+// Where a sent mail waits until it is recorded: a file each, below the
+// workstation's temporary folder, so closing the dialog or the program loses
+// nothing.
+QString PastaEmailsARegistrar(const SessionState &sessao);
+
+// Records the kept mails, except the files in `emUso` (those a dialog still
+// holds and records itself), and removes their files. The reasons of those
+// still not recorded in `erros`.
+int RegistraEmailsGuardados(TDMP &dmp, const QStringList &emUso, QStringList *erros);
 
 // One supplier's message: its own listing (text, PDF, CSV) to its address.
 struct EnvioFornecedor {

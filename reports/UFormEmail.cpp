@@ -130,6 +130,15 @@ bool TFormEmail::envia()
     parametros_.mensagem = MemoMenssagem->toPlainText();
     platform::SmtpSession sessao(parametros_.smtp);
     bool todos = true;
+    // Mails sent before (another dialog, a program that ended) and not
+    // recorded yet are recorded first; none is sent again.
+    QStringList emUso;
+    for (const EnvioFornecedor &e : envios_)
+        if (e.Mensagem && !e.Mensagem->Guardada.isEmpty())
+            emUso << e.Mensagem->Guardada;
+    guardados_.clear();
+    RegistraEmailsGuardados(dmp_, emUso, &guardados_);
+    todos = guardados_.isEmpty();
     for (int i = 0; i < GradePara->rowCount(); ++i) {
         EnvioFornecedor &e = envios_[static_cast<size_t>(i)];
         if (e.registrado())
@@ -155,9 +164,10 @@ void TFormEmail::done(int resultado)
     if (resultado != QDialog::Accepted) {
         QStringList pendentes;
         for (const EnvioFornecedor &e : envios_)
-            if (e.Enviado && !e.registrado())
+            if (e.Enviado && !e.registrado() && e.Mensagem && e.Mensagem->Guardada.isEmpty())
                 pendentes << FormataCodigo(e.CodFor) + QStringLiteral(" - ") + e.Nome;
-        // Only this dialog still knows what those mails carried.
+        // Those that could not be kept on disk: only this dialog still knows
+        // what they carried.
         if (!pendentes.isEmpty() &&
             !PerguntaSimNao(this, QStringLiteral("O e-mail destes fornecedores foi enviado, mas ainda não foi registrado:\r") +
                                       pendentes.join(u'\r') +
@@ -174,7 +184,7 @@ void TFormEmail::done(int resultado)
         QDialog::done(resultado);
         return;
     }
-    QStringList falhas;
+    QStringList falhas = guardados_;
     for (const EnvioFornecedor &e : envios_)
         if (!e.Erro.isEmpty())
             falhas << FormataCodigo(e.CodFor) + QStringLiteral(" - ") + e.Nome + QStringLiteral(": ") + e.Erro;

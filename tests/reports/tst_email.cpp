@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
@@ -75,6 +76,7 @@ private slots:
     void dataLidaPeloLeitorDeEmail();
     void registroQueFalhouFicaParaDepois();
     void correcaoDuranteOEnvioNaoEMarcada();
+    void guardadoRegistradoDepoisDeFechar();
     void anexoInteiro();
 
 private:
@@ -329,6 +331,7 @@ void TstEmail::registroQueFalhouFicaParaDepois()
     QVERIFY2(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa), qPrintable(alfa.Erro));
     QVERIFY(alfa.registrado());
     QVERIFY(alfa.Erro.isEmpty());
+    QCOMPARE(QDir(PastaEmailsARegistrar(banco_->dmp->Sessao)).entryList({"*.json"}).size(), 0);
     QCOMPARE(TestSmtp::shared().messages().size(), 1);
     QCOMPARE(Valores(*banco_, "Select PARA from cadmail"), QString("vendas@alfa.com.br"));
     QVERIFY(banco_->valor("Select ANEXO from cadmail").contains("AÇÚCAR 1"));
@@ -339,6 +342,42 @@ void TstEmail::registroQueFalhouFicaParaDepois()
     QVERIFY(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa));
     QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("1"));
     QCOMPARE(TestSmtp::shared().messages().size(), 1);
+}
+
+// The dialog was closed (or the program ended) with a mail sent and not
+// recorded: the copy kept on disk is recorded by the next sending.
+void TstEmail::guardadoRegistradoDepoisDeFechar()
+{
+    const QString pasta = PastaEmailsARegistrar(banco_->dmp->Sessao);
+    {
+        const ResultadoListagem r = lista();
+        std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+        banco_->run(QStringLiteral("Create Trigger registro_falha Before Insert On cadmail For Each Row "
+                                   "Signal SQLSTATE '45000' Set MESSAGE_TEXT = 'registro recusado'"));
+        platform::SmtpSession sessao(parametros_.smtp);
+        QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, envios[1]));
+        QVERIFY(envios[1].Enviado);
+        QCOMPARE(QDir(pasta).entryList({"*.json"}).size(), 1);
+        // A dialog that still holds it leaves it alone.
+        QStringList erros;
+        QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {envios[1].Mensagem->Guardada}, &erros), 0);
+        QVERIFY(erros.isEmpty());
+        QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {}, &erros), 0);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros[0].contains("registro recusado"), qPrintable(erros[0]));
+    }
+    banco_->run(QStringLiteral("Drop Trigger registro_falha"));
+    QStringList erros;
+    QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {}, &erros), 1);
+    QVERIFY(erros.isEmpty());
+    QCOMPARE(QDir(pasta).entryList({"*.json"}).size(), 0);
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    QCOMPARE(Valores(*banco_, "Select PARA from cadmail"), QString("pedidos@beta.com.br"));
+    QVERIFY(banco_->valor("Select ANEXO from cadmail").contains("AÇÚCAR 3"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', CODIGO) from pedmail"), QString("3-1-1"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', EMAIL) from pedconf Where EMAIL='S'"), QString("3-1-S"));
+    QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {}, &erros), 0);
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("1"));
 }
 
 // Another station corrects a confirmation while the mail is on its way: the
