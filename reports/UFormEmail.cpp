@@ -129,7 +129,6 @@ bool TFormEmail::envia()
     parametros_.assunto = EditAssunto->text();
     parametros_.mensagem = MemoMenssagem->toPlainText();
     platform::SmtpSession sessao(parametros_.smtp);
-    bool todos = true;
     // Mails sent before (another dialog, a program that ended) and not
     // recorded yet are recorded first; none is sent again.
     QStringList emUso;
@@ -138,7 +137,7 @@ bool TFormEmail::envia()
             emUso << e.Mensagem->Guardada;
     guardados_.clear();
     RegistraEmailsGuardados(dmp_, emUso, &guardados_);
-    todos = guardados_.isEmpty();
+    bool todos = guardados_.isEmpty();
     for (int i = 0; i < GradePara->rowCount(); ++i) {
         EnvioFornecedor &e = envios_[static_cast<size_t>(i)];
         if (e.registrado())
