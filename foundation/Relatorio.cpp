@@ -25,7 +25,7 @@ bool escreveLinha(EstadoRelatorio &rel, const QString &linha)
 {
     if (!rel.Arquivo || !rel.Arquivo->isOpen())
         return falha(rel, QStringLiteral("O relatório não foi iniciado."));
-    const QByteArray bytes = ParaCodigoPagina(linha) + FimDeLinha;
+    const QByteArray bytes = LinhaRelatorioEmBytes(linha);
     if (rel.Arquivo->write(bytes) != bytes.size())
         return falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2").arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
     return true;
@@ -54,6 +54,24 @@ bool criaNivel(EstadoRelatorio &rel, QDir &pasta, const QString &nome)
 }
 
 }   // namespace
+
+QString SemControles(QString texto)
+{
+    for (QChar &c : texto)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return texto;
+}
+
+QByteArray SemControles(QByteArray bytes)
+{
+    for (char &c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return bytes;
+}
+
+QByteArray LinhaRelatorioEmBytes(const QString &linha) { return ParaCodigoPagina(SemControles(linha)) + FimDeLinha; }
 
 QString DataRelatorioDe(const QDate &data) { return QStringLiteral("%1-%2-%3").arg(data.day()).arg(data.month()).arg(data.year()); }
 

@@ -47,6 +47,16 @@ struct EstadoRelatorio {
 inline constexpr int LinhasEscritasPorPagina = 63;
 inline constexpr int LinhasPorPagina = 66;
 
+// Text from the database or a file may hold line feeds, ESC or form feeds;
+// in a report they would break the 66-line pages and reach a dot-matrix
+// printer as commands. Every byte below 0x20 becomes a blank (the width
+// stays); the printing adds its own codes afterwards.
+QString SemControles(QString texto);
+QByteArray SemControles(QByteArray bytes);
+
+// One report line as stored: code page, no control characters, CR LF.
+QByteArray LinhaRelatorioEmBytes(const QString &linha);
+
 // "5-3-2008" for 5 March 2008.
 QString DataRelatorioDe(const QDate &data);
 

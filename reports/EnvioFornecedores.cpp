@@ -10,9 +10,17 @@
 #include "Valores.h"
 #include "db/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -34,43 +42,93 @@ qint64 limiteAnexo(platform::Connection &conexao)
     return pacote - 64 * 1024;
 }
 
-void registra(TDMP &dmp, const EnvioFornecedor &envio, const QString &assunto, const QString &anexo, const QString &mensagem,
-              const SecaoFornecedor &secao, int *codigo)
+QString listaPares(const QList<QPair<qint64, qint64>> &pares)
+{
+    QStringList lista;
+    for (const auto &par : pares)
+        lista << QStringLiteral("(%1, %2)").arg(par.first).arg(par.second);
+    return lista.join(QStringLiteral(", "));
+}
+
+void registra(TDMP &dmp, const MensagemFornecedor &m, int *codigo)
 {
     platform::Transaction unidade(dmp.ZeosConnection);
     platform::Query &q = dmp.ZeosQuery2;
     q.close();
     q.setSql(QStringLiteral("Select COALESCE(MAX(CODIGO), 0) + 1 from cadmail For Update"));
     q.open();
-    *codigo = static_cast<int>(q.value().asInteger());
+    const int numero = static_cast<int>(q.value().asInteger());
     q.close();
     q.setSql(QStringLiteral(
         "Insert Into cadmail (CODIGO, PARA, ASSUNTO, ANEXO, MENSSAGEM) VALUES (:CODIGO, :PARA, :ASSUNTO, :ANEXO, :MENSSAGEM)"));
-    q.param(QStringLiteral("CODIGO")).setInteger(*codigo);
-    q.param(QStringLiteral("PARA")).setText(envio.Para);
-    q.param(QStringLiteral("ASSUNTO")).setText(assunto);
-    q.param(QStringLiteral("ANEXO")).setText(anexo);
-    q.param(QStringLiteral("MENSSAGEM")).setText(mensagem);
+    q.param(QStringLiteral("CODIGO")).setInteger(numero);
+    q.param(QStringLiteral("PARA")).setText(m.Mensagem.to.join(QStringLiteral(", ")));
+    q.param(QStringLiteral("ASSUNTO")).setText(m.Mensagem.subject);
+    q.param(QStringLiteral("ANEXO")).setText(m.Anexo);
+    q.param(QStringLiteral("MENSSAGEM")).setText(m.Mensagem.body);
     q.execSql();
-    if (!secao.PedidosAssociados.isEmpty()) {
-        const QDateTime agora = QDateTime::currentDateTime();
-        QStringList valores, pares;
-        for (const auto &par : secao.PedidosAssociados) {
+    if (!m.PedidosAssociados.isEmpty()) {
+        QStringList valores;
+        for (const auto &par : m.PedidosAssociados)
             valores << QStringLiteral("(%1, %2, %3, '%4', '%5')")
                            .arg(par.first)
                            .arg(par.second)
-                           .arg(*codigo)
-                           .arg(agora.date().toString(Qt::ISODate), agora.time().toString(QStringLiteral("hh:mm:ss")));
-            pares << QStringLiteral("(%1, %2)").arg(par.first).arg(par.second);
-        }
+                           .arg(numero)
+                           .arg(m.Enviada.date().toString(Qt::ISODate), m.Enviada.time().toString(QStringLiteral("hh:mm:ss")));
         q.close();
         q.setSql(QStringLiteral("Insert Into pedmail (NROPED, CODASS, CODIGO, DATA, HORA) Values ") + valores.join(QStringLiteral(", ")));
         q.execSql();
-        q.close();
-        q.setSql(QStringLiteral("Update pedconf Set EMAIL=\"S\" Where (NROPED, CODASS) In (") + pares.join(QStringLiteral(", ")) + u')');
-        q.execSql();
+        // A confirmation corrected after the listing was made is not what
+        // the supplier received: it stays unmarked.
+        const auto agora = VersoesConfirmacoes(dmp.ZeosConnection, m.PedidosAssociados, true);
+        QList<QPair<qint64, qint64>> iguais;
+        for (const auto &par : m.PedidosAssociados)
+            if (agora.value(par) == m.Versoes.value(par))
+                iguais << par;
+        if (!iguais.isEmpty()) {
+            q.close();
+            q.setSql(QStringLiteral("Update pedconf Set EMAIL=\"S\" Where (NROPED, CODASS) In (") + listaPares(iguais) + u')');
+            q.execSql();
+        }
     }
     unidade.commit();
+    *codigo = numero;
+}
+
+QString textoErroRegistro(const platform::DbError &e)
+{
+    return QStringLiteral("O e-mail foi enviado, mas não pôde ser registrado: %1. Ele fica guardado e será registrado no próximo "
+                          "envio (o e-mail não será enviado outra vez).")
+        .arg(e.message());
+}
+
+// Kept on disk before the recording is tried: a file that cannot be written
+// leaves the copy in memory only.
+void guarda(const SessionState &sessao, qint64 codFor, MensagemFornecedor &m)
+{
+    const QString pasta = PastaEmailsARegistrar(sessao);
+    if (!QDir().mkpath(pasta))
+        return;
+    const QString nome =
+        QStringLiteral("%1/%2-%3.json").arg(pasta, FormataCodigo(codFor), m.Enviada.toString(QStringLiteral("yyyyMMddhhmmsszzz")));
+    QSaveFile f(nome);
+    if (f.open(QIODevice::WriteOnly) && f.write(m.paraJson()) >= 0 && f.commit())
+        m.Guardada = nome;
+}
+
+// Records a mail the server accepted; on failure it stays kept for the next try.
+bool registraEnviado(TDMP &dmp, EnvioFornecedor &envio)
+{
+    try {
+        registra(dmp, *envio.Mensagem, &envio.CodigoEmail);
+        if (!envio.Mensagem->Guardada.isEmpty())
+            QFile::remove(envio.Mensagem->Guardada);
+    } catch (const platform::DbError &e) {
+        envio.Erro = textoErroRegistro(e);
+        return false;
+    }
+    envio.Mensagem.reset();
+    return true;
 }
 
 }   // namespace
@@ -110,8 +168,151 @@ std::vector<EnvioFornecedor> EnviosDaListagem(const std::vector<SecaoFornecedor>
     return envios;
 }
 
+QByteArray MensagemFornecedor::paraJson() const
+{
+    QJsonArray pares;
+    for (const auto &par : PedidosAssociados)
+        pares.append(QJsonArray{par.first, par.second, QString::fromLatin1(Versoes.value(par).toHex())});
+    QJsonObject o;
+    o.insert(QStringLiteral("para"), QJsonArray::fromStringList(Mensagem.to));
+    o.insert(QStringLiteral("assunto"), Mensagem.subject);
+    o.insert(QStringLiteral("mensagem"), Mensagem.body);
+    o.insert(QStringLiteral("anexo"), Anexo);
+    o.insert(QStringLiteral("enviada"), Enviada.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("pares"), pares);
+    return QJsonDocument(o).toJson();
+}
+
+std::optional<MensagemFornecedor> MensagemFornecedor::deJson(const QByteArray &json)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(json);
+    if (!d.isObject())
+        return std::nullopt;
+    const QJsonObject o = d.object();
+    MensagemFornecedor m;
+    for (const QJsonValue v : o.value(QStringLiteral("para")).toArray())
+        m.Mensagem.to << v.toString();
+    m.Mensagem.subject = o.value(QStringLiteral("assunto")).toString();
+    m.Mensagem.body = o.value(QStringLiteral("mensagem")).toString();
+    m.Anexo = o.value(QStringLiteral("anexo")).toString();
+    m.Enviada = QDateTime::fromString(o.value(QStringLiteral("enviada")).toString(), Qt::ISODateWithMs);
+    for (const QJsonValue v : o.value(QStringLiteral("pares")).toArray()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() != 3)
+            return std::nullopt;
+        const QPair<qint64, qint64> par(a[0].toInteger(), a[1].toInteger());
+        m.PedidosAssociados << par;
+        m.Versoes.insert(par, QByteArray::fromHex(a[2].toString().toLatin1()));
+    }
+    if (m.Mensagem.to.isEmpty() || !m.Enviada.isValid())
+        return std::nullopt;
+    return m;
+}
+
+QString PastaEmailsARegistrar(const SessionState &sessao)
+{
+    return QStringLiteral("%1/Filial %2/E-mails a registrar").arg(sessao.DirTemporario, sessao.Filial);
+}
+
+int RegistraEmailsGuardados(TDMP &dmp, const QStringList &emUso, QStringList *erros)
+{
+    int registrados = 0;
+    const QDir pasta(PastaEmailsARegistrar(dmp.Sessao));
+    for (const QFileInfo &arquivo : pasta.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+        if (emUso.contains(arquivo.filePath()))
+            continue;
+        QFile f(arquivo.filePath());
+        std::optional<MensagemFornecedor> m;
+        if (f.open(QIODevice::ReadOnly))
+            m = MensagemFornecedor::deJson(f.readAll());
+        f.close();
+        if (!m) {
+            erros->append(QStringLiteral("O arquivo \"%1\" não é um e-mail guardado válido.").arg(arquivo.filePath()));
+            continue;
+        }
+        try {
+            int codigo = 0;
+            registra(dmp, *m, &codigo);
+            QFile::remove(arquivo.filePath());
+            ++registrados;
+        } catch (const platform::DbError &e) {
+            erros->append(QStringLiteral("%1: %2").arg(arquivo.fileName(), textoErroRegistro(e)));
+        }
+    }
+    return registrados;
+}
+
+QHash<QPair<qint64, qint64>, QByteArray> VersoesConfirmacoes(platform::Connection &conexao, const QList<QPair<qint64, qint64>> &pares,
+                                                             bool bloqueia)
+{
+    QHash<QPair<qint64, qint64>, QByteArray> versoes;
+    if (pares.isEmpty())
+        return versoes;
+    // Every column a listing or the console shows or corrects; EMAIL is
+    // the mark itself.
+    const QByteArray sql = (QStringLiteral("Select NROPED, CODASS, CODPRO, CUSTO, QUANTIDADE, TROCA, BARRAS1, DESCRICAO, CODFOR, NOME, "
+                                           "PERCENT, DESC_REEMBOLSO, DATA, COD_PAGTO, COD_TPAGTO, SITUACAO from pedconf "
+                                           "Where (NROPED, CODASS) In (") +
+                            listaPares(pares) +
+                            QStringLiteral(") Order By NROPED, CODASS, CODPRO, CUSTO, QUANTIDADE, TROCA, BARRAS1, DESCRICAO, CODFOR, "
+                                           "NOME, PERCENT, DESC_REEMBOLSO, DATA, COD_PAGTO, COD_TPAGTO, SITUACAO") +
+                            (bloqueia ? QStringLiteral(" For Update") : QString()))
+                               .toUtf8();
+    QPair<qint64, qint64> atual(-1, -1);
+    std::optional<QCryptographicHash> resumo;
+    const auto fecha = [&] {
+        if (resumo)
+            versoes.insert(atual, resumo->result());
+    };
+    conexao.stream(sql, [&](const std::vector<std::optional<QByteArray>> &c) {
+        const QPair<qint64, qint64> par(c[0] ? c[0]->toLongLong() : 0, c[1] ? c[1]->toLongLong() : 0);
+        if (!resumo || par != atual) {
+            fecha();
+            atual = par;
+            resumo.emplace(QCryptographicHash::Sha256);
+        }
+        for (size_t i = 2; i < c.size(); ++i) {
+            // Length first: no two rows give the same bytes.
+            const QByteArray v = c[i] ? *c[i] : QByteArray();
+            resumo->addData(QByteArray::number(c[i] ? v.size() : -1) + ':' + v);
+        }
+        resumo->addData(QByteArrayView("\n"));
+        return true;
+    });
+    fecha();
+    return versoes;
+}
+
 bool EnviaListagemFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro, const ParametrosEmail &parametros,
                              platform::SmtpSession &sessao, EnvioFornecedor &envio)
+{
+    if (!envio.Enviado && !PreparaEnvioFornecedor(dmp, filtro, parametros, envio))
+        return false;
+    return ConcluiEnvioFornecedor(dmp, sessao, envio);
+}
+
+bool ConcluiEnvioFornecedor(TDMP &dmp, platform::SmtpSession &sessao, EnvioFornecedor &envio)
+{
+    envio.Erro.clear();
+    if (envio.registrado())
+        return true;
+    if (!envio.Mensagem) {
+        envio.Erro = QStringLiteral("A listagem deste fornecedor não foi preparada.");
+        return false;
+    }
+    if (!envio.Enviado) {
+        if (!sessao.send(envio.Mensagem->Mensagem)) {
+            envio.Erro = sessao.errorText();
+            return false;
+        }
+        envio.Enviado = true;
+        envio.Mensagem->Enviada = QDateTime::currentDateTime();
+        guarda(dmp.Sessao, envio.CodFor, *envio.Mensagem);
+    }
+    return registraEnviado(dmp, envio);
+}
+
+bool PreparaEnvioFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro, const ParametrosEmail &parametros, EnvioFornecedor &envio)
 {
     envio.Erro.clear();
     if (envio.Enviado)
@@ -136,7 +337,19 @@ bool EnviaListagemFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro
             .arg(dmp.Sessao.DirTemporario, dmp.Sessao.Filial, kPastaRelatorios, DataRelatorioDe(QDate::currentDate()), titulo);
     // The CSV is named after the text file once it has its number.
     const QString csvTemporario = base + QStringLiteral(".csv.tmp");
-    const ResultadoListagem r = GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, rel, proprio, titulo, csvTemporario);
+    envio.Mensagem.reset();
+    ResultadoListagem r;
+    QHash<QPair<qint64, qint64>, QByteArray> versoes;
+    {
+        // The listing and the digests of its rows read in one snapshot (the
+        // server's repeatable read): the marks later go to exactly what the
+        // supplier reads.
+        platform::Transaction leitura(dmp.ZeosConnection);
+        r = GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, rel, proprio, titulo, csvTemporario);
+        if (r.ok && !r.secoes.empty())
+            versoes = VersoesConfirmacoes(dmp.ZeosConnection, r.secoes.front().PedidosAssociados, false);
+        leitura.commit();   // nothing was written
+    }
     if (!r.ok || r.vazia || r.secoes.empty()) {
         QFile::remove(csvTemporario);
         envio.Erro = r.vazia ? QStringLiteral("Nenhuma linha deste fornecedor na listagem.") : r.erro;
@@ -172,16 +385,11 @@ bool EnviaListagemFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro
     m.attachments.push_back({QFileInfo(r.arquivo).fileName(), "text/plain; charset=windows-1252", texto});
     m.attachments.push_back({QFileInfo(pdf).fileName(), "application/pdf", bytesPdf});
     m.attachments.push_back({QFileInfo(csv).fileName(), "text/csv; charset=UTF-8", bytesCsv});
-    if (!sessao.send(m)) {
-        envio.Erro = sessao.errorText();
-        return false;
-    }
-    envio.Enviado = true;
-    try {
-        registra(dmp, envio, m.subject, anexo, m.body, r.secoes.front(), &envio.CodigoEmail);
-    } catch (const platform::DbError &e) {
-        envio.Erro = QStringLiteral("O e-mail foi enviado, mas não pôde ser registrado: %1").arg(e.message());
-        return false;
-    }
+    auto mensagem = std::make_shared<MensagemFornecedor>();
+    mensagem->Mensagem = std::move(m);
+    mensagem->Anexo = anexo;
+    mensagem->PedidosAssociados = r.secoes.front().PedidosAssociados;
+    mensagem->Versoes = std::move(versoes);
+    envio.Mensagem = std::move(mensagem);
     return true;
 }

@@ -62,7 +62,9 @@ private:
             l.chop(1);
         if (l.endsWith('\r'))
             l.chop(1);
-        proxima_ = l;
+        // Only the print routine's own codes may reach the printer, whatever
+        // the file holds.
+        proxima_ = SemControles(l);
     }
     QFile arquivo_;
     std::optional<QByteArray> proxima_;

@@ -55,7 +55,7 @@ bool GravaLinhasRelatorio(const QString &caminho, const QStringList &linhas, QSt
     QSaveFile f(caminho);
     if (f.open(QIODevice::WriteOnly)) {
         for (const QString &l : linhas)
-            f.write(ParaCodigoPagina(l) + QByteArrayLiteral("\r\n"));
+            f.write(LinhaRelatorioEmBytes(l));
         if (f.commit())
             return true;
     }

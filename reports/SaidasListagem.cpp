@@ -2,16 +2,23 @@
 
 #include "Impressao.h"
 #include "ListagemFornecedores.h"
+#include "Relatorio.h"
 #include "Valores.h"
 
 #include <QPrinter>
 
-QString CsvListagemFornecedores::celula(const QString &texto)
+QString CsvListagemFornecedores::celula(const QString &texto, bool soTexto)
 {
-    QString t = texto;
+    QString t = SemControles(texto);
     if (!t.isEmpty() && (t.front() == u'=' || t.front() == u'+' || t.front() == u'-' || t.front() == u'@'))
         t.prepend(u'\'');
-    if (t.contains(u';') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r'))
+    // A spreadsheet reads a cell of digits as a number and shows a bar code
+    // as 7,89E+12. A tab in front keeps it text in Excel and LibreOffice with
+    // every digit; it is no formula, and a tab of the data itself became a
+    // blank above, so only this one can lead a cell.
+    if (soTexto && !t.isEmpty())
+        t.prepend(u'\t');
+    if (t.contains(u';') || t.contains(u'"'))
         t = u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return t;
 }
@@ -37,7 +44,7 @@ void CsvListagemFornecedores::linha(const LinhaFornecedor &l)
 {
     // Numbers are written as numbers (a leading "-" is a sign, not a formula).
     const QChar virgula(u',');
-    grava({QString::number(l.CodFor), QString::number(l.CodAss), QString::number(l.CodPro), celula(l.Barras1), celula(l.Descricao),
+    grava({QString::number(l.CodFor), QString::number(l.CodAss), QString::number(l.CodPro), celula(l.Barras1, true), celula(l.Descricao),
            TextoUnidades(EmUnidades(l.Custo, 2), 2, virgula), TextoUnidades(EmUnidades(l.Quantidade, 3), 3, virgula),
            TextoUnidades(EmUnidades(l.Troca, 3), 3, virgula), TextoUnidades(EmUnidades(l.Quantidade * l.Custo, 2), 2, virgula)});
 }

@@ -15,7 +15,9 @@ public:
     void linha(const LinhaFornecedor &l);
     bool fecha(QString *erro);
 
-    static QString celula(const QString &texto);
+    // A text cell: control characters as blanks, formulas neutralised;
+    // `soTexto` keeps a cell of digits (a bar code) from becoming a number.
+    static QString celula(const QString &texto, bool soTexto = false);
 
 private:
     void grava(const QStringList &celulas);

@@ -129,12 +129,22 @@ bool TFormEmail::envia()
     parametros_.assunto = EditAssunto->text();
     parametros_.mensagem = MemoMenssagem->toPlainText();
     platform::SmtpSession sessao(parametros_.smtp);
-    bool todos = true;
+    // Mails sent before (another dialog, a program that ended) and not
+    // recorded yet are recorded first; none is sent again.
+    QStringList emUso;
+    for (const EnvioFornecedor &e : envios_)
+        if (e.Mensagem && !e.Mensagem->Guardada.isEmpty())
+            emUso << e.Mensagem->Guardada;
+    guardados_.clear();
+    RegistraEmailsGuardados(dmp_, emUso, &guardados_);
+    bool todos = guardados_.isEmpty();
     for (int i = 0; i < GradePara->rowCount(); ++i) {
         EnvioFornecedor &e = envios_[static_cast<size_t>(i)];
-        if (e.Enviado)
+        if (e.registrado())
             continue;
-        e.Para = GradePara->item(i, 1)->text().trimmed().toLower();
+        // A mail the server took is only recorded now, to the address it went to.
+        if (!e.Enviado)
+            e.Para = GradePara->item(i, 1)->text().trimmed().toLower();
         try {
             if (!EnviaListagemFornecedor(dmp_, filtro_, parametros_, sessao, e))
                 todos = false;
@@ -151,6 +161,17 @@ bool TFormEmail::envia()
 void TFormEmail::done(int resultado)
 {
     if (resultado != QDialog::Accepted) {
+        QStringList pendentes;
+        for (const EnvioFornecedor &e : envios_)
+            if (e.Enviado && !e.registrado() && e.Mensagem && e.Mensagem->Guardada.isEmpty())
+                pendentes << FormataCodigo(e.CodFor) + QStringLiteral(" - ") + e.Nome;
+        // Those that could not be kept on disk: only this dialog still knows
+        // what they carried.
+        if (!pendentes.isEmpty() &&
+            !PerguntaSimNao(this, QStringLiteral("O e-mail destes fornecedores foi enviado, mas ainda não foi registrado:\r") +
+                                      pendentes.join(u'\r') +
+                                      QStringLiteral("\rFechar assim mesmo? O envio não ficará registrado (clique OK para registrá-lo).")))
+            return;
         QDialog::done(resultado);
         return;
     }
@@ -162,7 +183,7 @@ void TFormEmail::done(int resultado)
         QDialog::done(resultado);
         return;
     }
-    QStringList falhas;
+    QStringList falhas = guardados_;
     for (const EnvioFornecedor &e : envios_)
         if (!e.Erro.isEmpty())
             falhas << FormataCodigo(e.CodFor) + QStringLiteral(" - ") + e.Nome + QStringLiteral(": ") + e.Erro;

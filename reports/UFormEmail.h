@@ -45,6 +45,7 @@ private:
     FiltroListagemFornecedores filtro_;
     std::vector<EnvioFornecedor> envios_;
     ParametrosEmail parametros_;
+    QStringList guardados_;   // kept mails of earlier sends still not recorded
     bool ativado_ = false;
 };
 

@@ -81,6 +81,17 @@ size_t readUpload(char *buffer, size_t size, size_t count, void *user)
 
 }   // namespace
 
+QByteArray mailDate(const QDateTime &date)
+{
+    // The sign as a character: a char16_t given to QString::arg() is taken
+    // for a number.
+    const int offset = date.offsetFromUtc() / 60;
+    const QByteArray zone = (offset < 0 ? QByteArrayLiteral("-") : QByteArrayLiteral("+")) +
+                            QByteArray::number(qAbs(offset) / 60).rightJustified(2, '0') +
+                            QByteArray::number(qAbs(offset) % 60).rightJustified(2, '0');
+    return QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() + zone;
+}
+
 bool isPlainMailAddress(const QString &address)
 {
     static const QRegularExpression re(QStringLiteral("^[^\\s<>(),;:\"\\[\\]@]+@[^\\s<>(),;:\"\\[\\]@]+\\.[^\\s<>(),;:\"\\[\\]@]+$"));
@@ -110,13 +121,7 @@ std::optional<QByteArray> buildMimeMessage(const MailMessage &m, const QDateTime
     const QByteArray boundary = "=_quorvane_" + QByteArray::number(date.toMSecsSinceEpoch(), 16) + "_" +
                                 QByteArray::number(static_cast<qulonglong>(m.body.size() + m.attachments.size()), 16);
     QByteArray out;
-    const int offset = date.offsetFromUtc() / 60;
-    const QByteArray zone = QStringLiteral("%1%2%3")
-                                .arg(offset < 0 ? u'-' : u'+')
-                                .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-                                .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'))
-                                .toLatin1();
-    out += "Date: " + QLocale::c().toString(date, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() + zone + "\r\n";
+    out += "Date: " + mailDate(date) + "\r\n";
     out += "From: <" + m.from.toLatin1() + ">\r\n";
     QByteArray to;
     for (const QString &a : m.to)

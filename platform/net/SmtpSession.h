@@ -36,6 +36,9 @@ struct MailMessage {
     std::vector<MailAttachment> attachments;
 };
 
+// An RFC 5322 date: "Wed, 16 Dec 2026 22:00:00 -0300".
+QByteArray mailDate(const QDateTime &date);
+
 // A plain address "name@domain": no blanks, brackets, commas or line breaks.
 bool isPlainMailAddress(const QString &address);
 

@@ -46,6 +46,8 @@ private slots:
     void mesmoNomeNoMesmoDia();
     void paginasDe66Linhas();
     void paginaExataDe63();
+    void controlesViramBrancos_data();
+    void controlesViramBrancos();
     void finalizaMostraArquivoFechado();
     void pastaQueNaoPodeSerCriada();
     void semImpressora();
@@ -176,6 +178,41 @@ void TstRelatorio::paginaExataDe63()
     QVERIFY(FinalizaRelatorio(rel));
     QCOMPARE(rel.PaginaRelatorio, 2);
     QCOMPARE(linhasDoArquivo(rel.ArquivoRelatorio).size(), 67);
+}
+
+void TstRelatorio::controlesViramBrancos_data()
+{
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("gravada");
+    QTest::newRow("line feed") << QStringLiteral("ARROZ\nTIPO 1") << QStringLiteral("ARROZ TIPO 1");
+    QTest::newRow("CR LF") << QStringLiteral("A\r\nB") << QStringLiteral("A  B");
+    QTest::newRow("ESC and form feed") << QStringLiteral("\x1b@\x0cX") << QStringLiteral(" @ X");
+    QTest::newRow("tab and NUL") << QString(QStringLiteral("\tA") + QChar(0) + u'B') << QStringLiteral(" A B");
+    QTest::newRow("unit separator") << QStringLiteral("A\x1f") << QStringLiteral("A ");
+    QTest::newRow("accents stay") << QStringLiteral("AÇÚCAR ~") << QStringLiteral("AÇÚCAR ~");
+}
+
+// A control character of the data becomes a blank in place: the line keeps
+// its width and the page its 66 lines.
+void TstRelatorio::controlesViramBrancos()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, gravada);
+    EstadoRelatorio rel;
+    QVERIFY(IniciaRelatorio(rel, sessao_, "Controles", "Relatórios", "N", 0, false));
+    for (int i = 0; i < 70; ++i)
+        GravaLinhaRelatorio(rel, linha);
+    CompletaPaginaRelatorio(rel);
+    QVERIFY(FinalizaRelatorio(rel));
+    const QStringList linhas = linhasDoArquivo(rel.ArquivoRelatorio);
+    QCOMPARE(linhas.size(), 2 * 66 + 1);
+    QCOMPARE(linhas.at(0), gravada);
+    QCOMPARE(linhas.at(62), gravada);
+    QCOMPARE(linhas.at(63), QStringLiteral(" "));
+    QCOMPARE(linhas.at(66), gravada);
+    QCOMPARE(linhas.at(72), gravada);
+    QCOMPARE(linhas.at(73), QStringLiteral(" "));
+    QCOMPARE(SemControles(ParaCodigoPagina(linha)), ParaCodigoPagina(gravada));
 }
 
 // The viewer reads the finished file: it must be complete when shown.

@@ -11,8 +11,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -67,6 +71,12 @@ private slots:
     void senhaRecusada();
     void servidorForaDoAr();
     void cabecalhosSemQuebras();
+    void dataDoCabecalho_data();
+    void dataDoCabecalho();
+    void dataLidaPeloLeitorDeEmail();
+    void registroQueFalhouFicaParaDepois();
+    void correcaoDuranteOEnvioNaoEMarcada();
+    void guardadoRegistradoDepoisDeFechar();
     void anexoInteiro();
 
 private:
@@ -94,6 +104,7 @@ void TstEmail::initTestCase()
 void TstEmail::init()
 {
     TestSmtp::shared().clear();
+    banco_->run(QStringLiteral("Drop Trigger If Exists registro_falha"));
     for (const char *t : {"pedconf", "comfor", "cadmail", "pedmail"})
         banco_->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
     banco_->run(QStringLiteral("Delete from cadass Where CODIGO<>%1").arg(banco_->inst.associado()));
@@ -151,7 +162,8 @@ void TstEmail::umaMensagemPorFornecedor()
     const QByteArray csv = alfa.parte("Pedido Fornecedor 0000010.csv");
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"
                            "Fornecedor;Associado;Produto;Barras;Descrição;Custo;Quantidade;Troca;Total\r\n"));
-    QVERIFY(csv.contains("\r\n10;1;101;7890000000101;AÇÚCAR 1;10,50;3,000;0,000;31,50\r\n"));
+    // The bar code keeps its 13 digits in a spreadsheet: a tab makes it text.
+    QVERIFY(csv.contains("\r\n10;1;101;\t7890000000101;AÇÚCAR 1;10,50;3,000;0,000;31,50\r\n"));
     QCOMPARE(csv.count("\r\n"), 5);
     const Mensagem beta = leMensagem(mensagens[1]);
     QCOMPARE(beta.destinatarios, QStringList{"pedidos@beta.com.br"});
@@ -189,8 +201,13 @@ void TstEmail::senhaRecusada()
     ParametrosEmail errado = parametros_;
     errado.smtp.password = QStringLiteral("outra");
     platform::SmtpSession sessao(errado.smtp);
+    QElapsedTimer relogio;
+    relogio.start();
     QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, errado, sessao, envios[0]));
+    // The server answers 535 at once; no waiting for a time-out.
+    QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
     QVERIFY(!envios[0].Enviado);
+    QVERIFY2(envios[0].Erro.startsWith("O servidor de e-mail recusou o usuário ou a senha"), qPrintable(envios[0].Erro));
     QVERIFY(!envios[0].Erro.contains("outra"));
     QCOMPARE(TestSmtp::shared().messages().size(), 0);
     QCOMPARE(banco_->valor("Select COUNT(*) from pedmail"), QString("0"));
@@ -237,6 +254,155 @@ void TstEmail::cabecalhosSemQuebras()
     QVERIFY(texto->contains("Subject: =?UTF-8?B?"));
     m.to = QStringList{"c@d.com, e@f.com"};
     QVERIFY(!platform::buildMimeMessage(m, QDateTime::currentDateTime(), &erro));
+}
+
+void TstEmail::dataDoCabecalho_data()
+{
+    QTest::addColumn<QDateTime>("momento");
+    QTest::addColumn<QByteArray>("texto");
+    const QDate dia(2026, 12, 16);
+    const QTime hora(22, 0, 0);
+    QTest::newRow("UTC") << QDateTime(dia, hora, QTimeZone::utc()) << QByteArray("Wed, 16 Dec 2026 22:00:00 +0000");
+    QTest::newRow("Brasília") << QDateTime(dia, hora, QTimeZone(-3 * 3600)) << QByteArray("Wed, 16 Dec 2026 22:00:00 -0300");
+    QTest::newRow("half hour") << QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9), QTimeZone(5 * 3600 + 1800))
+                               << QByteArray("Thu, 05 Mar 2026 07:08:09 +0530");
+    QTest::newRow("west half hour") << QDateTime(dia, hora, QTimeZone(-(3 * 3600 + 1800))) << QByteArray("Wed, 16 Dec 2026 22:00:00 -0330");
+}
+
+void TstEmail::dataDoCabecalho()
+{
+    QFETCH(QDateTime, momento);
+    QFETCH(QByteArray, texto);
+    QCOMPARE(platform::mailDate(momento), texto);
+}
+
+// The stored message as a mail reader takes it: Python's own parser.
+void TstEmail::dataLidaPeloLeitorDeEmail()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    platform::SmtpSession sessao(parametros_.smtp);
+    const qint64 antes = QDateTime::currentSecsSinceEpoch();
+    QVERIFY2(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, envios[0]), qPrintable(envios[0].Erro));
+    const qint64 depois = QDateTime::currentSecsSinceEpoch();
+    const QStringList mensagens = TestSmtp::shared().messages();
+    QCOMPARE(mensagens.size(), 1);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                      QStringLiteral("import email, email.utils, sys\n"
+                                                                     "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+                                                                     "d = email.utils.parsedate_to_datetime(m['Date'])\n"
+                                                                     "print(int(d.timestamp()), int(d.utcoffset().total_seconds()))\n"),
+                                                      mensagens[0]});
+    QVERIFY(python.waitForFinished(30000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QList<QByteArray> lido = python.readAllStandardOutput().trimmed().split(' ');
+    QCOMPARE(lido.size(), 2);
+    QVERIFY2(lido[0].toLongLong() >= antes - 1 && lido[0].toLongLong() <= depois + 1, lido[0].constData());
+    QCOMPARE(lido[1].toInt(), QDateTime::currentDateTime().offsetFromUtc());
+}
+
+// The server took the mail but the database refused the record: the next
+// OK records it, and the supplier gets one mail only.
+void TstEmail::registroQueFalhouFicaParaDepois()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    EnvioFornecedor &alfa = envios[0];
+    QCOMPARE(alfa.CodFor, qint64(10));
+    banco_->run(QStringLiteral("Create Trigger registro_falha Before Insert On cadmail For Each Row "
+                               "Signal SQLSTATE '45000' Set MESSAGE_TEXT = 'registro recusado'"));
+    platform::SmtpSession sessao(parametros_.smtp);
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa));
+    QVERIFY(alfa.Enviado);
+    QVERIFY(!alfa.registrado());
+    QVERIFY2(alfa.Erro.startsWith("O e-mail foi enviado, mas não pôde ser registrado"), qPrintable(alfa.Erro));
+    QVERIFY(alfa.Erro.contains("registro recusado"));
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("0"));
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedmail"), QString("0"));
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedconf Where EMAIL='S'"), QString("0"));
+
+    // Still refused: still kept, still not sent again.
+    QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa));
+    banco_->run(QStringLiteral("Drop Trigger registro_falha"));
+    // Recorded with the address it went to, whatever the grid says now.
+    alfa.Para = QStringLiteral("outro@alfa.com.br");
+    QVERIFY2(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa), qPrintable(alfa.Erro));
+    QVERIFY(alfa.registrado());
+    QVERIFY(alfa.Erro.isEmpty());
+    QCOMPARE(QDir(PastaEmailsARegistrar(banco_->dmp->Sessao)).entryList({"*.json"}).size(), 0);
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    QCOMPARE(Valores(*banco_, "Select PARA from cadmail"), QString("vendas@alfa.com.br"));
+    QVERIFY(banco_->valor("Select ANEXO from cadmail").contains("AÇÚCAR 1"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', CODIGO) from pedmail Order By NROPED, CODASS"),
+             QString("1-1-1,1-2-1,2-1-1,2-2-1"));
+    QCOMPARE(banco_->valor("Select COUNT(*) from pedconf Where EMAIL='S'"), QString("4"));
+    // Recorded once: another OK does nothing.
+    QVERIFY(EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, alfa));
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("1"));
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+}
+
+// The dialog was closed (or the program ended) with a mail sent and not
+// recorded: the copy kept on disk is recorded by the next sending.
+void TstEmail::guardadoRegistradoDepoisDeFechar()
+{
+    const QString pasta = PastaEmailsARegistrar(banco_->dmp->Sessao);
+    {
+        const ResultadoListagem r = lista();
+        std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+        banco_->run(QStringLiteral("Create Trigger registro_falha Before Insert On cadmail For Each Row "
+                                   "Signal SQLSTATE '45000' Set MESSAGE_TEXT = 'registro recusado'"));
+        platform::SmtpSession sessao(parametros_.smtp);
+        QVERIFY(!EnviaListagemFornecedor(*banco_->dmp, filtro_, parametros_, sessao, envios[1]));
+        QVERIFY(envios[1].Enviado);
+        QCOMPARE(QDir(pasta).entryList({"*.json"}).size(), 1);
+        // A dialog that still holds it leaves it alone.
+        QStringList erros;
+        QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {envios[1].Mensagem->Guardada}, &erros), 0);
+        QVERIFY(erros.isEmpty());
+        QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {}, &erros), 0);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros[0].contains("registro recusado"), qPrintable(erros[0]));
+    }
+    banco_->run(QStringLiteral("Drop Trigger registro_falha"));
+    QStringList erros;
+    QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {}, &erros), 1);
+    QVERIFY(erros.isEmpty());
+    QCOMPARE(QDir(pasta).entryList({"*.json"}).size(), 0);
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    QCOMPARE(Valores(*banco_, "Select PARA from cadmail"), QString("pedidos@beta.com.br"));
+    QVERIFY(banco_->valor("Select ANEXO from cadmail").contains("AÇÚCAR 3"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', CODIGO) from pedmail"), QString("3-1-1"));
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS, '-', EMAIL) from pedconf Where EMAIL='S'"), QString("3-1-S"));
+    QCOMPARE(RegistraEmailsGuardados(*banco_->dmp, {}, &erros), 0);
+    QCOMPARE(banco_->valor("Select COUNT(*) from cadmail"), QString("1"));
+}
+
+// Another station corrects a confirmation while the mail is on its way: the
+// supplier read the old figures, so that confirmation is not marked e-mailed.
+void TstEmail::correcaoDuranteOEnvioNaoEMarcada()
+{
+    const ResultadoListagem r = lista();
+    std::vector<EnvioFornecedor> envios = EnviosDaListagem(r.secoes);
+    EnvioFornecedor &alfa = envios[0];
+    QVERIFY2(PreparaEnvioFornecedor(*banco_->dmp, filtro_, parametros_, alfa), qPrintable(alfa.Erro));
+    banco_->run(QStringLiteral("Update pedconf Set QUANTIDADE=9 Where NROPED=1 and CODASS=2"));
+    Confirmacao nova;
+    nova.nroPed = 2;
+    nova.codAss = 1;
+    nova.codPro = 555;
+    InsereConfirmacao(*banco_, nova);
+    platform::SmtpSession sessao(parametros_.smtp);
+    QVERIFY2(ConcluiEnvioFornecedor(*banco_->dmp, sessao, alfa), qPrintable(alfa.Erro));
+    QCOMPARE(TestSmtp::shared().messages().size(), 1);
+    const Mensagem m = leMensagem(TestSmtp::shared().messages()[0]);
+    QVERIFY(!m.parte("Pedido Fornecedor 0000010.wri").contains("0000555"));
+    // pedmail says what the mail held; the marks only what is still so.
+    QCOMPARE(Valores(*banco_, "Select Concat(NROPED, '-', CODASS) from pedmail Order By NROPED, CODASS"), QString("1-1,1-2,2-1,2-2"));
+    QCOMPARE(Valores(*banco_, "Select Distinct Concat(NROPED, '-', CODASS, '-', EMAIL) from pedconf Where CODFOR=10 Order By 1"),
+             QString("1-1-S,1-2-N,2-1-N,2-2-S"));
 }
 
 void TstEmail::anexoInteiro()

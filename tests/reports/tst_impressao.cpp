@@ -95,6 +95,9 @@ private slots:
     void driverNaFilaCups_data();
     void driverNaFilaCups();
     void brutoNaFilaCups();
+    void controlesDoArquivo_data();
+    void controlesDoArquivo();
+    void csvParaPlanilha_data();
     void csvParaPlanilha();
 
 private:
@@ -277,12 +280,70 @@ void TstImpressao::brutoNaFilaCups()
     QCOMPARE(cups_->endedJobs(), antes + 1);
 }
 
+void TstImpressao::controlesDoArquivo_data()
+{
+    QTest::addColumn<QByteArray>("linha");
+    QTest::addColumn<QByteArray>("impressa");
+    QTest::newRow("ESC command") << QByteArray("A\x1b@B") << QByteArray("A @B");
+    QTest::newRow("form feed") << QByteArray("\x0c"
+                                             "C")
+                               << QByteArray(" C");
+    QTest::newRow("CR inside") << QByteArray("D\rE") << QByteArray("D E");
+    QTest::newRow("condensed code") << QByteArray("\x1b\x0f"
+                                                  "F")
+                                    << QByteArray("  F");
+    QTest::newRow("tab") << QByteArray("G\tH") << QByteArray("G H");
+    QTest::newRow("code page") << QByteArray("A\xc7\xda"
+                                             "CAR")
+                               << QByteArray("A\xc7\xda"
+                                             "CAR");
+}
+
+// A report file holding control bytes (an older file, one edited by hand)
+// still prints only the routine's own codes, and the driver path (PDF too)
+// draws blanks.
+void TstImpressao::controlesDoArquivo()
+{
+    QFETCH(QByteArray, linha);
+    QFETCH(QByteArray, impressa);
+    const QString caminho = dir_.filePath(QStringLiteral("controles.wri"));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(linha + "\r\n" + linha + "\r\n \r\n");
+    f.close();
+    const QByteArray linhaImpressa = "\x1b\x0f" + impressa + "\x1b\x12\r\n";
+    QCOMPARE(bruto(caminho, "S"), linhaImpressa + linhaImpressa + "\x0c\r\n");
+    QCOMPARE(bruto(caminho, "E"), impressa + "\r\n" + impressa + "\r\n\x0c\r\n");
+}
+
+void TstImpressao::csvParaPlanilha_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("soTexto");
+    QTest::addColumn<QString>("celula");
+    QTest::newRow("formula") << "=SOMA(A1)" << false << "'=SOMA(A1)";
+    QTest::newRow("at") << "@x" << false << "'@x";
+    QTest::newRow("quotes") << "A;B \"C\"" << false << "\"A;B \"\"C\"\"\"";
+    QTest::newRow("accents") << "AÇÚCAR" << false << "AÇÚCAR";
+    QTest::newRow("line feed") << "ARROZ\nTIPO 1" << false << "ARROZ TIPO 1";
+    QTest::newRow("CR and ESC") << "A\r\x1b"
+                                   "B"
+                                << false << "A  B";
+    QTest::newRow("tab before formula") << "\t=1+1" << false << " =1+1";
+    // 7,89E+12 otherwise: the leading tab keeps every digit as text.
+    QTest::newRow("bar code") << "7891234567890" << true << "\t7891234567890";
+    QTest::newRow("bar code with zeros") << "0000000000101" << true << "\t0000000000101";
+    QTest::newRow("no bar code") << "" << true << "";
+    QTest::newRow("bar code formula") << "=1+1" << true << "\t'=1+1";
+    QTest::newRow("bar code with tab") << "\t789" << true << "\t 789";
+}
+
 void TstImpressao::csvParaPlanilha()
 {
-    QCOMPARE(CsvListagemFornecedores::celula("=SOMA(A1)"), QString("'=SOMA(A1)"));
-    QCOMPARE(CsvListagemFornecedores::celula("@x"), QString("'@x"));
-    QCOMPARE(CsvListagemFornecedores::celula("A;B \"C\""), QString("\"A;B \"\"C\"\"\""));
-    QCOMPARE(CsvListagemFornecedores::celula("AÇÚCAR"), QString("AÇÚCAR"));
+    QFETCH(QString, texto);
+    QFETCH(bool, soTexto);
+    QFETCH(QString, celula);
+    QCOMPARE(CsvListagemFornecedores::celula(texto, soTexto), celula);
 }
 
 VEXA_TEST_MAIN(TstImpressao)

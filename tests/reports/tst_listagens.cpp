@@ -1,5 +1,6 @@
 #include "DadosListagem.h"
 #include "GeraListagemFornecedores.h"
+#include "Impressao.h"
 #include "ListagemFornecedores.h"
 #include "ListagemPedido.h"
 #include "Relatorio.h"
@@ -8,6 +9,7 @@
 
 #include "TestMain.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,6 +34,7 @@ private slots:
     void fornecedoresOrdemAssociado();
     void fornecedoresOrdemProduto();
     void paginaSoComCabecalhoNaoEscrita();
+    void controlesDaBaseNaoMudamPaginas();
     void dadosCadastrais();
     void listagemVazia();
 
@@ -295,6 +298,56 @@ void TstListagens::paginaSoComCabecalhoNaoEscrita()
     QVERIFY(l[62].contains("Total Final:"));
     QVERIFY(l[66].contains("Pagina: 0002"));
     QVERIFY(l[68].startsWith("Fornecedor: BETA"));
+}
+
+// A line feed or ESC typed into a description, a form feed in a supplier's
+// name: the pages keep 66 lines, every page starts with its header, and the
+// raw print job carries only the print routine's own codes.
+void TstListagens::controlesDaBaseNaoMudamPaginas()
+{
+    banco_->run(QStringLiteral("Insert into comfor (CODIGO, NOME) Values (10, 'ALFA\x0c"
+                               "DIST')"));
+    banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO\nUM', 'UM')"));
+    for (int i = 1; i <= 70; ++i) {
+        Confirmacao x;
+        x.codPro = 1000 + i;
+        x.descricao = i % 2 ? QStringLiteral("ARROZ\nTIPO %1").arg(i) : QStringLiteral("FEIJ\x1b@O %1").arg(i);
+        InsereConfirmacao(*banco_, x);
+    }
+    const ResultadoListagem r = gera(filtroTudo());
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    const QStringList l = LinhasRelatorio(r.arquivo);
+    // Page 1: header, associate and 54 products; page 2: header, 16
+    // products, the totals; the closing blank.
+    QCOMPARE(l.size(), 66 + 8 + 20 + 1);
+    QVERIFY(l[0].contains("Pagina: 0001"));
+    QVERIFY(l[66].contains("Pagina: 0002"));
+    QVERIFY(l[2].startsWith("Fornecedor: ALFA DIST "));
+    QVERIFY(l[8].startsWith("*** ASSOCIADO -> 0000001 UM     MERCADO UM "));
+    QVERIFY(l[9].startsWith("0001001 7890000000101 ARROZ TIPO 1 "));
+    QVERIFY(l.contains("0001002 7890000000101 FEIJ @O 2" + QString(26, u' ') + "       10,50        3,000        31,50        0,000"));
+    QVERIFY(l[62].startsWith("000"));
+    QVERIFY(l[74].startsWith("000"));
+    for (const QString &linha : l)
+        for (const QChar c : linha)
+            QVERIFY2(c.unicode() >= 0x20, qPrintable(linha));
+
+    OpcoesImpressao o;
+    o.Estilo = QStringLiteral("S");
+    QBuffer job;
+    job.open(QIODevice::WriteOnly);
+    QString erro;
+    QVERIFY2(ImprimeTextoBruto(r.arquivo, o, job, &erro), qPrintable(erro));
+    QByteArray semCodigos = job.data();
+    semCodigos.replace("\x1b\x0f", "").replace("\x1b\x12", "").replace("\r\n", "\n");
+    QVERIFY(semCodigos.endsWith("\n\x0c\n"));
+    semCodigos.chop(2);
+    for (const char c : semCodigos)
+        QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', qPrintable(QString::number(static_cast<unsigned char>(c))));
+    const QList<QByteArray> impressas = semCodigos.split('\n');
+    QCOMPARE(impressas.size(), 66 + 8 + 20 + 1);   // the closing blank is not printed; the split adds an empty one
+    QVERIFY(impressas[65] == " ");
+    QVERIFY(impressas[66].contains("Pagina: 0002"));
 }
 
 void TstListagens::dadosCadastrais()

@@ -39,7 +39,9 @@ def main():
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user
               and auth_data.password.decode() == password)
-        return AuthResult(success=ok)
+        # handled=False: aiosmtpd answers a refusal with 535 (handled=True
+        # would leave the client waiting for a reply that never comes).
+        return AuthResult(success=ok, handled=False)
 
     controller = Controller(Sink(folder), hostname=host, port=port, authenticator=authenticator,
                             auth_required=True, auth_require_tls=False, data_size_limit=64 * 1024 * 1024)
