@@ -277,6 +277,30 @@ private slots:
         QTRY_COMPARE(colunaGrade(w.PanelIte), QStringLiteral("104,101,103,102"));
     }
 
+    // Another associate chosen after the offer: refused when the offer did
+    // not go to it.
+    void pedidoNaoEnviadoAoAssociado()
+    {
+        InserePedido(*banco, 155, QStringLiteral("2026-12-11"), QStringLiteral("S"), {101});
+        banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (155, 3)"));
+        ModalDriver driver;
+        Console c(driver);
+        driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("3")); });
+        driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("155")); });
+        driver.thenDialog([&driver](QWidget *d) {
+            driver.thenDialog([](QWidget *p) { duploCliqueLinha(p, QStringLiteral("4")); });
+            QTimer::singleShot(0, d, [d] {
+                clica(d, QStringLiteral("ButCapAssociado"));
+                QCOMPARE(texto(d, QStringLiteral("EditPedido")), QStringLiteral("155"));
+                clica(d, QStringLiteral("ButOK"));
+                static_cast<QDialog *>(d)->reject();
+            });
+        });
+        naoEntra(driver, [&] { c.w.ButNovoClick(); });
+        QTRY_COMPARE(driver.messages(), QStringList{QStringLiteral("O Pedido 155 não foi enviado ao Associado 4!")});
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where NROPED=155")), QStringLiteral("0"));
+    }
+
     // A confirmation with e-mails sent has a history, oldest e-mail first,
     // also once a correction has cleared its mark; one without has none.
     void historicoDeEmails_data()
@@ -331,6 +355,9 @@ private slots:
         ModalDriver driver(true);
         Console c(driver);
         TFormPedidosConfCent &w = c.w;
+        // Associate 4 still to call; 12 has left the group.
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
         // Two confirmations of 153, and 154 and 155 unanswered; 156 was sent before the period.
         QCOMPARE(w.PanelCab->registro().contagem(), 4);
         QVERIFY(w.PanelCab->registro().localizaChave({154, 0}));
@@ -338,10 +365,7 @@ private slots:
         QCOMPARE(w.PanelCab->registro().texto(QStringLiteral("ABREV")), QString());
         QCOMPARE(w.PanelCab->registro().valor(QStringLiteral("DTVALID")).toDate(), QDate(2026, 12, 30));
         QCOMPARE(w.PanelIte->registro().contagem(), 0);
-        // Associates 3, 4 and 5; 12 has left the group.
         QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 3"));
-        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
-        QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
         QVERIFY(w.PanelCab->registro().localizaChave({155, 0}));
         QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
         driver.thenDialog([](QWidget *d) {
