@@ -12,7 +12,19 @@ const char *const kCabecalhoCent =
     "Select D.*, A.ABREV from (Select Distinct(NROPED), DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, "
     "DESC_TPAGTO, COD_REEMBOLSO, DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, EMAIL, CODASS "
     "from pedconf ";
-const char *const kJuncaoAssociado = ") D Left Join cadass A On A.CODIGO=D.CODASS Order By ";
+// An offer sent that nobody has answered yet has no pedconf rows: it gets
+// one row of its own (associate 0, no answer date, the latest deadline
+// sent), so that the central sees whom to call. Its period is the date of
+// its latest send.
+const char *const kSemRespostaCent =
+    " Union All Select E.NROPED, C.DATA, C.CODFOR, F.NOME, C.PAGTO, P.DESCRICAO, C.PRAZO, C.TPAGTO, T.DESCRICAO, C.REEMBOLSO, "
+    "R.DESCRICAO, C.RETORNO, C.PERCENT, NULL, NULL, Date(E.VALIDADE), Time(E.VALIDADE), 'N', 0 from (Select G.NROPED, "
+    "MAX(Timestamp(G.DTVALID, G.HRVALID)) As VALIDADE from pedftp G Where Not Exists (Select 1 from pedconf X Where "
+    "X.NROPED=G.NROPED) Group By G.NROPED";
+const char *const kSemRespostaJuncoes =
+    ") E Join pedcab C On C.NROPED=E.NROPED Left Join comfor F On F.CODIGO=C.CODFOR Left Join auxpgt P On P.CODIGO=C.PAGTO "
+    "Left Join auxtpg T On T.CODIGO=C.TPAGTO Left Join auxree R On R.CODIGO=C.REEMBOLSO";
+const char *const kJuncaoAssociado = ") D Left Join cadass A On A.CODIGO=D.CODASS and D.CODASS<>0 Order By ";
 
 QString ordemCent(OrdemConf o)
 {
@@ -54,26 +66,38 @@ ConsultaConf MontaConsultaConfCent(PeriodoConf periodo, std::optional<int> codas
 {
     // The associate is a number the program formats, never typed text.
     const QString filtro = codass ? QString::number(*codass) : QString();
-    const QString s = ordemCent(ordem);
     ConsultaConf c;
-    c.sql = QString::fromLatin1(kCabecalhoCent);
-    const QString porAssociado = filtro.isEmpty() ? QString() : QStringLiteral(" and (CODASS=%1)").arg(filtro);
+    QString confirmadas;
+    // On the groups of pedftp rows of one unanswered offer.
+    QStringList envios;
+    if (!filtro.isEmpty()) {
+        confirmadas = QStringLiteral("(CODASS=%1)").arg(filtro);
+        envios << QStringLiteral("Sum(G.CODASS In (0, %1))>0").arg(filtro);
+    }
     switch (periodo) {
     case PeriodoConf::Hoje:
         c.data = hoje;
-        c.sql += QStringLiteral("Where (DTENVIO=:Data)") + porAssociado;
+        confirmadas.prepend(filtro.isEmpty() ? QStringLiteral("(DTENVIO=:Data)") : QStringLiteral("(DTENVIO=:Data) and "));
+        envios << QStringLiteral("MAX(G.DATA)=:Data");
         break;
     case PeriodoConf::Ultimos7:
     case PeriodoConf::Ultimos30:
         c.data = hoje.addDays(periodo == PeriodoConf::Ultimos7 ? -7 : -30);
-        c.sql += QStringLiteral("Where (DTENVIO>=:Data)") + porAssociado;
+        confirmadas.prepend(filtro.isEmpty() ? QStringLiteral("(DTENVIO>=:Data)") : QStringLiteral("(DTENVIO>=:Data) and "));
+        envios << QStringLiteral("MAX(G.DATA)>=:Data");
         break;
     case PeriodoConf::Todo:
         if (!filtro.isEmpty())
-            c.sql += QStringLiteral("Where CODASS=") + filtro;
+            confirmadas = QStringLiteral("CODASS=") + filtro;
         break;
     }
-    c.sql += QLatin1String(kJuncaoAssociado) + s;
+    c.sql = QString::fromLatin1(kCabecalhoCent);
+    if (!confirmadas.isEmpty())
+        c.sql += QStringLiteral("Where ") + confirmadas;
+    c.sql += QLatin1String(kSemRespostaCent);
+    if (!envios.isEmpty())
+        c.sql += QStringLiteral(" Having ") + envios.join(QStringLiteral(" and "));
+    c.sql += QLatin1String(kSemRespostaJuncoes) + QLatin1String(kJuncaoAssociado) + ordemCent(ordem);
     return c;
 }
 
@@ -172,6 +196,19 @@ bool RegistraCorrecao(TDMP &dmp, int nroPed, int codass)
 bool CorrigeQuantidade(TDMP &dmp, int nroPed, int codPro, int codass, double quantidade, double troca)
 {
     platform::Transaction unidade(dmp.ZeosConnection);
+    // The same values again are no correction: the confirmation keeps its
+    // e-mailed mark and is not counted as changed.
+    platform::Query &q =
+        consulta(dmp,
+                 QStringLiteral("Select IfNull(QUANTIDADE, 0), IfNull(TROCA, 0) from pedconf Where NROPED=:NroPed and CODASS=:CodAss and "
+                                "CODPRO=:CodPro"),
+                 nroPed, codass);
+    q.param(QStringLiteral("CodPro")).setInteger(codPro);
+    q.open();
+    const bool igual = !q.isEmpty() && q.field(0).asFloat() == quantidade && q.field(1).asFloat() == troca;
+    q.close();
+    if (igual)
+        return false;
     GravaQuantidade(dmp, nroPed, codPro, codass, quantidade, troca);
     const bool enviado = RegistraCorrecao(dmp, nroPed, codass);
     unidade.commit();
@@ -276,14 +313,34 @@ std::optional<bool> InsereItemConfirmacao(TDMP &dmp, const ItemManual &item)
     return enviado;
 }
 
+int EmailsConfirmacao(TDMP &dmp, int nroPed, int codass)
+{
+    return static_cast<int>(
+        umValor(consulta(dmp, QStringLiteral("Select COUNT(*) from pedmail Where NROPED=:NroPed and CODASS=:CodAss"), nroPed, codass)));
+}
+
+QString CondicaoAssociadoAtivo(const QString &tabela)
+{
+    const QString coluna = tabela.isEmpty() ? QStringLiteral("DTEXCLUSAO") : tabela + QStringLiteral(".DTEXCLUSAO");
+    return QStringLiteral("((%1 Is Null) or (%1=\"0000-00-00\"))").arg(coluna);
+}
+
+bool PedidoEnviadoAoAssociado(TDMP &dmp, int nroPed, int codass)
+{
+    return umValor(consulta(dmp, QStringLiteral("Select COUNT(*) from pedftp Where NROPED=:NroPed and (CODASS=0 or CODASS=:CodAss)"),
+                            nroPed, codass)) > 0;
+}
+
 QList<AssociadoSemResposta> AssociadosSemResposta(TDMP &dmp, int nroPed)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
     // A send for all (CODASS 0 in the log) reaches every associate; the
-    // central itself (code 0) never answers.
-    q.setSql(QStringLiteral("Select C.CODIGO, C.ABREV, C.NOME, C.TELEFONES, C.CONTATO1 from cadass C Where C.CODIGO<>0 and "
-                            "(Exists (Select 1 from pedftp F Where F.NROPED=:NroPed and F.CODASS=0) or "
+    // central itself (code 0) never answers, and nobody calls a store that
+    // left the group.
+    q.setSql(QStringLiteral("Select C.CODIGO, C.ABREV, C.NOME, C.TELEFONES, C.CONTATO1 from cadass C Where C.CODIGO<>0 and ") +
+             CondicaoAssociadoAtivo(QStringLiteral("C")) +
+             QStringLiteral(" and (Exists (Select 1 from pedftp F Where F.NROPED=:NroPed and F.CODASS=0) or "
                             "Exists (Select 1 from pedftp F Where F.NROPED=:NroPed and F.CODASS=C.CODIGO)) and "
                             "Not Exists (Select 1 from pedconf P Where P.NROPED=:NroPed and P.CODASS=C.CODIGO) "
                             "Order By C.CODIGO"));

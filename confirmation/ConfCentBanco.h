@@ -15,10 +15,15 @@ class TDMP;
 // of the confirmation console and the writes of its dialogs and of the
 // receive run.
 
+// The condition on cadass (under the name `tabela`, none when empty) of an
+// associate not excluded from the group.
+QString CondicaoAssociadoAtivo(const QString &tabela);
+
 // --- Lists ------------------------------------------------------------------
 
 // One header row per offer and associate, for the period counted back from
-// `hoje`; `codass` empty lists every associate.
+// `hoje`; `codass` empty lists every associate. An offer sent that nobody
+// has answered yet has a row of associate 0 and no products.
 ConsultaConf MontaConsultaConfCent(PeriodoConf periodo, std::optional<int> codass, OrdemConf ordem, const QDate &hoje);
 
 // The products of one confirmation (parameters `NroPed` and `CodAss`).
@@ -43,6 +48,8 @@ void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arqu
 
 int LinhasConfirmacao(TDMP &dmp, int nroPed, int codass);
 bool ConfirmacaoEnviadaPorEmail(TDMP &dmp, int nroPed, int codass);
+// The e-mails recorded for the confirmation, whatever its mark says now.
+int EmailsConfirmacao(TDMP &dmp, int nroPed, int codass);
 void ApagaLinhasConfirmacao(TDMP &dmp, int nroPed, int codass);
 
 // --- Corrections at the central ----------------------------------------------------
@@ -51,6 +58,7 @@ void ApagaLinhasConfirmacao(TDMP &dmp, int nroPed, int codass);
 
 // Marks the confirmation changed by the central and clears its e-mailed mark.
 bool RegistraCorrecao(TDMP &dmp, int nroPed, int codass);
+// The same quantity and exchange again write nothing (false).
 bool CorrigeQuantidade(TDMP &dmp, int nroPed, int codPro, int codass, double quantidade, double troca);
 bool ExcluiConfirmacao(TDMP &dmp, int nroPed, int codass);
 bool ExcluiItemConfirmacao(TDMP &dmp, int nroPed, int codPro, int codass);
@@ -83,6 +91,9 @@ bool ItemNaConfirmacao(TDMP &dmp, int nroPed, int codass, int codPro);
 // confirmation had been e-mailed (see above).
 std::optional<bool> InsereItemConfirmacao(TDMP &dmp, const ItemManual &item);
 
+// Whether the offer went to the associate (a send for all counts).
+bool PedidoEnviadoAoAssociado(TDMP &dmp, int nroPed, int codass);
+
 // --- Who has not answered ----------------------------------------------------------------
 
 struct AssociadoSemResposta {
@@ -93,5 +104,5 @@ struct AssociadoSemResposta {
     QString contato;
 };
 // The associates the offer was sent to (a send for all means every
-// associate) that have no confirmation of it, by code.
+// associate) that have no confirmation of it and were not excluded, by code.
 QList<AssociadoSemResposta> AssociadosSemResposta(TDMP &dmp, int nroPed);

@@ -1,5 +1,7 @@
 #include "EscolhasConfirmacao.h"
 
+#include "ConfCentBanco.h"
+
 namespace {
 
 // One search item: the label, the statement and the column located while typing.
@@ -18,8 +20,9 @@ Pesquisa pesquisaUnica(const QString &rotulo, const QString &sql, const QString 
 
 ConfigEscolha EscolhaAssociadoAtivo(TDMP &)
 {
-    const QString sql = QStringLiteral("Select CODIGO, ABREV, NOME from cadass Where (DTEXCLUSAO Is Null) or "
-                                       "(DTEXCLUSAO=\"0000-00-00\") Order By NOME Asc");
+    // The central (associate 0) never confirms an offer.
+    const QString sql = QStringLiteral("Select CODIGO, ABREV, NOME from cadass Where CODIGO<>0 and ") + CondicaoAssociadoAtivo({}) +
+                        QStringLiteral(" Order By NOME Asc");
     ConfigEscolha c;
     c.classe = QStringLiteral("TFormEscolheAssociado");
     c.titulo = QStringLiteral(">>> Escolha o Associado");
@@ -36,10 +39,15 @@ ConfigEscolha EscolhaAssociadoAtivo(TDMP &)
     return c;
 }
 
-ConfigEscolha EscolhaPedidoEnviado(TDMP &)
+namespace {
+
+ConfigEscolha escolhaPedido(std::optional<int> codass)
 {
+    // The associate is a number the program formats, never typed text.
+    const QString paraQuem = codass ? QStringLiteral(" and (F.CODASS=0 or F.CODASS=%1)").arg(*codass) : QString();
     const QString sql = QStringLiteral("Select A.NROPED, A.DATA, A.CODFOR, B.NOME from pedcab A, comfor B Where A.ENVIADO=\"S\" and "
-                                       "A.CODFOR=B.CODIGO Order By A.NROPED");
+                                       "A.CODFOR=B.CODIGO and Exists (Select 1 from pedftp F Where F.NROPED=A.NROPED") +
+                        paraQuem + QStringLiteral(") Order By A.NROPED");
     ConfigEscolha c;
     c.classe = QStringLiteral("TFormEscolhePedido");
     c.titulo = QStringLiteral(">>> Escolha o Pedido");
@@ -55,3 +63,9 @@ ConfigEscolha EscolhaPedidoEnviado(TDMP &)
     c.colunaRetorno = QStringLiteral("NROPED");
     return c;
 }
+
+}   // namespace
+
+ConfigEscolha EscolhaPedidoEnviado(TDMP &) { return escolhaPedido(std::nullopt); }
+
+ConfigEscolha EscolhaPedidoEnviadoAo(TDMP &, int codass) { return escolhaPedido(codass); }

@@ -294,6 +294,8 @@ int TFormPedidosConfCent::associadoAtual() const
     return r.ativo() && !r.vazio() ? static_cast<int>(r.valor(QStringLiteral("CODASS")).toLongLong()) : 0;
 }
 
+bool TFormPedidosConfCent::temConfirmacao() const { return pedidoAtual() != 0 && associadoAtual() != 0; }
+
 void TFormPedidosConfCent::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -395,7 +397,7 @@ void TFormPedidosConfCent::ButApagarClick()
 {
     const int pedido = pedidoAtual();
     const int associado = associadoAtual();
-    if (pedido == 0 || !ConfirmaExclusao(this))
+    if (!temConfirmacao() || !ConfirmaExclusao(this))
         return;
     bool enviado = false;
     if (!ExecutaProtegido(this, [&] { enviado = ExcluiConfirmacao(dmp_, pedido, associado); }))
@@ -431,7 +433,7 @@ void TFormPedidosConfCent::ButListagemClick()
 
 void TFormPedidosConfCent::ButNovo2Click()
 {
-    if (pedidoAtual() == 0)
+    if (!temConfirmacao())
         return;
     dmp_.Sessao.PedidoAtual = pedidoAtual();
     dmp_.Sessao.AssociadoAtual = associadoAtual();
@@ -443,7 +445,7 @@ void TFormPedidosConfCent::ButNovo2Click()
 void TFormPedidosConfCent::ButApagar2Click()
 {
     RegistroTabela &r = PanelIte->registro();
-    if (pedidoAtual() == 0 || !r.ativo() || r.vazio())
+    if (!temConfirmacao() || !r.ativo() || r.vazio())
         return;
     const int pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
     const int produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
@@ -459,8 +461,10 @@ void TFormPedidosConfCent::ButApagar2Click()
 
 void TFormPedidosConfCent::ButVerEmailsClick()
 {
-    const RegistroTabela &r = PanelCab->registro();
-    if (pedidoAtual() == 0 || r.valor(QStringLiteral("EMAIL")).toString() != u"S")
+    // A correction clears the e-mailed mark; the e-mails sent stay recorded.
+    int emails = 0;
+    if (!temConfirmacao() || !ExecutaProtegido(this, [&] { emails = EmailsConfirmacao(dmp_, pedidoAtual(), associadoAtual()); }) ||
+        emails == 0)
         return;
     dmp_.Sessao.PedidoAtual = pedidoAtual();
     dmp_.Sessao.AssociadoAtual = associadoAtual();
@@ -487,7 +491,12 @@ void TFormPedidosConfCent::DBGrid2DblClick()
     const int pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
     const int produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
     const int associado = static_cast<int>(r.valor(QStringLiteral("CODASS")).toLongLong());
-    if (!PedeQuantidade(dmp_, this, r.valor(QStringLiteral("QUANTIDADE")).toDouble(), r.valor(QStringLiteral("TROCA")).toDouble()))
+    const double quantidade = r.valor(QStringLiteral("QUANTIDADE")).toDouble();
+    const double troca = r.valor(QStringLiteral("TROCA")).toDouble();
+    if (!PedeQuantidade(dmp_, this, quantidade, troca))
+        return;
+    // OK on the same values is no correction.
+    if (dmp_.Sessao.QuantidadeItem == quantidade && dmp_.Sessao.TrocaItem == troca)
         return;
     bool enviado = false;
     if (!ExecutaProtegido(this, [&] {

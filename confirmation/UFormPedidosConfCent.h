@@ -33,6 +33,8 @@ public:
     // The selected confirmation; 0 and 0 without one.
     int pedidoAtual() const;
     int associadoAtual() const;
+    // A confirmation is selected, not an offer nobody has answered yet.
+    bool temConfirmacao() const;
 
     // The workstation's date, which the periods count back from.
     std::function<QDate()> Hoje = [] { return QDate::currentDate(); };

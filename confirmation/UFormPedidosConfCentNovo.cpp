@@ -99,7 +99,9 @@ void TFormPedidosConfCentNovo::ButCapAssociadoClick()
 
 void TFormPedidosConfCentNovo::ButCapPedidoClick()
 {
-    const QString numero = Escolhe(dmp_, this, EscolhaPedidoEnviado(dmp_));
+    // Once the associate is known, only what was sent to it.
+    const int codass = EditAssociado->text().trimmed().toInt();
+    const QString numero = Escolhe(dmp_, this, codass > 0 ? EscolhaPedidoEnviadoAo(dmp_, codass) : EscolhaPedidoEnviado(dmp_));
     if (!numero.isEmpty())
         EditPedido->setText(numero);
 }
@@ -113,7 +115,7 @@ void TFormPedidosConfCentNovo::done(int resultado)
 
 bool TFormPedidosConfCentNovo::cria()
 {
-    if (!ValidaValor(EditAssociado->text(), QStringLiteral("N"))) {
+    if (!ValidaValor(EditAssociado->text(), QStringLiteral("N")) || EditAssociado->text().trimmed().toInt() <= 0) {
         MensagemInformacao(this, QStringLiteral("Escolha um Associado Válido!"));
         ButCapAssociado->setFocus();
         return false;
@@ -126,8 +128,18 @@ bool TFormPedidosConfCentNovo::cria()
     const int codass = EditAssociado->text().trimmed().toInt();
     const int nroPed = EditPedido->text().trimmed().toInt();
     int existentes = 0;
-    if (!ExecutaProtegido(this, [&] { existentes = LinhasConfirmacao(dmp_, nroPed, codass); }))
+    bool enviado = false;
+    if (!ExecutaProtegido(this, [&] {
+            enviado = PedidoEnviadoAoAssociado(dmp_, nroPed, codass);
+            existentes = LinhasConfirmacao(dmp_, nroPed, codass);
+        }))
         return false;
+    // The associate may have been changed after the offer was chosen.
+    if (!enviado) {
+        MensagemInformacao(this, QStringLiteral("O Pedido %1 não foi enviado ao Associado %2!").arg(nroPed).arg(codass));
+        ButCapPedido->setFocus();
+        return false;
+    }
     if (existentes > 0) {
         MensagemInformacao(this, QStringLiteral("Este Associado já Confirmou este Pedido!"));
         ButCapPedido->setFocus();

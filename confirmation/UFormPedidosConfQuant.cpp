@@ -63,8 +63,10 @@ void TFormPedidosConfQuant::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     aparencia::centraliza(this);
-    EditQuantidade->setText(textoNumero(dmp_.Sessao.QuantidadeItem));
-    EditTroca->setText(textoNumero(dmp_.Sessao.TrocaItem));
+    textoQuantidade_ = textoNumero(dmp_.Sessao.QuantidadeItem);
+    textoTroca_ = textoNumero(dmp_.Sessao.TrocaItem);
+    EditQuantidade->setText(textoQuantidade_);
+    EditTroca->setText(textoTroca_);
     EditQuantidade->selectAll();
     EditQuantidade->setFocus();
 }
@@ -84,8 +86,12 @@ void TFormPedidosConfQuant::done(int resultado)
             EditTroca->setFocus();
             return;
         }
-        dmp_.Sessao.QuantidadeItem = *quantidade;
-        dmp_.Sessao.TrocaItem = *troca;
+        // A text left as shown gives back the value handed in, not its
+        // rounding to the digits shown.
+        if (EditQuantidade->text() != textoQuantidade_)
+            dmp_.Sessao.QuantidadeItem = *quantidade;
+        if (EditTroca->text() != textoTroca_)
+            dmp_.Sessao.TrocaItem = *troca;
     }
     QDialog::done(resultado);
 }

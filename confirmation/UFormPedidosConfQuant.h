@@ -25,6 +25,9 @@ protected:
 
 private:
     TDMP &dmp_;
+    // The texts as shown, to tell an untouched box.
+    QString textoQuantidade_;
+    QString textoTroca_;
 };
 
 // The quantity dialog over QuantidadeItem and TrocaItem: true when the user

@@ -36,9 +36,12 @@ QString SqlListagemFornecedores(int ordem)
 {
     // Sections follow the supplier's registered name and then its code, so
     // two suppliers of one name never interleave; one product at two costs
-    // gives two lines.
+    // gives two lines. By product, every line of a product sorts under one
+    // description, so that one whose text differs between associates still
+    // makes one block.
     if (ordem == 2)
-        return kPartesComuns + QStringLiteral("Order By C.NOME Asc, A.CODFOR Asc, DESCRICAO Asc, A.CODPRO Asc, A.CODASS Asc, A.CUSTO Asc");
+        return kPartesComuns + QStringLiteral("Order By C.NOME Asc, A.CODFOR Asc, MIN(MAX(A.DESCRICAO)) Over (Partition By A.CODFOR, "
+                                              "A.CODPRO) Asc, A.CODPRO Asc, A.CODASS Asc, A.CUSTO Asc");
     return kPartesComuns + QStringLiteral("Order By C.NOME Asc, A.CODFOR Asc, A.CODASS Asc, DESCRICAO Asc, A.CODPRO Asc, A.CUSTO Asc");
 }
 

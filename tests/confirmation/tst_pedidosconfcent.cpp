@@ -19,14 +19,16 @@ namespace {
 
 BancoTeste *banco = nullptr;
 
-QString colunaGrade(const PainelPesquisa *painel, int coluna = 0)
+QString colunaGrade(const QTableView *grade, int coluna = 0)
 {
     QStringList valores;
-    const auto *m = painel->DBGrid1->model();
+    const auto *m = grade->model();
     for (int linha = 0; linha < m->rowCount(); ++linha)
         valores << m->index(linha, coluna).data().toString();
     return valores.join(u',');
 }
+
+QString colunaGrade(const PainelPesquisa *painel, int coluna = 0) { return colunaGrade(painel->DBGrid1, coluna); }
 
 QString hoje() { return QDate::currentDate().toString(Qt::ISODate); }
 
@@ -147,6 +149,44 @@ private slots:
         QCOMPARE(w.PanelIte->registro().valor(QStringLiteral("CODPRO")).toInt(), 102);
     }
 
+    // OK on the values as they were is no correction: the e-mailed mark
+    // stays and the confirmation is not counted as changed.
+    void quantidadeSemMudanca_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::newRow("nada digitado") << QString();
+        QTest::newRow("mesmo valor") << QStringLiteral("00");
+    }
+    void quantidadeSemMudanca()
+    {
+        QFETCH(QString, digitado);
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='S', QUANTIDADE=0.1 Where CODASS=3 and CODPRO=102"));
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='S' Where CODASS=3"));
+        const QString marcas = QStringLiteral("Select CONCAT(MIN(P.EMAIL), R.ALTERADO) from pedconf P, pedrec R Where P.CODASS=3 and "
+                                              "R.NROPED=P.NROPED and R.CODASS=P.CODASS Group By R.ALTERADO");
+        QCOMPARE(banco->valor(marcas), QStringLiteral("SN"));
+        ModalDriver driver;
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        QVERIFY(w.PanelIte->registro().localizaChave({153, 102, 3}));
+        driver.then([digitado](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfQuant"));
+            // The exchange box too, when the quantity was retyped.
+            if (!digitado.isEmpty())
+                digita(d, QStringLiteral("EditTroca"), digitado);
+            ModalDriver::typeInto(QString())(d);
+        });
+        naoEntra(driver, [&] { w.DBGrid2DblClick(); });
+        QTRY_VERIFY(!w.findChild<QDialog *>(QStringLiteral("TFormPedidosConfQuant")));
+        QCOMPARE(driver.messages(), QStringList());
+        QCOMPARE(banco->valor(marcas), QStringLiteral("SN"));
+        QCOMPARE(banco->valor(QStringLiteral("Select QUANTIDADE from pedconf Where CODASS=3 and CODPRO=102")), QStringLiteral("0.1"));
+        // Nor does the same correction made without the window.
+        QVERIFY(!CorrigeQuantidade(*banco->dmp, 153, 101, 3, 0, 0));
+        QCOMPARE(banco->valor(marcas), QStringLiteral("SN"));
+    }
+
     void apagaItemEConfirmacao()
     {
         ModalDriver driver;
@@ -169,17 +209,25 @@ private slots:
     }
 
     // A confirmation made by hand through both pickers, then a product added.
+    // The pickers offer neither the central nor an offer not sent to the
+    // associate.
     void confirmacaoFeitaAMao()
     {
+        banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (0, 'CENTRAL', 'CENTRA')"));
+        for (int pedido : {155, 156, 157})
+            InserePedido(*banco, pedido, QStringLiteral("2026-12-11"), QStringLiteral("S"), {101});
+        banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (155, 3), (156, 4)"));
         ModalDriver driver;
         Console c(driver);
         TFormPedidosConfCent &w = c.w;
         driver.thenDialog([](QWidget *d) {
             QCOMPARE(d->objectName(), QStringLiteral("TFormEscolheAssociado"));
+            QCOMPARE(colunaGrade(filho<QTableView>(d, QStringLiteral("DBGrid1"))), QStringLiteral("5,12,4,3"));
             duploCliqueLinha(d, QStringLiteral("4"));
         });
         driver.thenDialog([](QWidget *d) {
             QCOMPARE(d->objectName(), QStringLiteral("TFormEscolhePedido"));
+            QCOMPARE(colunaGrade(filho<QTableView>(d, QStringLiteral("DBGrid1"))), QStringLiteral("153,156"));
             duploCliqueLinha(d, QStringLiteral("153"));
         });
         // The dialog itself, once both pickers have answered.
@@ -229,12 +277,44 @@ private slots:
         QTRY_COMPARE(colunaGrade(w.PanelIte), QStringLiteral("104,101,103,102"));
     }
 
-    // Only an e-mailed confirmation has a history, oldest e-mail first.
+    // Another associate chosen after the offer: refused when the offer did
+    // not go to it.
+    void pedidoNaoEnviadoAoAssociado()
+    {
+        InserePedido(*banco, 155, QStringLiteral("2026-12-11"), QStringLiteral("S"), {101});
+        banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (155, 3)"));
+        ModalDriver driver;
+        Console c(driver);
+        driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("3")); });
+        driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("155")); });
+        driver.thenDialog([&driver](QWidget *d) {
+            driver.thenDialog([](QWidget *p) { duploCliqueLinha(p, QStringLiteral("4")); });
+            QTimer::singleShot(0, d, [d] {
+                clica(d, QStringLiteral("ButCapAssociado"));
+                QCOMPARE(texto(d, QStringLiteral("EditPedido")), QStringLiteral("155"));
+                clica(d, QStringLiteral("ButOK"));
+                static_cast<QDialog *>(d)->reject();
+            });
+        });
+        naoEntra(driver, [&] { c.w.ButNovoClick(); });
+        QTRY_COMPARE(driver.messages(), QStringList{QStringLiteral("O Pedido 155 não foi enviado ao Associado 4!")});
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where NROPED=155")), QStringLiteral("0"));
+    }
+
+    // A confirmation with e-mails sent has a history, oldest e-mail first,
+    // also once a correction has cleared its mark; one without has none.
+    void historicoDeEmails_data()
+    {
+        QTest::addColumn<QString>("marca");
+        QTest::newRow("enviada") << QStringLiteral("S");
+        QTest::newRow("corrigida depois") << QStringLiteral("N");
+    }
     void historicoDeEmails()
     {
+        QFETCH(QString, marca);
         banco->run(QStringLiteral("Delete from pedmail"));
         banco->run(QStringLiteral("Delete from cadmail"));
-        banco->run(QStringLiteral("Update pedconf Set EMAIL='S' Where CODASS=5"));
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='%1' Where CODASS=5").arg(marca));
         banco->run(QStringLiteral("Insert into cadmail (CODIGO, PARA, ASSUNTO, ANEXO, MENSSAGEM) Values "
                                   "(1, 'compras@alfa.com', 'PEDIDO 153', 'LINHA 1', 'Segue o pedido'), "
                                   "(2, 'vendas@alfa.com', 'PEDIDO 153 CORRIGIDO', 'LINHA 2', 'Segue a correção')"));
@@ -257,6 +337,59 @@ private slots:
             static_cast<QDialog *>(d)->reject();
         });
         naoEntra(driver, [&] { w.ButVerEmailsClick(); });
+    }
+
+    // An offer sent that nobody has answered is listed on its own row, so
+    // that its associates can be called; excluded associates are not.
+    void pedidoSemNenhumaResposta()
+    {
+        const QString hojeSql = hoje();
+        InserePedido(*banco, 154, QStringLiteral("2026-12-11"), QStringLiteral("S"), {101});
+        InserePedido(*banco, 155, QStringLiteral("2026-12-11"), QStringLiteral("S"), {101});
+        InserePedido(*banco, 156, QStringLiteral("2026-01-11"), QStringLiteral("S"), {101});
+        banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) Values "
+                                  "(154, 0, '%1', '08:00:00', '2026-12-30', '18:00:00'), (155, 3, '%1', '08:00:00', NULL, NULL), "
+                                  "(156, 0, '2026-01-11', '08:00:00', NULL, NULL)")
+                       .arg(hojeSql));
+        banco->run(QStringLiteral("Update cadass Set DTEXCLUSAO='2026-11-30' Where CODIGO=12"));
+        ModalDriver driver(true);
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        // Associate 4 still to call; 12 has left the group.
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
+        // Two confirmations of 153, and 154 and 155 unanswered; 156 was sent before the period.
+        QCOMPARE(w.PanelCab->registro().contagem(), 4);
+        QVERIFY(w.PanelCab->registro().localizaChave({154, 0}));
+        QCOMPARE(w.PanelCab->registro().texto(QStringLiteral("NOME")), QStringLiteral("ALFA DISTRIBUIDORA"));
+        QCOMPARE(w.PanelCab->registro().texto(QStringLiteral("ABREV")), QString());
+        QCOMPARE(w.PanelCab->registro().valor(QStringLiteral("DTVALID")).toDate(), QDate(2026, 12, 30));
+        QCOMPARE(w.PanelIte->registro().contagem(), 0);
+        QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 3"));
+        QVERIFY(w.PanelCab->registro().localizaChave({155, 0}));
+        QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
+        driver.thenDialog([](QWidget *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfCentSemResposta"));
+            const auto *grade = filho<QTableWidget>(d, QStringLiteral("DBGrid1"));
+            QCOMPARE(grade->rowCount(), 1);
+            QCOMPARE(grade->item(0, 1)->text(), QStringLiteral("TRES"));
+            static_cast<QDialog *>(d)->reject();
+        });
+        naoEntra(driver, [&] { w.LabelSemRespostaClick(); });
+        // Not a confirmation: nothing to delete or add to.
+        w.ButApagarClick();
+        w.ButNovo2Click();
+        QCOMPARE(driver.unanswered(), 0);
+
+        // Only associate 3 was sent 155; 154 went to all.
+        w.ComboBoxAssociado->setCurrentIndex(w.ComboBoxAssociado->findText(QStringLiteral("0000004"), Qt::MatchStartsWith));
+        QCOMPARE(colunaGrade(w.PanelCab, 1), QStringLiteral("154"));
+        w.ComboBoxAssociado->setCurrentIndex(w.ComboBoxAssociado->findText(QStringLiteral("0000003"), Qt::MatchStartsWith));
+        QCOMPARE(colunaGrade(w.PanelCab, 1), QStringLiteral("154,155,153"));
+        w.ComboBoxPeriodo->setCurrentText(QStringLiteral("Todo Período"));
+        QCOMPARE(colunaGrade(w.PanelCab, 1), QStringLiteral("154,155,153,156"));
+        w.ComboBoxPeriodo->setCurrentText(QStringLiteral("Hoje"));
+        QCOMPARE(colunaGrade(w.PanelCab, 1), QStringLiteral("154,155,153"));
     }
 
     void listagemAindaNaoDisponivel()

@@ -33,6 +33,7 @@ private slots:
     void pedidoSemLinhas();
     void fornecedoresOrdemAssociado();
     void fornecedoresOrdemProduto();
+    void ordemProdutoUmBlocoPorProduto();
     void paginaSoComCabecalhoNaoEscrita();
     void controlesDaBaseNaoMudamPaginas();
     void dadosCadastrais();
@@ -275,6 +276,31 @@ void TstListagens::fornecedoresOrdemProduto()
     QCOMPARE(l[15], QString(61, u' ') + "TOTAL -> " + "       1,000         2,00        1,000");
     QCOMPARE(l[16], QString(83, u' ') + QString(12, u'-'));
     QCOMPARE(l[17], QString(70, u' ') + "Total Final:         9,00");
+}
+
+// A product whose description differs between associates' rows stays one
+// block, in the description order of the products.
+void TstListagens::ordemProdutoUmBlocoPorProduto()
+{
+    banco_->run(QStringLiteral("Insert into comfor (CODIGO, NOME, EMAIL) Values (10, 'ALFA', '')"));
+    banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM'), (2, 'MERCADO DOIS', 'DOIS')"));
+    for (const auto &[ass, pro, descricao] :
+         {std::tuple{1, 101, "ARROZ"}, std::tuple{2, 101, "ARROZ 5KG"}, std::tuple{1, 102, "ARROZ 1KG"}, std::tuple{2, 100, "FEIJAO"}}) {
+        Confirmacao x;
+        x.codAss = ass;
+        x.codPro = pro;
+        x.descricao = QString::fromLatin1(descricao);
+        InsereConfirmacao(*banco_, x);
+    }
+    FiltroListagemFornecedores f = filtroTudo();
+    f.Ordem = 2;
+    const ResultadoListagem r = gera(f);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QStringList produtos;
+    for (const QString &linha : LinhasRelatorio(r.arquivo))
+        if (linha.startsWith(u"*** PRODUTO -> "))
+            produtos << linha.mid(15, 7);
+    QCOMPARE(produtos, (QStringList{"0000101", "0000102", "0000100"}));
 }
 
 void TstListagens::paginaSoComCabecalhoNaoEscrita()
