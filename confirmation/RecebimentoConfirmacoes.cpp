@@ -100,6 +100,7 @@ QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, cons
         return QStringLiteral("o arquivo termina no meio de uma linha (chegou incompleto)");
     if (nome.codass == 0)
         return QStringLiteral("o nome não traz o número de um associado");
+    QByteArray ultimoMomento;
     do {
         const auto linha = [&] { return QString::number(linhas.lidas()); };
         if (l.campos.size() != kColunas)
@@ -117,14 +118,19 @@ QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, cons
                 return QStringLiteral("a linha %1 traz %2 %3, que não é um número de 0 a %4")
                     .arg(linha(), QLatin1String(campo), QString::fromLatin1(l.campos[coluna].left(20)),
                          QString::number(kQuantidadeMaximaLinha, 'f', 3).replace(u'.', u','));
-        const QDate dia = QDate::fromString(QString::fromLatin1(l.campos[kColunaDtEnvio]), QStringLiteral("yyyy-MM-dd"));
-        const QTime hora = QTime::fromString(QString::fromLatin1(l.campos[kColunaHrEnvio]), QStringLiteral("HH:mm:ss"));
-        if (!dia.isValid() || !hora.isValid())
-            return QStringLiteral("a linha %1 traz o envio em %2 %3, que não é uma data e hora")
-                .arg(linha(), QString::fromLatin1(l.campos[kColunaDtEnvio].left(20)),
-                     QString::fromLatin1(l.campos[kColunaHrEnvio].left(20)));
-        if (envio && (!envio->isValid() || QDateTime(dia, hora) > *envio))
-            *envio = QDateTime(dia, hora);
+        // The store writes one moment on every line: read once.
+        const QByteArray momento = l.campos[kColunaDtEnvio] + ' ' + l.campos[kColunaHrEnvio];
+        if (momento != ultimoMomento) {
+            const QDate dia = QDate::fromString(QString::fromLatin1(l.campos[kColunaDtEnvio]), QStringLiteral("yyyy-MM-dd"));
+            const QTime hora = QTime::fromString(QString::fromLatin1(l.campos[kColunaHrEnvio]), QStringLiteral("HH:mm:ss"));
+            if (!dia.isValid() || !hora.isValid())
+                return QStringLiteral("a linha %1 traz o envio em %2 %3, que não é uma data e hora")
+                    .arg(linha(), QString::fromLatin1(l.campos[kColunaDtEnvio].left(20)),
+                         QString::fromLatin1(l.campos[kColunaHrEnvio].left(20)));
+            ultimoMomento = momento;
+            if (envio && (!envio->isValid() || QDateTime(dia, hora) > *envio))
+                *envio = QDateTime(dia, hora);
+        }
     } while (linhas.proxima(l));
     if (linhas.erro())
         return QStringLiteral("o arquivo recebido não pôde ser lido");
@@ -197,7 +203,7 @@ qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroP
     platform::Transaction unidade(conexao);
     conexao.run("Drop Temporary Table If Exists " + kTabelaCarga.toUtf8());
     conexao.run("Create Temporary Table " + kTabelaCarga.toUtf8() +
-                " (CODPRO int, DTENVIO date, HRENVIO time, QUANTIDADE double, TROCA double) ENGINE=InnoDB");
+                " (CODPRO int, DTENVIO date, HRENVIO time, QUANTIDADE double, TROCA double, KEY (CODPRO)) ENGINE=MyISAM");
     const qint64 lidas = CarregaArquivoTroca(conexao, crlf ? carga.caminho : caminho, kTabelaCarga, colunasCarga());
     // Everything but what the store decides comes from the offer as the
     // central has it; the deadline is the one recorded for this store's send.
@@ -328,13 +334,14 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         // Read under lock: a correction or an e-mail committed meanwhile at
         // another station decides, and waits for this unit to end.
         const RegistroConfirmacao atual = LeRegistroConfirmacao(dmp_, nroPed, codass, true);
-        const bool emailAtual = ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass, true);
+        // Only a confirmation the file replaces can have been e-mailed.
+        const auto emailAtual = [&] { return ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass, true); };
         if (logado && atual.existe && atual.arquivo == nome) {
             if (atual.origem != u"A")
                 motivoRetencao = QStringLiteral("a Central refez esta confirmação à mão");
             else if (atual.alterado)
                 motivoRetencao = QStringLiteral("a Central já alterou esta confirmação");
-            else if (emailAtual)
+            else if (emailAtual())
                 motivoRetencao = QStringLiteral("esta confirmação já foi enviada por e-mail ao fornecedor");
             if (!motivoRetencao.isEmpty())
                 motivoRetencao = QStringLiteral("chegou uma versão corrigida, e ") + motivoRetencao;
@@ -347,7 +354,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
             destino = Destino::Manual;
         }
         if (motivoRetencao.isEmpty()) {
-            enviado = destino != Destino::Nova && emailAtual;
+            enviado = destino != Destino::Nova && emailAtual();
             if (destino != Destino::Nova)
                 ApagaLinhasConfirmacao(dmp_, nroPed, codass);
             CarregaConfirmacao(dmp_, local.caminho, exame.crlf, nroPed, codass);
