@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -403,6 +405,29 @@ private slots:
             QCOMPARE(outra.retidos, 1);
         }
         QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from auxdow")), QStringLiteral("1"));
+    }
+
+    // A correction committed at another station while the receive waits for
+    // it is seen: the corrected file is held, the correction stays.
+    void correcaoSimultaneaPrevalece()
+    {
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102}));
+        QCOMPARE(recebe().carregados, 1);
+        auto outra = banco->inst.connection();
+        outra->run("Start Transaction");
+        outra->run("Update pedconf Set QUANTIDADE=1 Where NROPED=153 and CODASS=3 and CODPRO=101");
+        outra->run("Update pedrec Set ALTERADO='S' Where NROPED=153 and CODASS=3");
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102, 103}, 8));
+        std::thread estacao([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            outra->run("Commit");
+        });
+        const ResultadoConfCent r = recebe();
+        estacao.join();
+        QCOMPARE(r.substituidos, QStringList());
+        QCOMPARE(r.pendentes.size(), 1);
+        QVERIFY2(r.pendentes[0].contains(QStringLiteral("a Central já alterou esta confirmação")), qPrintable(r.pendentes[0]));
+        QCOMPARE(linhas(), QStringLiteral("3:2:6"));
     }
 
     // The store's own file replaces the one the central typed for it.
