@@ -74,6 +74,12 @@ int main(int argc, char **argv)
     for (const char *t : {"pedconf", "pedcab", "pedite", "comfor", "cadass", "auxdow", "pedrec"})
         c.run(QByteArray("Delete from ") + t);
     c.run("Insert into comfor (CODIGO, NOME) Values (10, 'FORNECEDOR TESTE LTDA')");
+    // The code tables the offer's rows are built with at the central.
+    for (const char *t : {"auxpgt", "auxtpg", "auxree"})
+        c.run(QByteArray("Delete from ") + t + " Where CODIGO=1");
+    c.run("Insert into auxpgt (CODIGO, DESCRICAO) Values (1, 'A VISTA')");
+    c.run("Insert into auxtpg (CODIGO, DESCRICAO) Values (1, 'BOLETO')");
+    c.run("Insert into auxree (CODIGO, DESCRICAO) Values (1, 'BONIFICACAO')");
     c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
           "Values (153, '2026-12-10', 10, 1, 30, 1, 1, 'N', 0, 'S')");
     c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) "

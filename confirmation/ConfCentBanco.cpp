@@ -3,6 +3,7 @@
 #include "UDMPrincipal.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "troca/LinhasOferta.h"
 
 namespace {
 
@@ -122,11 +123,12 @@ QString ConsultaHistoricoEmails()
                           "A.NROPED=:NroPed and A.CODASS=:CodAss and A.CODIGO=B.CODIGO Order By A.DATA Asc, A.HORA Asc");
 }
 
-RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass)
+RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, bool trava)
 {
     platform::Query &q = consulta(dmp,
                                   QStringLiteral("Select ORIGEM, ARQUIVO, TAMANHO, HASH, ALTERADO from pedrec Where "
-                                                 "NROPED=:NroPed and CODASS=:CodAss"),
+                                                 "NROPED=:NroPed and CODASS=:CodAss") +
+                                      (trava ? QStringLiteral(" For Update") : QString()),
                                   nroPed, codass);
     q.open();
     RegistroConfirmacao r;
@@ -165,9 +167,11 @@ int LinhasConfirmacao(TDMP &dmp, int nroPed, int codass)
         umValor(consulta(dmp, QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODASS=:CodAss"), nroPed, codass)));
 }
 
-bool ConfirmacaoEnviadaPorEmail(TDMP &dmp, int nroPed, int codass)
+bool ConfirmacaoEnviadaPorEmail(TDMP &dmp, int nroPed, int codass, bool trava)
 {
-    return umValor(consulta(dmp, QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODASS=:CodAss and EMAIL='S'"),
+    return umValor(consulta(dmp,
+                            QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODASS=:CodAss and EMAIL='S'") +
+                                (trava ? QStringLiteral(" Lock In Share Mode") : QString()),
                             nroPed, codass)) > 0;
 }
 
@@ -245,19 +249,14 @@ std::optional<int> CriaConfirmacaoManual(TDMP &dmp, int nroPed, int codass, cons
     if (LinhasConfirmacao(dmp, nroPed, codass) > 0)
         return std::nullopt;
     // One statement for every item, in the offer's item order.
-    platform::Query &q = consulta(
-        dmp,
-        QStringLiteral(
-            "Insert Into pedconf (NROPED, DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, COD_REEMBOLSO, "
-            "DESC_REEMBOLSO, RETORNO, PERCENT, DTENVIO, HRENVIO, DTVALID, HRVALID, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, "
-            "QUANTIDADE, TROCA, ENCARTE, DTINICIAL, DTFINAL, EMAIL, SITUACAO, CODASS) "
-            "Select A.NROPED, A.DATA, A.CODFOR, C.NOME, A.PAGTO, D.DESCRICAO, A.PRAZO, A.TPAGTO, E.DESCRICAO, A.REEMBOLSO, "
-            "F.DESCRICAO, A.RETORNO, A.PERCENT, :DtEnvio, :HrEnvio, NULL, NULL, B.CODPRO, B.BARRAS1, B.DESCRICAO, B.CUSTO, "
-            "B.VENDA, 0, 0, B.ENCARTE, B.DTINICIAL, B.DTFINAL, 'N', 0, :CodAss "
-            "from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F Where ((A.NROPED=B.NROPED) and "
-            "(A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and (A.TPAGTO=E.CODIGO) and (A.REEMBOLSO=F.CODIGO)) AND "
-            "(A.NROPED=:NroPed) Order By A.NROPED Asc, B.SEQUENCIA Asc"),
-        nroPed, codass);
+    platform::Query &q =
+        consulta(dmp,
+                 InsereEmPedconf() +
+                     SelectLinhaOferta({QStringLiteral(":DtEnvio"), QStringLiteral(":HrEnvio"), QStringLiteral("NULL"),
+                                        QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("'N'"),
+                                        QStringLiteral("0"), QStringLiteral(":CodAss")}) +
+                     JuncoesLinhaOferta() + QStringLiteral(" AND (A.NROPED=:NroPed) Order By A.NROPED Asc, B.SEQUENCIA Asc"),
+                 nroPed, codass);
     q.param(QStringLiteral("DtEnvio")).setDate(data);
     q.param(QStringLiteral("HrEnvio")).setText(hora.toString(QStringLiteral("HH:mm:ss")));
     q.execSql();

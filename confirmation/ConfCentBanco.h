@@ -42,12 +42,15 @@ struct RegistroConfirmacao {
     QString hash;
     bool alterado = false;   // corrected, added to or deleted at the central
 };
-RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass);
+// With `trava`, read under a lock held to the end of the caller's unit of
+// work: a correction committed meanwhile at another station is seen, not
+// overwritten.
+RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, bool trava = false);
 // A confirmation loaded now from `arquivo`: its size and hash, unchanged since.
 void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash);
 
 int LinhasConfirmacao(TDMP &dmp, int nroPed, int codass);
-bool ConfirmacaoEnviadaPorEmail(TDMP &dmp, int nroPed, int codass);
+bool ConfirmacaoEnviadaPorEmail(TDMP &dmp, int nroPed, int codass, bool trava = false);
 // The e-mails recorded for the confirmation, whatever its mark says now.
 int EmailsConfirmacao(TDMP &dmp, int nroPed, int codass);
 void ApagaLinhasConfirmacao(TDMP &dmp, int nroPed, int codass);

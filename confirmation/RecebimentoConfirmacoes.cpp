@@ -8,10 +8,15 @@
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
 
+#include "ArquivosPendentes.h"
+#include "troca/LinhasOferta.h"
+#include "troca/PrazoPedido.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +25,12 @@ const int kColunaNroPed = ColunaTroca::NroPed;
 const int kColunaCodFor = ColunaTroca::CodFor;
 const int kColunaCodPro = ColunaTroca::CodPro;
 const int kColunaCodAss = ColunaTroca::CodAss;
+const int kColunaDtEnvio = ColunaTroca::DtEnvio;
+const int kColunaHrEnvio = ColunaTroca::HrEnvio;
+const int kColunaQuantidade = ColunaTroca::Quantidade;
+const int kColunaTroca = ColunaTroca::Troca;
+// The session's own table the lines are loaded into before the rows are built.
+const QString kTabelaCarga = QStringLiteral("tmpconfrec");
 const QString kLegenda = QStringLiteral(">>> Recebendo Dados dos Associados");
 
 std::optional<long long> inteiro(const QByteArray &campo)
@@ -27,6 +38,44 @@ std::optional<long long> inteiro(const QByteArray &campo)
     bool ok = false;
     const long long v = campo.toLongLong(&ok);
     return ok ? std::optional<long long>(v) : std::nullopt;
+}
+
+// A quantity as the store writes it: a plain finite number, not negative,
+// that a listing line can show.
+bool quantidadeValida(const QByteArray &campo)
+{
+    bool ok = false;
+    const double v = campo.toDouble(&ok);
+    return ok && std::isfinite(v) && v >= 0 && v <= kQuantidadeMaximaLinha;
+}
+
+// LOAD DATA's list for a confirmation line: only what the store decides,
+// every other column read into a variable and dropped.
+QString colunasCarga()
+{
+    QStringList colunas;
+    for (int i = 0; i < kColunas; ++i) {
+        switch (i) {
+        case kColunaDtEnvio:
+            colunas << QStringLiteral("DTENVIO");
+            break;
+        case kColunaHrEnvio:
+            colunas << QStringLiteral("HRENVIO");
+            break;
+        case kColunaCodPro:
+            colunas << QStringLiteral("CODPRO");
+            break;
+        case kColunaQuantidade:
+            colunas << QStringLiteral("QUANTIDADE");
+            break;
+        case kColunaTroca:
+            colunas << QStringLiteral("TROCA");
+            break;
+        default:
+            colunas << QStringLiteral("@ignorado");
+        }
+    }
+    return colunas.join(QStringLiteral(", "));
 }
 
 // The local copy goes once the name is dealt with, loaded or not: the file
@@ -42,7 +91,7 @@ struct CopiaLocal {
 
 }   // namespace
 
-QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome)
+QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome, QDateTime *envio)
 {
     LinhaTroca l;
     if (!linhas.proxima(l))
@@ -51,6 +100,7 @@ QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, cons
         return QStringLiteral("o arquivo termina no meio de uma linha (chegou incompleto)");
     if (nome.codass == 0)
         return QStringLiteral("o nome não traz o número de um associado");
+    QByteArray ultimoMomento;
     do {
         const auto linha = [&] { return QString::number(linhas.lidas()); };
         if (l.campos.size() != kColunas)
@@ -63,6 +113,24 @@ QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, cons
             return QStringLiteral("a linha %1 traz o associado %2, e o nome do arquivo, o associado %3")
                 .arg(linha(), QString::fromLatin1(l.campos[kColunaCodAss].left(20)))
                 .arg(nome.codass);
+        for (const auto &[coluna, campo] : {std::pair{kColunaQuantidade, "a quantidade"}, std::pair{kColunaTroca, "a troca"}})
+            if (!quantidadeValida(l.campos[coluna]))
+                return QStringLiteral("a linha %1 traz %2 %3, que não é um número de 0 a %4")
+                    .arg(linha(), QLatin1String(campo), QString::fromLatin1(l.campos[coluna].left(20)),
+                         QString::number(kQuantidadeMaximaLinha, 'f', 3).replace(u'.', u','));
+        // The store writes one moment on every line: read once.
+        const QByteArray momento = l.campos[kColunaDtEnvio] + ' ' + l.campos[kColunaHrEnvio];
+        if (momento != ultimoMomento) {
+            const QDate dia = QDate::fromString(QString::fromLatin1(l.campos[kColunaDtEnvio]), QStringLiteral("yyyy-MM-dd"));
+            const QTime hora = QTime::fromString(QString::fromLatin1(l.campos[kColunaHrEnvio]), QStringLiteral("HH:mm:ss"));
+            if (!dia.isValid() || !hora.isValid())
+                return QStringLiteral("a linha %1 traz o envio em %2 %3, que não é uma data e hora")
+                    .arg(linha(), QString::fromLatin1(l.campos[kColunaDtEnvio].left(20)),
+                         QString::fromLatin1(l.campos[kColunaHrEnvio].left(20)));
+            ultimoMomento = momento;
+            if (envio && (!envio->isValid() || QDateTime(dia, hora) > *envio))
+                *envio = QDateTime(dia, hora);
+        }
     } while (linhas.proxima(l));
     if (linhas.erro())
         return QStringLiteral("o arquivo recebido não pôde ser lido");
@@ -124,6 +192,52 @@ bool RecebimentoConfirmacoes::remove(platform::FtpSession &sessao, const QString
     return false;
 }
 
+qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroPed, int codass)
+{
+    const QString nome = QFileInfo(caminho).fileName();
+    // A file that crossed in ASCII mode loads from a copy with plain line feeds.
+    const CopiaLocal carga{crlf ? caminho + QStringLiteral(".carga") : QString()};
+    if (crlf && !CopiaSemCr(caminho, carga.caminho))
+        throw ErroTroca(QStringLiteral("não foi possível gravar a cópia de carga %1").arg(carga.caminho));
+    platform::Connection &conexao = dmp.ZeosConnection;
+    platform::Transaction unidade(conexao);
+    conexao.run("Drop Temporary Table If Exists " + kTabelaCarga.toUtf8());
+    conexao.run("Create Temporary Table " + kTabelaCarga.toUtf8() +
+                " (CODPRO int, DTENVIO date, HRENVIO time, QUANTIDADE double, TROCA double, KEY (CODPRO)) ENGINE=MyISAM");
+    const qint64 lidas = CarregaArquivoTroca(conexao, crlf ? carga.caminho : caminho, kTabelaCarga, colunasCarga());
+    // Everything but what the store decides comes from the offer as the
+    // central has it; the deadline is the one recorded for this store's send.
+    const std::optional<QDateTime> prazo = PrazoPedido(conexao, nroPed, codass);
+    platform::Query q(conexao);
+    q.setSql(InsereEmPedconf() +
+             SelectLinhaOferta({QStringLiteral("T.DTENVIO"), QStringLiteral("T.HRENVIO"), QStringLiteral(":DtValid"),
+                                QStringLiteral(":HrValid"), QStringLiteral("T.QUANTIDADE"), QStringLiteral("T.TROCA"),
+                                QStringLiteral("'N'"), QStringLiteral("0"), QStringLiteral(":CodAss")}) +
+             JuncoesLinhaOferta(QStringLiteral(", %1 T").arg(kTabelaCarga)) +
+             QStringLiteral(" AND A.NROPED=:NroPed AND B.CODPRO=T.CODPRO Order By B.SEQUENCIA"));
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.param(QStringLiteral("CodAss")).setInteger(codass);
+    if (prazo) {
+        q.param(QStringLiteral("DtValid")).setDate(prazo->date());
+        q.param(QStringLiteral("HrValid")).setText(prazo->time().toString(QStringLiteral("HH:mm:ss")));
+    } else {
+        q.param(QStringLiteral("DtValid")).setNull();
+        q.param(QStringLiteral("HrValid")).setNull();
+    }
+    q.execSql();
+    const qint64 linhas = q.rowsAffected();
+    conexao.run("Drop Temporary Table If Exists " + kTabelaCarga.toUtf8());
+    if (linhas != lidas)
+        throw ErroTroca(QStringLiteral("O arquivo %1 foi recusado: o pedido %2 deu %3 de suas %4 linhas na Central (confira o "
+                                       "fornecedor, a condição e o tipo de pagamento, o reembolso e os itens do pedido).")
+                            .arg(nome)
+                            .arg(nroPed)
+                            .arg(linhas)
+                            .arg(lidas));
+    unidade.commit();
+    return linhas;
+}
+
 bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, const QString &nome, const QString &pasta,
                                                 ResultadoConfCent &r)
 {
@@ -154,6 +268,20 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     const int nroPed = lido->nroPed;
     const int codass = lido->codass;
 
+    // This very content was held before: it waits for the operator without
+    // being told again, or the operator dealt with it and it only leaves.
+    const QString retido = SituacaoPendente(dmp_, nome, hash);
+    if (retido == u"P") {
+        ++r.retidos;
+        return true;
+    }
+    if (!retido.isEmpty()) {
+        if (!remove(sessao, nome, r))
+            return false;
+        ++r.removidos;
+        return true;
+    }
+
     const bool logado = JaRecebido(dmp_, nome);
     const RegistroConfirmacao registro = LeRegistroConfirmacao(dmp_, nroPed, codass);
     // Loaded before and listed again: its removal failed then, or the
@@ -164,21 +292,6 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         ++r.removidos;
         return true;
     }
-    bool substitui = false;
-    if (logado) {
-        QString motivo;
-        if (registro.origem != u"A")
-            motivo = QStringLiteral("a Central refez esta confirmação à mão");
-        else if (registro.alterado)
-            motivo = QStringLiteral("a Central já alterou esta confirmação");
-        else if (ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass))
-            motivo = QStringLiteral("esta confirmação já foi enviada por e-mail ao fornecedor");
-        if (!motivo.isEmpty()) {
-            r.pendentes << nome + QStringLiteral(": chegou uma versão corrigida, e ") + motivo;
-            return true;
-        }
-        substitui = true;
-    }
 
     // Every check reads the file afresh, a line at a time.
     const auto confere = [&](const auto &verifica) {
@@ -188,49 +301,81 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         LeitorLinhasTroca linhas(f, exame.crlf);
         return verifica(linhas);
     };
-    QString recusa = confere([&](LeitorLinhasTroca &l) { return ConfereArquivoConfirmacao(l, exame.completo, *lido); });
+    QDateTime envio;
+    QString recusa = confere([&](LeitorLinhasTroca &l) { return ConfereArquivoConfirmacao(l, exame.completo, *lido, &envio); });
     if (recusa.isEmpty())
         recusa = confere([&](LeitorLinhasTroca &l) { return ConfereComPedido(dmp_, l, nroPed); });
-    // A file that crossed in ASCII mode loads from a copy with plain line feeds.
-    const CopiaLocal carga{exame.crlf ? local.caminho + QStringLiteral(".carga") : QString()};
-    if (recusa.isEmpty() && exame.crlf && !CopiaSemCr(local.caminho, carga.caminho))
-        recusa = QStringLiteral("não foi possível gravar a cópia de carga %1").arg(carga.caminho);
     if (!recusa.isEmpty()) {
         r.recusados << nome + QStringLiteral(": ") + recusa;
         return true;
     }
 
-    bool manual = false;
+    const auto retem = [&](const QString &motivo) {
+        const QString falha = RetemArquivo(dmp_, pasta, nome, nroPed, codass, exame, local.caminho, motivo);
+        if (falha.isEmpty())
+            r.pendentes << nome + QStringLiteral(": ") + motivo;
+        else
+            r.recusados << nome + QStringLiteral(": ") + falha;
+        return true;
+    };
+    // Sends without a recorded deadline (made before it was kept) are not judged.
+    const std::optional<QDateTime> prazo = PrazoPedido(dmp_.ZeosConnection, nroPed, codass);
+    if (prazo && envio > *prazo)
+        return retem(
+            QStringLiteral("enviada após a validade (enviada em %1, validade %2)")
+                .arg(envio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), prazo->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+
+    enum class Destino { Nova, Substitui, Manual };
+    Destino destino = Destino::Nova;
+    bool enviado = false;
+    QString motivoRetencao;
     try {
         platform::Transaction unidade(dmp_.ZeosConnection);
-        if (!substitui && LinhasConfirmacao(dmp_, nroPed, codass) > 0) {
+        // Read under lock: a correction or an e-mail committed meanwhile at
+        // another station decides, and waits for this unit to end.
+        const RegistroConfirmacao atual = LeRegistroConfirmacao(dmp_, nroPed, codass, true);
+        // Only a confirmation the file replaces can have been e-mailed.
+        const auto emailAtual = [&] { return ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass, true); };
+        if (logado && atual.existe && atual.arquivo == nome) {
+            if (atual.origem != u"A")
+                motivoRetencao = QStringLiteral("a Central refez esta confirmação à mão");
+            else if (atual.alterado)
+                motivoRetencao = QStringLiteral("a Central já alterou esta confirmação");
+            else if (emailAtual())
+                motivoRetencao = QStringLiteral("esta confirmação já foi enviada por e-mail ao fornecedor");
+            if (!motivoRetencao.isEmpty())
+                motivoRetencao = QStringLiteral("chegou uma versão corrigida, e ") + motivoRetencao;
+            destino = Destino::Substitui;
+        } else if (LinhasConfirmacao(dmp_, nroPed, codass) > 0) {
             // Rows without this file logged: a confirmation made by hand
             // while the file was on its way. The associate's own replaces it.
-            if (registro.existe && registro.origem == u"A") {
-                r.pendentes << nome + QStringLiteral(": a Central já tem uma confirmação deste associado para este pedido");
-                return true;
-            }
-            manual = true;
+            if (atual.existe && atual.origem == u"A")
+                motivoRetencao = QStringLiteral("a Central já tem uma confirmação deste associado para este pedido");
+            destino = Destino::Manual;
         }
-        const bool enviado = (substitui || manual) && ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass);
-        if (substitui || manual)
-            ApagaLinhasConfirmacao(dmp_, nroPed, codass);
-        CarregaArquivoTroca(dmp_.ZeosConnection, exame.crlf ? carga.caminho : local.caminho, QStringLiteral("pedconf"));
-        if (!logado)
-            RegistraRecebido(dmp_, nome, QDate::currentDate());
-        GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash);
-        unidade.commit();
-        const QString aviso = enviado ? QStringLiteral(" (a anterior já fora enviada por e-mail: envie ao fornecedor de novo)") : QString();
-        if (substitui)
-            r.substituidos << nome + aviso;
-        else if (manual)
-            r.manuais << nome + aviso;
-        else
-            ++r.carregados;
+        if (motivoRetencao.isEmpty()) {
+            enviado = destino != Destino::Nova && emailAtual();
+            if (destino != Destino::Nova)
+                ApagaLinhasConfirmacao(dmp_, nroPed, codass);
+            CarregaConfirmacao(dmp_, local.caminho, exame.crlf, nroPed, codass);
+            if (!logado)
+                RegistraRecebido(dmp_, nome, QDate::currentDate());
+            GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash);
+            unidade.commit();
+        }
     } catch (const ErroTroca &e) {
         r.recusados << nome + QStringLiteral(": ") + e.mensagem();
         return true;
     }
+    if (!motivoRetencao.isEmpty())
+        return retem(motivoRetencao);
+    const QString aviso = enviado ? QStringLiteral(" (a anterior já fora enviada por e-mail: envie ao fornecedor de novo)") : QString();
+    if (destino == Destino::Substitui)
+        r.substituidos << nome + aviso;
+    else if (destino == Destino::Manual)
+        r.manuais << nome + aviso;
+    else
+        ++r.carregados;
     return remove(sessao, nome, r);
 }
 

@@ -4,6 +4,7 @@
 #include "troca/NomesTroca.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,13 +21,23 @@ class FtpSession;
 // loaded: whole lines, thirty columns, and on every line the offer and the
 // associate the name claims (the name names the sender). `completo`: the
 // file ends with a line feed. Gives the reason of a refusal, or an empty
-// text. Reads the lines one at a time.
-QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome);
+// text. Reads the lines one at a time. Also: quantity and exchange finite,
+// not negative and within what a listing shows; the send's date and time
+// well formed, the latest of them into `envio`.
+QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome, QDateTime *envio = nullptr);
 
 // Checks the lines against the central's own offer: it was sent, every
 // product is one of its items, the supplier is its supplier and no product
 // repeats. Gives the reason of a refusal, or an empty text.
 QString ConfereComPedido(TDMP &dmp, LeitorLinhasTroca &linhas, int nroPed);
+
+// Loads a checked confirmation file into pedconf for the associate, within
+// the caller's unit of work: from the file only the product, the quantity,
+// the exchange and the send's date and time; every other column from the
+// central's own offer, its supplier and code tables, the deadline from the
+// send log. `crlf`: the file's lines end "\r\n". Gives the rows loaded; a
+// file that does not give one row per line throws ErroTroca.
+qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroPed, int codass);
 
 struct ResultadoConfCent {
     enum class Situacao {
@@ -45,7 +56,8 @@ struct ResultadoConfCent {
     QStringList substituidos;   // corrected files that replaced the earlier rows
     QStringList manuais;        // files that replaced a confirmation made by hand
     QStringList recusados;      // "name: reason", left in the exchange area
-    QStringList pendentes;      // corrected files left for the operator: "name: reason"
+    QStringList pendentes;      // files held now for the operator ("Arquivos pendentes"): "name: reason"
+    int retidos = 0;            // held at an earlier run and still waiting: not told again
     QStringList ignorados;      // names like a confirmation's without its form
 };
 

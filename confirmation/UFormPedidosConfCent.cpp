@@ -14,6 +14,7 @@
 #include "UFormPedidosConfCentManut.h"
 #include "UFormPedidosConfCentNovo.h"
 #include "UFormPedidosConfCentNovoItem.h"
+#include "UFormArquivosPendentes.h"
 #include "UFormPedidosConfCentReceber.h"
 #include "UFormPedidosConfCentSemResposta.h"
 #include "UFormPedidosConfQuant.h"
@@ -221,6 +222,9 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     ButListagem = botao(pai, QStringLiteral("ButListagem"), QStringLiteral("Listagem"), QStringLiteral("Listagens..."));
     for (QToolButton *b : {ButReceber, ButManutencao, ButCadastroFTP})
         botoes->addWidget(b);
+    ButPendentes = botao(pai, QStringLiteral("ButPendentes"), QStringLiteral("Pendentes"),
+                         QStringLiteral("Arquivos pendentes: confirmações retidas para você aceitar ou descartar"));
+    botoes->addWidget(ButPendentes);
     botoes->addSpacing(16);
     for (QToolButton *b : {ButNovo, ButApagar, ButAtualizar, ButListagem})
         botoes->addWidget(b);
@@ -252,6 +256,12 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     connect(ButAtualizar, &QToolButton::clicked, this, &TFormPedidosConfCent::ButAtualizarClick);
     connect(ButListagem, &QToolButton::clicked, this, &TFormPedidosConfCent::ButListagemClick);
     connect(ButVerEmails, &QToolButton::clicked, this, &TFormPedidosConfCent::ButVerEmailsClick);
+    connect(ButPendentes, &QToolButton::clicked, this, [this] {
+        TFormArquivosPendentes dialogo(dmp_, this);
+        dialogo.exec();
+        if (dialogo.alterou())
+            ButAtualizarClick();
+    });
     connect(semResposta, &RotuloLink::clicked, this, &TFormPedidosConfCent::LabelSemRespostaClick);
 }
 

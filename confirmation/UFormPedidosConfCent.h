@@ -51,6 +51,7 @@ public:
     QToolButton *ButAtualizar = nullptr;
     QToolButton *ButListagem = nullptr;
     QToolButton *ButVerEmails = nullptr;
+    QToolButton *ButPendentes = nullptr;
     QToolButton *ButNovo2 = nullptr;
     QToolButton *ButApagar2 = nullptr;
     QLabel *LabelSemResposta = nullptr;

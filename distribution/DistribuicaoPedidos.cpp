@@ -1,6 +1,7 @@
 #include "DistribuicaoPedidos.h"
 
 #include "troca/ArquivoTroca.h"
+#include "troca/LinhasOferta.h"
 #include "troca/TravaInstalacao.h"
 #include "UDMPrincipal.h"
 
@@ -22,12 +23,8 @@ QString listaNumeros(const QList<int> &numeros)
     return partes.join(u',');
 }
 
-// The joins that make a line: an offer whose supplier or payment, type or
-// reimbursement code is missing, or that has no items, gives none.
-const QString kJuncoes =
-    QStringLiteral(" from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F "
-                   "Where ((A.NROPED=B.NROPED) and (A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and (A.TPAGTO=E.CODIGO) and "
-                   "(A.REEMBOLSO=F.CODIGO)) AND A.NROPED IN (%1)");
+// The offers' lines, `%1` the offers.
+QString juncoes() { return JuncoesLinhaOferta() + QStringLiteral(" AND A.NROPED IN (%1)"); }
 
 QList<int> inteiros(platform::Query &q, const QString &sql)
 {
@@ -68,13 +65,10 @@ constexpr int kNumerosPorDia = 999;
 
 QString SqlArquivoPedidos(const QList<int> &pedidos)
 {
-    return QStringLiteral("Select A.NROPED, A.DATA, A.CODFOR, C.NOME, A.PAGTO As \"COD_PAGTO\", D.DESCRICAO As \"DESC_PAGTO\", "
-                          "A.PRAZO, A.TPAGTO As \"COD_TPAGTO\", E.DESCRICAO As \"DESC_TPAGTO\", A.REEMBOLSO As \"COD_REEMBOLSO\", "
-                          "F.DESCRICAO As \"DESC_REEMBOLSO\", A.RETORNO, A.PERCENT, :DtEnvio As \"DTENVIO\", :HrEnvio As "
-                          "\"HRENVIO\", :DtValidade As \"DTVALID\", :HrValidade As \"HRVALID\", B.CODPRO, B.BARRAS1, B.DESCRICAO, "
-                          "B.CUSTO, B.VENDA, 0 As \"QUANTIDADE\", 0 As \"TROCA\", B.ENCARTE, B.DTINICIAL, B.DTFINAL, \"N\" As "
-                          "\"EMAIL\", 0 As \"SITUACAO\", 0 As \"CODASS\"") +
-           kJuncoes.arg(listaNumeros(pedidos)) + QStringLiteral(" Order By A.NROPED Asc, B.SEQUENCIA Asc");
+    return SelectLinhaOferta({QStringLiteral(":DtEnvio"), QStringLiteral(":HrEnvio"), QStringLiteral(":DtValidade"),
+                              QStringLiteral(":HrValidade"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("\"N\""),
+                              QStringLiteral("0"), QStringLiteral("0")}) +
+           juncoes().arg(listaNumeros(pedidos)) + QStringLiteral(" Order By A.NROPED Asc, B.SEQUENCIA Asc");
 }
 
 QString SqlArquivoObservacoes(const QList<int> &pedidos)
@@ -110,7 +104,7 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
 
     // Every offer must give its lines, or the stores would get an offer
     // without products.
-    QList<int> comLinhas = inteiros(q, QStringLiteral("Select Distinct(A.NROPED)") + kJuncoes.arg(pedidos));
+    QList<int> comLinhas = inteiros(q, QStringLiteral("Select Distinct(A.NROPED)") + juncoes().arg(pedidos));
     QList<int> semLinhas;
     for (const int p : envio.pedidos)
         if (!comLinhas.contains(p))

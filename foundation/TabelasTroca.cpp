@@ -23,6 +23,15 @@ const TabelaTroca kTabelas[] = {
                "ARQUIVO varchar(50) default NULL, TAMANHO bigint default NULL, HASH char(64) default NULL, "
                "ALTERADO char(1) NOT NULL default 'N', DATA date default NULL, HORA time default NULL, "
                "PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB COMMENT=\"Confirmações recebidas na central\""},
+    // At the central: confirmation files held for the operator (sent after
+    // the deadline, or corrections it cannot take by itself), by name and
+    // content, with the copy kept. SITUACAO "P" waiting, "A" accepted, "D"
+    // discarded: a content dealt with once is not announced again.
+    {"pedpend", "CREATE TABLE pedpend (ARQUIVO varchar(50) NOT NULL, HASH char(64) NOT NULL, NROPED int(7) NOT NULL, "
+                "CODASS int(7) NOT NULL, TAMANHO bigint NOT NULL, MOTIVO varchar(255) NOT NULL default '', "
+                "MOMENTO datetime NOT NULL, COPIA varchar(255) NOT NULL default '', SITUACAO char(1) NOT NULL default 'P', "
+                "PRIMARY KEY (ARQUIVO, HASH), KEY SITUACAO (SITUACAO)) ENGINE=InnoDB "
+                "COMMENT=\"Confirmações retidas para o operador\""},
     // At a store: the offers whose confirmation is on its way to the
     // exchange area, and which station sends it.
     {"pedenv", "CREATE TABLE pedenv (NROPED int(7) NOT NULL, ESTACAO varchar(50) NOT NULL default '', "

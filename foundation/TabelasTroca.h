@@ -10,7 +10,8 @@ class TDMP;
 // `pedarqped`, the offers each of those names carries; `pedrec`, the
 // confirmations the central holds per offer and associate, with the size
 // and hash of the file each was loaded from (none for one made by hand) and
-// whether the central has changed it since; `pedenv`, at a store, the
+// whether the central has changed it since; `pedpend`, the confirmation
+// files the central holds for its operator; `pedenv`, at a store, the
 // offers whose confirmation is being sent.
 // Also brings older ones of them up: `pedarq` numbered per store, and the
 // deadline of each send in `pedftp` (NULL for sends made before).

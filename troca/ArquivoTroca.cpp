@@ -41,15 +41,15 @@ qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &sele
     return linhas;
 }
 
-qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela)
+qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela, const QString &colunas)
 {
     const QString nome = QFileInfo(caminho).fileName();
     const QFileInfo info(caminho);
     if (!info.isFile() || info.size() == 0)
         throw ErroTroca(QStringLiteral("O arquivo %1 está vazio e foi recusado.").arg(nome));
     platform::Transaction unidade(conexao);
-    const QByteArray sql =
-        "LOAD DATA LOCAL INFILE '" + conexao.escape(caminho.toLocal8Bit()) + "' INTO TABLE `" + tabela.toUtf8() + "` CHARACTER SET utf8mb4";
+    const QByteArray sql = "LOAD DATA LOCAL INFILE '" + conexao.escape(caminho.toLocal8Bit()) + "' INTO TABLE `" + tabela.toUtf8() +
+                           "` CHARACTER SET utf8mb4" + (colunas.isEmpty() ? QByteArray() : " (" + colunas.toUtf8() + ")");
     const platform::StatementResult r = conexao.loadLocal(sql, caminho);
     if (r.warnings > 0) {
         QString motivo;

@@ -26,4 +26,5 @@ qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &sele
 // cut to its column) is undone and refused with ErroTroca naming the file,
 // and so is an empty file. Returns the rows loaded. A caller that logs the
 // file wraps both in its own unit of work, which this one joins.
-qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela);
+// `colunas`, when given, is LOAD DATA's list of columns and @variables.
+qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela, const QString &colunas = {});

@@ -7,11 +7,15 @@
 #include "JanelaTeste.h"
 #include "PainelPesquisa.h"
 #include "TestMain.h"
+#include "UFormArquivosPendentes.h"
 #include "UFormPedidosConfCent.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -53,6 +57,22 @@ struct Console {
     TFormPedidosConfCent w;
 };
 
+// A fresh exchange folder for the installation; gives it relative to the FTP root.
+QString apontaTroca(const QString &nome)
+{
+    TestFtp &ftp = TestFtp::shared();
+    const QString relativa = ftp.newFolder(nome);
+    platform::Query q(*banco->fora);
+    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
+    q.param(QStringLiteral("f")).setText(ftp.hostPort());
+    q.param(QStringLiteral("p")).setText(relativa);
+    q.param(QStringLiteral("u")).setText(TestFtp::user());
+    q.param(QStringLiteral("s"))
+        .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
+    q.execSql();
+    return relativa;
+}
+
 void naoEntra(ModalDriver &driver, const std::function<void()> &acao)
 {
     QTimer::singleShot(0, acao);
@@ -85,15 +105,7 @@ private slots:
     void abreRecebendoEFiltra()
     {
         TestFtp &ftp = TestFtp::shared();
-        const QString relativa = ftp.newFolder(QStringLiteral("console"));
-        platform::Query q(*banco->fora);
-        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
-        q.param(QStringLiteral("f")).setText(ftp.hostPort());
-        q.param(QStringLiteral("p")).setText(relativa);
-        q.param(QStringLiteral("u")).setText(TestFtp::user());
-        q.param(QStringLiteral("s"))
-            .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
-        q.execSql();
+        const QString relativa = apontaTroca(QStringLiteral("console"));
         QFile f(QDir(ftp.root()).filePath(relativa) + QStringLiteral("/Conf0010000153.0012"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("153\t2026-12-10\t10\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t" + hoje().toUtf8() +
@@ -125,6 +137,46 @@ private slots:
         QVERIFY2(driver.messages().at(0).contains(QStringLiteral("Conf0010000153.0004: a linha 1 traz o associado 7")),
                  qPrintable(driver.messages().at(0)));
         QVERIFY(QFile::exists(forjado.fileName()));
+    }
+
+    // A confirmation sent after the deadline is held and told once; the
+    // operator accepts it from "Arquivos pendentes" and the lists show it.
+    void arquivoPendenteAceito()
+    {
+        banco->run(QStringLiteral("Delete from pedpend"));
+        banco->run(QStringLiteral("Update pedftp Set DTVALID='2026-12-15', HRVALID='12:00:00' Where NROPED=153"));
+        const QString relativa = apontaTroca(QStringLiteral("pendentes"));
+        QFile f(QDir(TestFtp::shared().root()).filePath(relativa) + QStringLiteral("/Conf0010000153.0012"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("153\t2026-12-10\t10\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t2026-12-15"
+                "\t17:00:00\t2026-12-20\t18:00:00\t102\t7890000000102\tFEIJAO 1KG\t7\t8.5\t4\t0\tN\t\\N\t\\N\tN\t0\t12\n");
+        f.close();
+
+        ModalDriver driver;
+        Console c(driver, true);
+        QCOMPARE(driver.messages().size(), 1);
+        QVERIFY2(driver.messages().at(0).contains(QStringLiteral("Conf0010000153.0012: enviada após a validade")),
+                 qPrintable(driver.messages().at(0)));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where CODASS=12")), QStringLiteral("0"));
+        int linhas = -1;
+        QString arquivo;
+        driver.thenDialog([&](QWidget *d) {
+            auto *p = qobject_cast<TFormArquivosPendentes *>(d);
+            QVERIFY(p);
+            linhas = p->DBGrid1->rowCount();
+            arquivo = linhas > 0 ? p->DBGrid1->item(0, 0)->text() : QString();
+            QTimer::singleShot(0, p, [&driver, p] {
+                driver.answer(QMessageBox::Yes);
+                p->ButAceitar->click();
+                p->ButFechar->click();
+            });
+        });
+        c.w.ButPendentes->click();
+        QTRY_VERIFY(!driver.pending());
+        QCOMPARE(linhas, 1);
+        QCOMPARE(arquivo, QStringLiteral("Conf0010000153.0012"));
+        QCOMPARE(banco->valor(QStringLiteral("Select SUM(QUANTIDADE) from pedconf Where CODASS=12")), QStringLiteral("4"));
+        QCOMPARE(ListaPendentes(*banco->dmp).size(), 0);
     }
 
     // The central's correction of associate 3's line leaves associate 5's

@@ -2,6 +2,7 @@
 // server and database: loading, the checks of each file, corrected files,
 // hand-made confirmations, who has not answered, and the clean-up of old
 // distribution files.
+#include "ArquivosPendentes.h"
 #include "Cifras.h"
 #include "ConfCentBanco.h"
 #include "DadosPedidos.h"
@@ -13,12 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 namespace {
 
 BancoTeste *banco = nullptr;
 
-// One confirmed product as a store writes it: thirty fields.
+// One confirmed product line: thirty fields. Its supplier's name, cost and
+// description are not the offer's: the central builds the rows from its own.
 QByteArray linha(int nro, int codass, int produto, double quantidade, int fornecedor = 10)
 {
     return QByteArray::number(nro) + "\t2026-12-10\t" + QByteArray::number(fornecedor) +
@@ -26,6 +30,20 @@ QByteArray linha(int nro, int codass, int produto, double quantidade, int fornec
            QByteArray::number(produto) + "\t789000000" + QByteArray::number(produto) + "\tPRODUTO " + QByteArray::number(produto) +
            "\t8.5\t11.9\t" + QByteArray::number(quantidade) + "\t0\tN\t\\N\t\\N\tN\t0\t" + QByteArray::number(codass) + "\n";
 }
+
+// The line with its field `coluna` (from 0) replaced as it stands.
+QByteArray comCampo(const QByteArray &l, int coluna, const QByteArray &valor)
+{
+    QList<QByteArray> campos = l.chopped(1).split('\t');
+    campos[coluna] = valor;
+    return campos.join('\t') + '\n';
+}
+
+// Every column of a row the store does not decide, NULL as "-".
+const QString kColunasDaCentral = QStringLiteral(
+    "Select CONCAT_WS('|', DATA, CODFOR, NOME, COD_PAGTO, DESC_PAGTO, PRAZO, COD_TPAGTO, DESC_TPAGTO, COD_REEMBOLSO, "
+    "DESC_REEMBOLSO, RETORNO, PERCENT, IFNULL(DTVALID, '-'), IFNULL(HRVALID, '-'), BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE, "
+    "IFNULL(DTINICIAL, '-'), IFNULL(DTFINAL, '-'), EMAIL, SITUACAO) from pedconf Where NROPED=153 and CODASS=%1 and CODPRO=%2");
 
 QByteArray confirmacao(int nro, int codass, const QList<int> &produtos, double quantidade = 5)
 {
@@ -100,7 +118,7 @@ private slots:
 
     void init()
     {
-        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "pedmail", "cadmail"})
+        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "pedmail", "cadmail", "pedpend"})
             banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         PreparaFornecedores(*banco);
         InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});
@@ -130,6 +148,147 @@ private slots:
         QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + banco->inst.filial())), QStringList());
         QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(ORIGEM, ALTERADO, TAMANHO) from pedrec Where CODASS=7")),
                  QStringLiteral("AN") + QString::number(confirmacao(153, 7, {103}).size()));
+        // The file's supplier name, cost and description are not loaded:
+        // the rows carry the central's offer.
+        QCOMPARE(
+            banco->valor(kColunasDaCentral.arg(3).arg(101)),
+            QStringLiteral("2026-12-10|10|ALFA DISTRIBUIDORA|2|30 DIAS|30|1|BOLETO|2|DESCONTO EM NOTA FISCAL|S|2.5|-|-|7890000000101|ARROZ "
+                           "5KG|15.25|19.9|N|-|-|N|0"));
+        QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(DTENVIO, ' ', HRENVIO, ' ', QUANTIDADE, ' ', TROCA) from pedconf "
+                                             "Where CODASS=3 and CODPRO=102")),
+                 QStringLiteral("2026-12-15 17:00:00 5 0"));
+    }
+
+    // Whatever the file holds in a column the store does not decide, the
+    // row carries the central's value.
+    void camposForjados_data()
+    {
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<QByteArray>("valor");
+        QTest::newRow("custo") << 20 << QByteArray("0.01");
+        QTest::newRow("venda") << 21 << QByteArray("0.01");
+        QTest::newRow("descrição com ESC e salto de página") << 19 << QByteArray("ARROZ \x1b\x0c FALSO");
+        QTest::newRow("código de barras") << 18 << QByteArray("0000000000000");
+        QTest::newRow("nome do fornecedor") << 3 << QByteArray("OUTRO FORNECEDOR");
+        QTest::newRow("código de pagamento") << 4 << QByteArray("9");
+        QTest::newRow("descrição do pagamento") << 5 << QByteArray("99 DIAS");
+        QTest::newRow("reembolso") << 10 << QByteArray("NADA");
+        QTest::newRow("percentual") << 12 << QByteArray("99");
+        QTest::newRow("data do pedido") << 1 << QByteArray("2020-01-01");
+        QTest::newRow("data da validade") << 15 << QByteArray("2099-12-31");
+        QTest::newRow("hora da validade") << 16 << QByteArray("23:59:59");
+        QTest::newRow("encarte") << 24 << QByteArray("S");
+        QTest::newRow("início do encarte") << 25 << QByteArray("2020-01-01");
+        QTest::newRow("fim do encarte") << 26 << QByteArray("2020-01-31");
+        QTest::newRow("EMAIL") << 27 << QByteArray("S");
+        QTest::newRow("SITUACAO") << 28 << QByteArray("1");
+    }
+    void camposForjados()
+    {
+        QFETCH(int, coluna);
+        QFETCH(QByteArray, valor);
+        banco->run(QStringLiteral("Insert Into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) Values "
+                                  "(153, 0, '2026-12-10', '10:00:00', '2026-12-20', '18:00:00')"));
+        grava(nome(153, 3), comCampo(linha(153, 3, 101, 4), coluna, valor) + linha(153, 3, 102, 2));
+        const ResultadoConfCent r = recebe();
+        QVERIFY2(r.recusados.isEmpty(), qPrintable(r.recusados.join(u'\n')));
+        QCOMPARE(r.carregados, 1);
+        QCOMPARE(
+            banco->valor(kColunasDaCentral.arg(3).arg(101)),
+            QStringLiteral("2026-12-10|10|ALFA DISTRIBUIDORA|2|30 DIAS|30|1|BOLETO|2|DESCONTO EM NOTA FISCAL|S|2.5|2026-12-20|18:00:00|"
+                           "7890000000101|ARROZ 5KG|15.25|19.9|N|-|-|N|0"));
+        QCOMPARE(linhas(), QStringLiteral("3:2:6"));
+    }
+
+    // A send after the deadline recorded for the store's send is held, named
+    // once; a send before deadlines were recorded is not judged.
+    void prazo_data()
+    {
+        QTest::addColumn<QString>("envios");
+        QTest::addColumn<bool>("carrega");
+        QTest::newRow("no último segundo") << QStringLiteral("(153, 0, '2026-12-15', '17:00:00')") << true;
+        QTest::newRow("um segundo depois") << QStringLiteral("(153, 0, '2026-12-15', '16:59:59')") << false;
+        QTest::newRow("prazo próprio da loja") << QStringLiteral("(153, 0, '2026-12-20', '18:00:00'), (153, 3, '2026-12-14', '18:00:00')")
+                                               << false;
+        QTest::newRow("envio sem prazo registrado") << QStringLiteral("(153, 0, NULL, NULL)") << true;
+    }
+    void prazo()
+    {
+        QFETCH(QString, envios);
+        QFETCH(bool, carrega);
+        banco->run(QStringLiteral("Insert Into pedftp (NROPED, CODASS, DTVALID, HRVALID) Values ") + envios);
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102}));
+        ResultadoConfCent r = recebe();
+        QVERIFY2(r.recusados.isEmpty(), qPrintable(r.recusados.join(u'\n')));
+        if (carrega) {
+            QCOMPARE(r.carregados, 1);
+            QCOMPARE(linhas(), QStringLiteral("3:2:10"));
+            return;
+        }
+        QCOMPARE(r.carregados, 0);
+        QCOMPARE(r.pendentes.size(), 1);
+        QVERIFY2(r.pendentes[0].startsWith(nome(153, 3) + QStringLiteral(": enviada após a validade")), qPrintable(r.pendentes[0]));
+        QCOMPARE(linhas(), QString());
+        QCOMPARE(arquivos(pasta), QStringList{nome(153, 3)});
+        // Held once: the next receive does not tell it again.
+        r = recebe();
+        QCOMPARE(r.pendentes, QStringList());
+        QCOMPARE(r.retidos, 1);
+        QCOMPARE(ListaPendentes(*banco->dmp).size(), 1);
+    }
+
+    // The operator accepts a held file: loaded in place of the associate's
+    // rows, and it leaves the exchange area at the next receive, unannounced.
+    // Or discards it: nothing loaded, the copy kept, never announced again;
+    // a new content under the name is.
+    void pendenteAceitoOuDescartado_data()
+    {
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("aceito") << true;
+        QTest::newRow("descartado") << false;
+    }
+    void pendenteAceitoOuDescartado()
+    {
+        QFETCH(bool, aceita);
+        banco->run(QStringLiteral("Insert Into pedftp (NROPED, CODASS, DTVALID, HRVALID) Values (153, 0, '2026-12-15', '12:00:00')"));
+        CriaConfirmacaoManual(*banco->dmp, 153, 3, QDate(2026, 12, 16), QTime(9, 0));
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102}, 7));
+        QCOMPARE(recebe().pendentes.size(), 1);
+        const QList<ArquivoPendente> lista = ListaPendentes(*banco->dmp);
+        QCOMPARE(lista.size(), 1);
+        const ArquivoPendente p = lista[0];
+        QCOMPARE(p.arquivo, nome(153, 3));
+        QCOMPARE(p.nroPed, 153);
+        QCOMPARE(p.codass, 3);
+        QVERIFY(p.motivo.startsWith(QStringLiteral("enviada após a validade")));
+        QVERIFY(QFile::exists(p.copia));
+        if (aceita) {
+            QCOMPARE(AceitaPendente(*banco->dmp, p.arquivo, p.hash), QString());
+            QCOMPARE(linhas(), QStringLiteral("3:2:14"));
+            QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(ORIGEM, HASH) from pedrec Where CODASS=3")), u'A' + p.hash);
+            QCOMPARE(Valores(*banco, QStringLiteral("Select ARQUIVO from auxdow")), nome(153, 3));
+        } else {
+            QCOMPARE(DescartaPendente(*banco->dmp, p.arquivo, p.hash), QString());
+            QCOMPARE(linhas(), QStringLiteral("3:3:0"));
+        }
+        QVERIFY(!AceitaPendente(*banco->dmp, p.arquivo, p.hash).isEmpty());
+        QCOMPARE(ListaPendentes(*banco->dmp).size(), 0);
+        ResultadoConfCent r = recebe();
+        QCOMPARE(r.pendentes, QStringList());
+        QCOMPARE(r.carregados, 0);
+        QCOMPARE(r.removidos, 1);
+        QCOMPARE(arquivos(pasta), QStringList());
+        QVERIFY(QFile::exists(p.copia));
+        QCOMPARE(linhas(), aceita ? QStringLiteral("3:2:14") : QStringLiteral("3:3:0"));
+        if (aceita)
+            return;
+        // The same content again: quietly gone; a new one is told.
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102}, 7));
+        r = recebe();
+        QCOMPARE(r.pendentes, QStringList());
+        QCOMPARE(r.removidos, 1);
+        grava(nome(153, 3), confirmacao(153, 3, {101}, 9));
+        QCOMPARE(recebe().pendentes.size(), 1);
     }
 
     // Sent in ASCII mode: lines ending CR LF load as the store wrote them.
@@ -177,6 +336,15 @@ private slots:
         QTest::newRow("produto repetido") << nome(153, 3) << confirmacao(153, 3, {101, 102, 101}) << "mais de uma vez";
         QTest::newRow("pedido não enviado") << nome(154, 3) << confirmacao(154, 3, {101}) << "não foi enviado";
         QTest::newRow("pedido inexistente") << nome(999, 3) << confirmacao(999, 3, {101}) << "não existe";
+        const QByteArray l = linha(153, 3, 101, 1);
+        QTest::newRow("quantidade negativa") << nome(153, 3) << comCampo(l, 22, "-5") << "a quantidade -5";
+        QTest::newRow("quantidade 1e308") << nome(153, 3) << comCampo(l, 22, "1e308") << "a quantidade 1e308";
+        QTest::newRow("quantidade acima da listagem") << nome(153, 3) << comCampo(l, 22, "100000000") << "99999999,999";
+        QTest::newRow("quantidade inf") << nome(153, 3) << comCampo(l, 22, "inf") << "a quantidade inf";
+        QTest::newRow("quantidade nan") << nome(153, 3) << comCampo(l, 22, "nan") << "a quantidade nan";
+        QTest::newRow("quantidade NULL") << nome(153, 3) << comCampo(l, 22, "\\N") << "a quantidade";
+        QTest::newRow("troca negativa") << nome(153, 3) << linha(153, 3, 102, 1) + comCampo(l, 23, "-1") << "a linha 2 traz a troca -1";
+        QTest::newRow("envio sem data") << nome(153, 3) << comCampo(l, 13, "ontem") << "não é uma data e hora";
     }
 
     // A refused file loads nothing, is not logged, stays for the operator,
@@ -231,8 +399,35 @@ private slots:
             QVERIFY(r.pendentes[0].startsWith(nome(153, 3)));
             QCOMPARE(linhas(), antesLinhas);
             QCOMPARE(arquivos(pasta), QStringList{nome(153, 3)});
+            // Told once, not at every receive.
+            const ResultadoConfCent outra = recebe();
+            QCOMPARE(outra.pendentes, QStringList());
+            QCOMPARE(outra.retidos, 1);
         }
         QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from auxdow")), QStringLiteral("1"));
+    }
+
+    // A correction committed at another station while the receive waits for
+    // it is seen: the corrected file is held, the correction stays.
+    void correcaoSimultaneaPrevalece()
+    {
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102}));
+        QCOMPARE(recebe().carregados, 1);
+        auto outra = banco->inst.connection();
+        outra->run("Start Transaction");
+        outra->run("Update pedconf Set QUANTIDADE=1 Where NROPED=153 and CODASS=3 and CODPRO=101");
+        outra->run("Update pedrec Set ALTERADO='S' Where NROPED=153 and CODASS=3");
+        grava(nome(153, 3), confirmacao(153, 3, {101, 102, 103}, 8));
+        std::thread estacao([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            outra->run("Commit");
+        });
+        const ResultadoConfCent r = recebe();
+        estacao.join();
+        QCOMPARE(r.substituidos, QStringList());
+        QCOMPARE(r.pendentes.size(), 1);
+        QVERIFY2(r.pendentes[0].contains(QStringLiteral("a Central já alterou esta confirmação")), qPrintable(r.pendentes[0]));
+        QCOMPARE(linhas(), QStringLiteral("3:2:6"));
     }
 
     // The store's own file replaces the one the central typed for it.
