@@ -38,17 +38,18 @@ ArquivoPendente lePendente(platform::Query &q)
     p.motivo = q.field(QStringLiteral("MOTIVO")).asString();
     p.momento = QDateTime::fromString(q.field(QStringLiteral("MOMENTO")).asString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     p.copia = q.field(QStringLiteral("COPIA")).asString();
+    p.recusado = q.field(QStringLiteral("SITUACAO")).asString() == u"R";
     return p;
 }
 
 const QString kColunas = QStringLiteral("ARQUIVO, HASH, NROPED, CODASS, TAMANHO, MOTIVO, "
-                                        "DATE_FORMAT(MOMENTO, '%Y-%m-%d %H:%i:%s') As MOMENTO, COPIA");
+                                        "DATE_FORMAT(MOMENTO, '%Y-%m-%d %H:%i:%s') As MOMENTO, COPIA, SITUACAO");
 
 // The waiting row, locked to the end of the caller's unit of work.
 std::optional<ArquivoPendente> pendente(TDMP &dmp, const QString &arquivo, const QString &hash)
 {
     platform::Query &q = consulta(dmp,
-                                  QStringLiteral("Select %1 from pedpend Where ARQUIVO=:Arquivo and HASH=:Hash and SITUACAO='P' "
+                                  QStringLiteral("Select %1 from pedpend Where ARQUIVO=:Arquivo and HASH=:Hash and SITUACAO In ('P', 'R') "
                                                  "For Update")
                                       .arg(kColunas),
                                   arquivo, hash);
@@ -85,7 +86,7 @@ QString SituacaoPendente(TDMP &dmp, const QString &arquivo, const QString &hash)
 }
 
 QString RetemArquivo(TDMP &dmp, const QString &pastaLocal, const QString &arquivo, int nroPed, int codass, const ExameArquivoTroca &exame,
-                     const QString &caminho, const QString &motivo)
+                     const QString &caminho, const QString &motivo, bool recusado)
 {
     QDir pasta(pastaLocal);
     if (!pasta.mkpath(kPastaPendentes))
@@ -100,13 +101,14 @@ QString RetemArquivo(TDMP &dmp, const QString &pastaLocal, const QString &arquiv
     platform::Query &q = consulta(dmp,
                                   QStringLiteral("Insert Into pedpend (ARQUIVO, HASH, NROPED, CODASS, TAMANHO, MOTIVO, MOMENTO, COPIA, "
                                                  "SITUACAO) Values (:Arquivo, :Hash, :NroPed, :CodAss, :Tamanho, :Motivo, NOW(), :Copia, "
-                                                 "'P') On Duplicate Key Update MOTIVO=Values(MOTIVO), COPIA=Values(COPIA)"),
+                                                 ":Situacao) On Duplicate Key Update MOTIVO=Values(MOTIVO), COPIA=Values(COPIA)"),
                                   arquivo, exame.hash);
     q.param(QStringLiteral("NroPed")).setInteger(nroPed);
     q.param(QStringLiteral("CodAss")).setInteger(codass);
     q.param(QStringLiteral("Tamanho")).setInteger(exame.tamanho);
     q.param(QStringLiteral("Motivo")).setText(motivo.left(255));
     q.param(QStringLiteral("Copia")).setText(QDir::toNativeSeparators(copia));
+    q.param(QStringLiteral("Situacao")).setText(recusado ? QStringLiteral("R") : QStringLiteral("P"));
     q.execSql();
     return {};
 }
@@ -115,7 +117,7 @@ QList<ArquivoPendente> ListaPendentes(TDMP &dmp)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
-    q.setSql(QStringLiteral("Select %1 from pedpend Where SITUACAO='P' Order By MOMENTO, ARQUIVO").arg(kColunas));
+    q.setSql(QStringLiteral("Select %1 from pedpend Where SITUACAO In ('P', 'R') Order By MOMENTO, ARQUIVO").arg(kColunas));
     q.open();
     QList<ArquivoPendente> lista;
     for (; !q.eof(); q.next())
@@ -135,6 +137,8 @@ QString AceitaPendente(TDMP &dmp, const QString &arquivo, const QString &hash, b
         const std::optional<ArquivoPendente> p = pendente(dmp, arquivo, hash);
         if (!p)
             return naoPendente(arquivo);
+        if (p->recusado)
+            return QStringLiteral("O arquivo %1 foi recusado (%2) e não pode ser carregado: descarte-o.").arg(arquivo, p->motivo);
         const QString copia = QDir::fromNativeSeparators(p->copia);
         const ExameArquivoTroca exame = ExaminaArquivoTroca(copia);
         if (!exame.lido || exame.hash != hash)

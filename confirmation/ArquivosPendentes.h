@@ -21,18 +21,22 @@ struct ArquivoPendente {
     QString motivo;
     QDateTime momento;
     QString copia;
+    bool recusado = false;   // refused by the checks: it can only be discarded
 };
 
-// What became of this name and content: "P" waiting, "A" accepted, "D"
-// discarded; empty when it was never held.
+// What became of this name and content: "P" waiting, "R" refused and
+// waiting to be discarded, "A" accepted, "D" discarded; empty when it was
+// never held.
 QString SituacaoPendente(TDMP &dmp, const QString &arquivo, const QString &hash);
 
 // Keeps a copy of `caminho` (the file as fetched) under `pastaLocal` and
-// records it waiting. Gives the reason it could not, or an empty text.
+// records it waiting, or refused (`recusado`: a file the checks turned
+// down, told once and then left to the operator to discard). Gives the
+// reason it could not, or an empty text.
 QString RetemArquivo(TDMP &dmp, const QString &pastaLocal, const QString &arquivo, int nroPed, int codass, const ExameArquivoTroca &exame,
-                     const QString &caminho, const QString &motivo);
+                     const QString &caminho, const QString &motivo, bool recusado = false);
 
-// The files waiting, oldest first.
+// The files waiting or refused, oldest first.
 QList<ArquivoPendente> ListaPendentes(TDMP &dmp);
 
 // Loads the kept copy in place of the associate's rows for the offer, as a

@@ -271,7 +271,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     // This very content was held before: it waits for the operator without
     // being told again, or the operator dealt with it and it only leaves.
     const QString retido = SituacaoPendente(dmp_, nome, hash);
-    if (retido == u"P") {
+    if (retido == u"P" || retido == u"R") {
         ++r.retidos;
         return true;
     }
@@ -305,10 +305,15 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     QString recusa = confere([&](LeitorLinhasTroca &l) { return ConfereArquivoConfirmacao(l, exame.completo, *lido, &envio); });
     if (recusa.isEmpty())
         recusa = confere([&](LeitorLinhasTroca &l) { return ConfereComPedido(dmp_, l, nroPed); });
-    if (!recusa.isEmpty()) {
-        r.recusados << nome + QStringLiteral(": ") + recusa;
+    // A refused content is told this once and then waits, with the held
+    // ones, for the operator to discard it.
+    const auto recusaArquivo = [&](const QString &motivo) {
+        r.recusados << nome + QStringLiteral(": ") + motivo;
+        RetemArquivo(dmp_, pasta, nome, nroPed, codass, exame, local.caminho, QStringLiteral("recusado: ") + motivo, true);
         return true;
-    }
+    };
+    if (!recusa.isEmpty())
+        return recusaArquivo(recusa);
 
     const auto retem = [&](const QString &motivo) {
         const QString falha = RetemArquivo(dmp_, pasta, nome, nroPed, codass, exame, local.caminho, motivo);
@@ -364,8 +369,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
             unidade.commit();
         }
     } catch (const ErroTroca &e) {
-        r.recusados << nome + QStringLiteral(": ") + e.mensagem();
-        return true;
+        return recusaArquivo(e.mensagem());
     }
     if (!motivoRetencao.isEmpty())
         return retem(motivoRetencao);

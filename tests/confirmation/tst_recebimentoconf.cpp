@@ -364,6 +364,18 @@ private slots:
         QCOMPARE(linhas(), QStringLiteral("9:1:5"));
         QCOMPARE(Valores(*banco, QStringLiteral("Select ARQUIVO from auxdow")), nome(153, 9));
         QCOMPARE(arquivos(pasta), QStringList{arquivo});
+        // Told once: the next receive is quiet about it, and the operator
+        // finds it among the pending files, to discard, never to load.
+        QCOMPARE(recebe().recusados, QStringList());
+        const QList<ArquivoPendente> lista = ListaPendentes(*banco->dmp);
+        QCOMPARE(lista.size(), 1);
+        QVERIFY(lista[0].recusado);
+        QVERIFY2(lista[0].motivo.contains(motivo), qPrintable(lista[0].motivo));
+        QVERIFY(!AceitaPendente(*banco->dmp, lista[0].arquivo, lista[0].hash).isEmpty());
+        QCOMPARE(linhas(), QStringLiteral("9:1:5"));
+        QCOMPARE(DescartaPendente(*banco->dmp, lista[0].arquivo, lista[0].hash), QString());
+        QCOMPARE(recebe().removidos, 1);
+        QCOMPARE(arquivos(pasta), QStringList());
     }
 
     // A corrected file under the same name replaces the rows while the
