@@ -62,14 +62,7 @@ QString apontaTroca(const QString &nome)
 {
     TestFtp &ftp = TestFtp::shared();
     const QString relativa = ftp.newFolder(nome);
-    platform::Query q(*banco->fora);
-    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
-    q.param(QStringLiteral("f")).setText(ftp.hostPort());
-    q.param(QStringLiteral("p")).setText(relativa);
-    q.param(QStringLiteral("u")).setText(TestFtp::user());
-    q.param(QStringLiteral("s"))
-        .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
-    q.execSql();
+    ApontaTroca(*banco->fora, *banco->dmp, ftp.hostPort(), relativa);
     return relativa;
 }
 

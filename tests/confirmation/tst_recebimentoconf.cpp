@@ -65,17 +65,7 @@ QStringList arquivos(const QString &pasta)
     return nomes;
 }
 
-void apontaTroca(const QString &hostPort, const QString &relativa)
-{
-    platform::Query q(*banco->fora);
-    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
-    q.param(QStringLiteral("f")).setText(hostPort);
-    q.param(QStringLiteral("p")).setText(relativa);
-    q.param(QStringLiteral("u")).setText(TestFtp::user());
-    q.param(QStringLiteral("s"))
-        .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
-    q.execSql();
-}
+void apontaTroca(const QString &hostPort, const QString &relativa) { ApontaTroca(*banco->fora, *banco->dmp, hostPort, relativa); }
 
 }   // namespace
 

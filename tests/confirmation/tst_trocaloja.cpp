@@ -86,14 +86,7 @@ private slots:
         TestFtp &ftp = TestFtp::shared();
         const QString relativa = ftp.newFolder(QStringLiteral("loja"));
         pasta = QDir(ftp.root()).filePath(relativa);
-        platform::Query q(*banco->fora);
-        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
-        q.param(QStringLiteral("f")).setText(ftp.hostPort());
-        q.param(QStringLiteral("p")).setText(relativa);
-        q.param(QStringLiteral("u")).setText(TestFtp::user());
-        q.param(QStringLiteral("s"))
-            .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), banco->dmp->Settings.chaves.chaveTexto));
-        q.execSql();
+        ApontaTroca(*banco->fora, *banco->dmp, ftp.hostPort(), relativa);
         banco->dmp->Sessao.StatusConexao = QStringLiteral("ON-LINE");
     }
 
@@ -402,14 +395,8 @@ private slots:
         c->run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Values "
                "(153, 1, 101, '7890000000101', 'ARROZ 5KG', 15.25, 19.9, 'N'), "
                "(153, 2, 102, '7890000000102', 'FEIJAO 1KG', 7, 8.5, 'N')");
-        platform::Query q(*c);
-        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s, SEQUENCIA=1"));
-        q.param(QStringLiteral("f")).setText(TestFtp::shared().hostPort());
-        q.param(QStringLiteral("p")).setText(QDir(TestFtp::shared().root()).relativeFilePath(pasta));
-        q.param(QStringLiteral("u")).setText(TestFtp::user());
-        q.param(QStringLiteral("s"))
-            .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), dmpCentral->Settings.chaves.chaveTexto));
-        q.execSql();
+        ApontaTroca(*c, *dmpCentral, TestFtp::shared().hostPort(), QDir(TestFtp::shared().root()).relativeFilePath(pasta));
+        c->run("Update genpar Set SEQUENCIA=1");
 
         EnvioPedidos envio;
         envio.pedidos = {153};

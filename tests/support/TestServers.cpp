@@ -1,5 +1,7 @@
 #include "TestServers.h"
 #include "Instalacao.h"
+#include "Cifras.h"
+#include "db/Query.h"
 #include "db/SqlName.h"
 
 #include <QCoreApplication>
@@ -415,4 +417,16 @@ int TestCups::endedJobs() const
 {
     const QString out = lpstat(server(), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue()});
     return static_cast<int>(out.split(u'\n', Qt::SkipEmptyParts).size());
+}
+
+void ApontaTroca(platform::Connection &c, const TDMP &dmp, const QString &hostPort, const QString &pasta, const QString &usuario,
+                 const QString &senha)
+{
+    platform::Query q(c);
+    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
+    q.param(QStringLiteral("f")).setText(hostPort);
+    q.param(QStringLiteral("p")).setText(pasta);
+    q.param(QStringLiteral("u")).setText(usuario);
+    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), senha, dmp.Settings.chaves.chaveTexto));
+    q.execSql();
 }

@@ -186,3 +186,9 @@ private:
     int lockFd_ = -1;
     QTemporaryDir folder_;
 };
+
+// Points an installation's communication parameters at an FTP folder
+// (`pasta`, from the server's root), the password enciphered as the
+// installation keeps it.
+void ApontaTroca(platform::Connection &c, const TDMP &dmp, const QString &hostPort, const QString &pasta,
+                 const QString &usuario = TestFtp::user(), const QString &senha = TestFtp::password());

@@ -56,12 +56,9 @@ QByteArray linhaOferta(int produto)
 
 void configura(platform::Connection &c, TDMP &dmp, const QString &usuario, const QString &pasta)
 {
+    ApontaTroca(c, dmp, TestFaultFtp::shared().hostPort(), pasta, usuario, TestFaultFtp::password());
     platform::Query q(c);
-    q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s, SEQUENCIA=1, DIAS=3, URLHORA=:h"));
-    q.param(QStringLiteral("f")).setText(TestFaultFtp::shared().hostPort());
-    q.param(QStringLiteral("p")).setText(pasta);
-    q.param(QStringLiteral("u")).setText(usuario);
-    q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), TestFaultFtp::password(), dmp.Settings.chaves.chaveTexto));
+    q.setSql(QStringLiteral("Update genpar Set SEQUENCIA=1, DIAS=3, URLHORA=:h"));
     q.param(QStringLiteral("h")).setText(TestTimePage::shared().url());
     q.execSql();
 }

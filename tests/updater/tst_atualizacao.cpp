@@ -83,14 +83,7 @@ class TstAtualizacao : public QObject {
     {
         TestFtp &ftp = TestFtp::shared();
         const QString pasta = QDir(ftp.root()).filePath(ftp.newFolder(QStringLiteral("atualizacao")));
-        auto &q = dmp.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s"));
-        q.param(QStringLiteral("f")).setText(ftp.hostPort());
-        q.param(QStringLiteral("p")).setText(QDir(ftp.root()).relativeFilePath(pasta));
-        q.param(QStringLiteral("u")).setText(TestFtp::user());
-        q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), dmp.Settings.chaves.chaveTexto));
-        q.execSql();
+        ApontaTroca(dmp.ZeosConnection, dmp, ftp.hostPort(), QDir(ftp.root()).relativeFilePath(pasta));
         return pasta;
     }
 
