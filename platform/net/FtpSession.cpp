@@ -359,6 +359,7 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     // before it is whole and renamed.
     const QString temporary = temporaryName(remoteName, QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid());
     prepare(url(temporary));
+    freshConnection();
     quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
@@ -418,10 +419,10 @@ bool FtpSession::remove(const QString &remoteName)
 
 void FtpSession::freshConnection()
 {
-    // Fetches and listings, on a reused control connection, stalled about a
-    // second on a third of the files (vsftpd and pyftpdlib alike, whether
-    // the wait came before or after the data); a login of their own costs a
-    // few milliseconds here and never stalls.
+    // Fetches, listings and puts, on a reused control connection, stalled
+    // about a second on a third of the files (vsftpd and pyftpdlib alike,
+    // whether the wait came before or after the data); a login of their own
+    // costs a few milliseconds here and never stalls.
     curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
 }
