@@ -197,7 +197,7 @@ qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroP
     const QString nome = QFileInfo(caminho).fileName();
     // A file that crossed in ASCII mode loads from a copy with plain line feeds.
     const CopiaLocal carga{crlf ? caminho + QStringLiteral(".carga") : QString()};
-    if (crlf && !CopiaSemCr(caminho, carga.caminho))
+    if (crlf && !CopiaLinhasTroca(caminho, true, carga.caminho))
         throw ErroTroca(QStringLiteral("não foi possível gravar a cópia de carga %1").arg(carga.caminho));
     platform::Connection &conexao = dmp.ZeosConnection;
     platform::Transaction unidade(conexao);

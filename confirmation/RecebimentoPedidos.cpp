@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -23,30 +22,6 @@ bool inteiro(const QByteArray &campo)
     bool ok = false;
     campo.toLongLong(&ok);
     return ok;
-}
-
-// The lines of `origem` whose offer is not among `presentes`, each with a
-// plain line feed, written block by block into `destino`.
-bool gravaNovos(const QString &origem, bool semCr, const QSet<QByteArray> &presentes, const QString &destino)
-{
-    QFile in(origem);
-    QSaveFile out(destino);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    LeitorLinhasTroca linhas(in, semCr);
-    QByteArray bloco;
-    for (LinhaTroca l; linhas.proxima(l);) {
-        if (presentes.contains(QByteArray::number(l.campos.first().toLongLong())))
-            continue;
-        bloco += l.bruta;
-        bloco += '\n';
-        if (bloco.size() > (1 << 16)) {
-            if (out.write(bloco) != bloco.size())
-                return false;
-            bloco.clear();
-        }
-    }
-    return !linhas.erro() && out.write(bloco) == bloco.size() && out.commit();
 }
 
 struct Etapa {
@@ -230,7 +205,9 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                     // the new lines only, with plain line feeds, written as read.
                     QString carregar = local;
                     if (!presentes.isEmpty() || exame.crlf) {
-                        if (!gravaNovos(local, exame.crlf, presentes, carga))
+                        if (!CopiaLinhasTroca(local, exame.crlf, carga, [&](const LinhaTroca &l) {
+                                return !presentes.contains(QByteArray::number(l.campos.first().toLongLong()));
+                            }))
                             throw ErroTroca(QStringLiteral("Não foi possível gravar %1: a pasta %2 está cheia ou não aceita gravação.")
                                                 .arg(QFileInfo(carga).fileName(), pasta));
                         carregar = QFileInfo(carga).size() > 0 ? carga : QString();

@@ -25,8 +25,9 @@ const TabelaTroca kTabelas[] = {
                "PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB COMMENT=\"Confirmações recebidas na central\""},
     // At the central: confirmation files held for the operator (sent after
     // the deadline, or corrections it cannot take by itself), by name and
-    // content, with the copy kept. SITUACAO "P" waiting, "A" accepted, "D"
-    // discarded: a content dealt with once is not announced again.
+    // content, with the copy kept. SITUACAO "P" waiting, "R" refused and
+    // waiting to be discarded, "A" accepted, "D" discarded: a content dealt
+    // with once is not announced again.
     {"pedpend", "CREATE TABLE pedpend (ARQUIVO varchar(50) NOT NULL, HASH char(64) NOT NULL, NROPED int(7) NOT NULL, "
                 "CODASS int(7) NOT NULL, TAMANHO bigint NOT NULL, MOTIVO varchar(255) NOT NULL default '', "
                 "MOMENTO datetime NOT NULL, COPIA varchar(255) NOT NULL default '', SITUACAO char(1) NOT NULL default 'P', "

@@ -112,7 +112,8 @@ void guarda(const SessionState &sessao, qint64 codFor, MensagemFornecedor &m)
     const QString nome =
         QStringLiteral("%1/%2-%3.json").arg(pasta, FormataCodigo(codFor), m.Enviada.toString(QStringLiteral("yyyyMMddhhmmsszzz")));
     QSaveFile f(nome);
-    if (f.open(QIODevice::WriteOnly) && f.write(m.paraJson()) >= 0 && f.commit())
+    const QByteArray json = m.paraJson();
+    if (f.open(QIODevice::WriteOnly) && f.write(json) == json.size() && f.flush() && f.commit())
         m.Guardada = nome;
 }
 

@@ -36,7 +36,8 @@ qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &sele
         return !falhou;
     });
     descarrega();
-    if (falhou || !arquivo.commit())
+    // The flush checked before the rename: a disk found full keeps no cut file.
+    if (falhou || !arquivo.flush() || !arquivo.commit())
         throw ErroTroca(QStringLiteral("Não foi possível gravar o arquivo %1:\r%2").arg(caminho, arquivo.errorString()));
     return linhas;
 }

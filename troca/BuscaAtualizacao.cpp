@@ -38,7 +38,7 @@ QString nomeBase(const QString &entrada) { return entrada.section(u'/', -1); }
 bool gravaTexto(const QString &caminho, const QByteArray &texto)
 {
     QSaveFile f(caminho);
-    return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size() && f.commit();
+    return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size() && f.flush() && f.commit();
 }
 
 }   // namespace

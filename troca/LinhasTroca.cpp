@@ -156,30 +156,25 @@ ExameArquivoTroca ExaminaArquivoTroca(const QString &caminho)
     return e;
 }
 
-bool CopiaSemCr(const QString &origem, const QString &destino)
+bool CopiaLinhasTroca(const QString &origem, bool semCr, const QString &destino, const std::function<bool(const LinhaTroca &)> &copia)
 {
     QFile in(origem);
     QSaveFile out(destino);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
         return false;
-    bool crPendente = false;
-    while (true) {
-        const QByteArray bloco = in.read(kBloco);
-        if (bloco.isEmpty())
-            break;
-        QByteArray saida;
-        saida.reserve(bloco.size() + 1);
-        for (const char c : bloco) {
-            if (crPendente && c != '\n')
-                saida += '\r';
-            crPendente = c == '\r';
-            if (!crPendente)
-                saida += c;
+    LeitorLinhasTroca linhas(in, semCr);
+    QByteArray bloco;
+    for (LinhaTroca l; linhas.proxima(l);) {
+        if (copia && !copia(l))
+            continue;
+        bloco += l.bruta;
+        bloco += '\n';
+        if (bloco.size() > kBloco) {
+            if (out.write(bloco) != bloco.size())
+                return false;
+            bloco.clear();
         }
-        if (out.write(saida) != saida.size())
-            return false;
     }
-    if (crPendente)
-        out.write("\r", 1);
-    return in.atEnd() && out.commit();
+    // The flush checked before the rename: a disk found full keeps no cut copy.
+    return !linhas.erro() && out.write(bloco) == bloco.size() && out.flush() && out.commit();
 }

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
+#include <functional>
 #include <optional>
 
 // The line layout of the exchange files: the server's default text format
@@ -81,6 +82,8 @@ struct ExameArquivoTroca {
 };
 ExameArquivoTroca ExaminaArquivoTroca(const QString &caminho);
 
-// Copies `origem` to `destino` with each "\r\n" made "\n", in blocks,
-// flushed and checked; false (nothing left behind) when it cannot.
-bool CopiaSemCr(const QString &origem, const QString &destino);
+// Copies the lines of `origem` that `copia` keeps (every line without it)
+// to `destino`, each ending in a plain line feed (`semCr`: a file whose
+// lines end "\r\n"), in blocks, flushed and checked; false (nothing left
+// behind) when it cannot.
+bool CopiaLinhasTroca(const QString &origem, bool semCr, const QString &destino, const std::function<bool(const LinhaTroca &)> &copia = {});

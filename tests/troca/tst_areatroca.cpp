@@ -341,7 +341,7 @@ void TstAreaTroca::exameArquivo()
     QCOMPARE(e.tamanho, crlf.size());
     QCOMPARE(e.hash, QString::fromLatin1(QCryptographicHash::hash(crlf, QCryptographicHash::Sha256).toHex()));
     const QString copia = dir.filePath(QStringLiteral("y"));
-    QVERIFY(CopiaSemCr(caminho, copia));
+    QVERIFY(CopiaLinhasTroca(caminho, true, copia));
     QFile f(copia);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("1\ta\n").repeated(40000));
