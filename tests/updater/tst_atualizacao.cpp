@@ -493,7 +493,10 @@ private slots:
             const QString aguardando = janela();
             QFile::remove(QDir(area).filePath(alta));
             const QString nada = janela();
+            ApontaTroca(dmp->ZeosConnection, *dmp, QStringLiteral("127.0.0.1:1"), QStringLiteral("atualizacao"));
+            const QString semServidor = janela();
             QDir::setCurrent(anterior);
+            QVERIFY2(semServidor.contains(QStringLiteral("servidor indisponível")), qPrintable(semServidor));
             QVERIFY2(aguardando.contains(alta + QStringLiteral(": arquivo aguardando assinatura")), qPrintable(aguardando));
             QVERIFY2(nada.contains(QStringLiteral("nenhuma atualização")), qPrintable(nada));
             QVERIFY(!QFile::exists(pastaB.filePath(kArquivoAtualizacao)));
