@@ -96,6 +96,13 @@ const std::vector<TabelaNova> &tabelasNovas()
         {"auxatu",
          {QStringLiteral("CREATE TABLE auxatu (CODESTACAO int(7) NOT NULL, ARQUIVO varchar(50) NOT NULL, DATA date default NULL, "
                          "PRIMARY KEY (CODESTACAO, ARQUIVO)) ENGINE=InnoDB COMMENT=\"Atualizações instaladas por estação\"")}},
+        // Update archives refused at a workstation, by content: the same name
+        // with other bytes or another signature is examined again.
+        {"auxrec",
+         {QStringLiteral("CREATE TABLE auxrec (CODESTACAO int(7) NOT NULL, ARQUIVO varchar(50) NOT NULL, SHA256 char(64) NOT NULL, "
+                         "ASSINATURA char(64) NOT NULL, TAMANHO bigint NOT NULL, DATA date default NULL, MOTIVO varchar(255) "
+                         "default NULL, PRIMARY KEY (CODESTACAO, ARQUIVO, SHA256, ASSINATURA)) ENGINE=InnoDB "
+                         "COMMENT=\"Atualizações recusadas por estação\"")}},
         {"pedmail",
          {QStringLiteral("CREATE TABLE pedmail (NROPED int(7) default NULL, CODASS int(7) default NULL, CODIGO "
                          "int(7) default NULL, DATA date default NULL, HORA time default NULL, \n"

@@ -16,9 +16,14 @@ QString PastaInstalacao(const QStringList &argumentos, const QString &pastaAtual
     return QFileInfo(QDir(pessoal).filePath(QStringLiteral("Config"))).isDir() ? pessoal : pastaAtual;
 }
 
+QString PastaInstalacaoDoProcesso(const QStringList &argumentos)
+{
+    return PastaInstalacao(argumentos, QDir::currentPath(), qEnvironmentVariable("VEXA_INSTALL_DIR"), QDir::homePath());
+}
+
 QString EntraPastaInstalacao(const QStringList &argumentos)
 {
-    const QString pasta = PastaInstalacao(argumentos, QDir::currentPath(), qEnvironmentVariable("VEXA_INSTALL_DIR"), QDir::homePath());
+    const QString pasta = PastaInstalacaoDoProcesso(argumentos);
     // Everything after this reads the installation relative to its folder.
     QDir::setCurrent(pasta);
     return QDir::currentPath();

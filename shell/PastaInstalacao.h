@@ -9,5 +9,7 @@
 // program installed from the package keeps its installation.
 QString PastaInstalacao(const QStringList &argumentos, const QString &pastaAtual, const QString &variavel, const QString &pastaPessoal);
 
-// The same for this process; the program then works from that folder.
+// The same for this process.
+QString PastaInstalacaoDoProcesso(const QStringList &argumentos);
+// The same; the program then works from that folder.
 QString EntraPastaInstalacao(const QStringList &argumentos);

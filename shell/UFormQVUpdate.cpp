@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+#include <exception>
 
 TFormQVUpdate::TFormQVUpdate(TDMP &dmp, ModoBusca modo, QWidget *parent)
     : QDialog(parent), dmp_(dmp), modo_(modo), versaoInstalada_(NumeroVersao())
@@ -68,7 +69,7 @@ void TFormQVUpdate::FormActivate()
 {
     try {
         if (modo_ != ModoBusca::Principal) {
-            for (const char *tabela : {"genpar", "auxdow", "auxatu"}) {
+            for (const char *tabela : {"genpar", "auxdow", "auxatu", "auxrec"}) {
                 dmp_.ZeosQuery1.close();
                 dmp_.ZeosQuery1.setSql(QStringLiteral("REPAIR TABLE %1").arg(QLatin1String(tabela)));
                 dmp_.ZeosQuery1.open();
@@ -80,6 +81,10 @@ void TFormQVUpdate::FormActivate()
         MensagemErro(this, e.message());
     } catch (const ErroTroca &e) {
         MensagemErro(this, e.mensagem());
+    } catch (const std::exception &e) {
+        MensagemErro(this, QStringLiteral("Erro inesperado ao procurar atualizações: %1.").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        MensagemErro(this, QStringLiteral("Erro inesperado ao procurar atualizações."));
     }
     TimerFinalizar->start();
 }
@@ -91,8 +96,9 @@ void TFormQVUpdate::verifica()
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
     if (!ConectaAreaTroca(dmp_, sessao)) {
-        MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, sessao.errorText(), dmp_.Settings.contatoSuporte, sessao.failure()),
-                      kTituloFalhaTroca);
+        MensagemAviso(
+            this, TextoFalhaTroca(InicioFalhaBusca(sessao.failure()), sessao.errorText(), dmp_.Settings.contatoSuporte, sessao.failure()),
+            kTituloFalhaTroca);
         return;
     }
     OpcoesBusca opcoes = OpcoesBuscaLocal(dmp_, QDir::currentPath());
@@ -119,12 +125,11 @@ void TFormQVUpdate::verifica()
     sessao.quit();
     DirectoryListBox->clear();
     if (!resultado_.conectou)
-        MensagemAviso(this,
-                      TextoFalhaTroca(QStringLiteral("Não foi possível procurar atualizações!"), resultado_.motivo,
-                                      dmp_.Settings.contatoSuporte, resultado_.falha),
-                      kTituloFalhaTroca);
-    if (!resultado_.recusados.isEmpty())
-        MensagemAviso(this, QStringLiteral("Atualização recusada, nada foi instalado:\r%1").arg(resultado_.recusados.join(u'\r')));
+        MensagemAviso(
+            this, TextoFalhaTroca(InicioFalhaBusca(resultado_.falha), resultado_.motivo, dmp_.Settings.contatoSuporte, resultado_.falha),
+            kTituloFalhaTroca);
+    else if (const QString resumo = ResumoBusca(resultado_); !resumo.isEmpty())
+        MensagemInformacao(this, resumo);
     if (resultado_.baixada && modo_ == ModoBusca::Principal)
         dmp_.Sessao.StatusConexao = QStringLiteral("VexaUpdate");
 }

@@ -8,6 +8,7 @@
 #include "zip/ZipArchive.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,7 @@ namespace {
 // The log's column is this wide: a longer name would be cut there and never
 // be found again, so it would be fetched at every check.
 const int kTamanhoNomeLog = 50;
-const qint64 kTamanhoMaximoPacote = qint64(512) << 20;
-const qint64 kTamanhoMaximoAssinatura = 4096;
+const int kTamanhoMotivo = 255;
 
 std::optional<QByteArray> chaveDecodificada(const QString &base64)
 {
@@ -34,6 +34,18 @@ std::optional<QByteArray> chaveDecodificada(const QString &base64)
 }
 
 QString nomeBase(const QString &entrada) { return entrada.section(u'/', -1); }
+
+// A file no larger than `limite`, read whole; nothing when it cannot be read.
+std::optional<QByteArray> leLimitado(const QString &caminho, qint64 limite)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > limite)
+        return std::nullopt;
+    QByteArray dados = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return dados;
+}
 
 bool gravaTexto(const QString &caminho, const QByteArray &texto)
 {
@@ -66,25 +78,30 @@ bool GravaChaveAtualizacao(const QString &installDir, const QString &chave)
 
 ConferenciaPacote ConferePacote(const QString &arquivo, const QByteArray &assinatura, const QString &chavePublica)
 {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kTamanhoMaximoAtualizacao) {
+        ConferenciaPacote r;
+        r.motivo = QStringLiteral("o arquivo não pôde ser lido");
+        return r;
+    }
+    return ConferePacote(f.readAll(), assinatura, chavePublica);
+}
+
+ConferenciaPacote ConferePacote(const QByteArray &conteudo, const QByteArray &assinatura, const QString &chavePublica)
+{
     ConferenciaPacote r;
     const std::optional<QByteArray> chave = chaveDecodificada(chavePublica);
     if (!chave) {
         r.motivo = QStringLiteral("a chave pública de atualização desta instalação não está configurada ou é inválida");
         return r;
     }
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kTamanhoMaximoPacote) {
-        r.motivo = QStringLiteral("o arquivo não pôde ser lido");
-        return r;
-    }
-    const QByteArray conteudo = f.readAll();
     const auto sig = QByteArray::fromBase64Encoding(assinatura.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!sig || !platform::verifyEd25519(conteudo, sig.decoded, *chave)) {
         r.motivo = QStringLiteral("a assinatura não confere: o arquivo não foi publicado pelo fornecedor ou foi alterado");
         return r;
     }
     QString erro;
-    const std::optional<QStringList> nomes = platform::zipEntryNames(arquivo, &erro);
+    const std::optional<QStringList> nomes = platform::zipEntryNames(conteudo, &erro);
     if (!nomes) {
         r.motivo = erro;
         return r;
@@ -108,7 +125,7 @@ ConferenciaPacote ConferePacote(const QString &arquivo, const QByteArray &assina
         r.motivo = QStringLiteral("o arquivo não informa a sua versão");
         return r;
     }
-    const std::optional<QByteArray> versao = platform::zipReadEntry(arquivo, entradaVersao, 64, &erro);
+    const std::optional<QByteArray> versao = platform::zipReadEntry(conteudo, entradaVersao, 64, &erro);
     bool ok = false;
     r.versao = versao ? versao->trimmed().toULongLong(&ok) : 0;
     if (!ok || r.versao == 0) {
@@ -119,13 +136,61 @@ ConferenciaPacote ConferePacote(const QString &arquivo, const QByteArray &assina
     return r;
 }
 
+QString Sha256Hex(const QByteArray &dados)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex());
+}
+
+ConteudoAtualizacao IdentificaConteudo(const QString &nome, const QByteArray &conteudo, const QByteArray &assinatura)
+{
+    return {nome, Sha256Hex(conteudo), Sha256Hex(assinatura), conteudo.size()};
+}
+
+bool AtualizacaoRecusada(TDMP &dmp, int codEstacao, const ConteudoAtualizacao &conteudo)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    const bool porHash = !conteudo.sha256.isEmpty();
+    q.setSql(QStringLiteral("Select 1 from auxrec Where CODESTACAO=:CodEstacao and ARQUIVO=:Arquivo and ASSINATURA=:Assinatura and ") +
+             (porHash ? QStringLiteral("SHA256=:Sha256") : QStringLiteral("TAMANHO=:Tamanho")));
+    q.param(QStringLiteral("CodEstacao")).setInteger(codEstacao);
+    q.param(QStringLiteral("Arquivo")).setText(conteudo.nome);
+    q.param(QStringLiteral("Assinatura")).setText(conteudo.sha256Assinatura);
+    if (porHash)
+        q.param(QStringLiteral("Sha256")).setText(conteudo.sha256);
+    else
+        q.param(QStringLiteral("Tamanho")).setInteger(conteudo.tamanho);
+    q.open();
+    const bool achou = !q.isEmpty();
+    q.close();
+    return achou;
+}
+
+void RegistraAtualizacaoRecusada(TDMP &dmp, int codEstacao, const ConteudoAtualizacao &conteudo, const QString &motivo)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Insert Ignore Into auxrec (CODESTACAO, ARQUIVO, SHA256, ASSINATURA, TAMANHO, DATA, MOTIVO) "
+                            "Values (:CodEstacao, :Arquivo, :Sha256, :Assinatura, :Tamanho, :Data, :Motivo)"));
+    q.param(QStringLiteral("CodEstacao")).setInteger(codEstacao);
+    q.param(QStringLiteral("Arquivo")).setText(conteudo.nome);
+    q.param(QStringLiteral("Sha256")).setText(conteudo.sha256);
+    q.param(QStringLiteral("Assinatura")).setText(conteudo.sha256Assinatura);
+    q.param(QStringLiteral("Tamanho")).setInteger(conteudo.tamanho);
+    q.param(QStringLiteral("Data")).setDate(QDate::currentDate());
+    q.param(QStringLiteral("Motivo")).setText(motivo.left(kTamanhoMotivo));
+    q.execSql();
+}
+
 bool InstaladoPorPacote(const QString &pastaPrograma)
 {
-    const QString executavel = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
-    if (executavel.startsWith(QLatin1String("/usr/")) || executavel == u"/usr")
+    const QString pasta = QDir(pastaPrograma).canonicalPath();
+    if (pasta.startsWith(QLatin1String("/usr/")) || pasta == u"/usr")
         return true;
     return !QFileInfo(pastaPrograma).isWritable();
 }
+
+bool ProgramaInstaladoPorPacote() { return InstaladoPorPacote(QCoreApplication::applicationDirPath()); }
 
 bool AtualizacaoInstalada(TDMP &dmp, int codEstacao, const QString &nome)
 {
@@ -210,44 +275,86 @@ ResultadoBusca BuscaAtualizacao(TDMP &dmp, platform::FtpSession &sessao, const O
         QFile::remove(parcial);
         QFile::remove(parcialAssinatura);
     };
+    // The session or this folder failed: the check ends there.
+    const auto interrompe = [&](const QString &motivo, platform::FtpFailure falha) {
+        limpa();
+        r.conectou = false;
+        r.motivo = motivo;
+        r.falha = falha;
+        return r;
+    };
+    // Only this file is no archive to take (a folder, over the limit).
+    const auto soEsteArquivo = [&] {
+        return sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge;
+    };
     for (qsizetype i = 0; i < candidatos.size(); ++i) {
         if (progresso)
             progresso(static_cast<int>((i * 100 + 100) / candidatos.size()));
         const Candidato &c = candidatos[i];
-        // A refused archive is refused for every station; an installed one only here.
-        if (JaRecebido(dmp, c.nome) || (!opcoes.ignoraRegistro && AtualizacaoInstalada(dmp, opcoes.codEstacao, c.nome)))
+        if (!opcoes.ignoraRegistro && AtualizacaoInstalada(dmp, opcoes.codEstacao, c.nome))
             continue;
-        // Its signature is not there yet: the publisher is still putting it
-        // in place. Nothing older is taken meanwhile, and the next check tries again.
-        if (!listados.contains(c.nome + QStringLiteral(".sig"))) {
+        const QString nomeAssinatura = c.nome + QStringLiteral(".sig");
+        // The publisher is still putting it in place: an older one may be
+        // taken meanwhile, and the next check looks at this one again.
+        if (!listados.contains(nomeAssinatura)) {
             r.pendentes << c.nome;
-            break;
+            continue;
         }
         limpa();
-        if (!sessao.get(c.nome, parcial, kTamanhoMaximoPacote) ||
-            !sessao.get(c.nome + QStringLiteral(".sig"), parcialAssinatura, kTamanhoMaximoAssinatura)) {
-            limpa();
-            // Not a file to take: named, and the next older one is tried.
-            if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
-                r.recusados << sessao.errorText();
-                continue;
-            }
-            r.conectou = false;
-            r.motivo = sessao.errorText();
-            r.falha = sessao.failure();
-            return r;
+        // Asked before the fetch: an archive over the limit is not written
+        // here at all. A server without SIZE leaves it to the fetch's limit.
+        const std::optional<qint64> tamanho = sessao.size(c.nome);
+        if (!tamanho && sessao.failure() == platform::FtpFailure::Connection)
+            return interrompe(sessao.errorText(), sessao.failure());
+        if (tamanho && *tamanho > opcoes.tamanhoMaximo) {
+            r.recusados << QStringLiteral("%1: o arquivo tem %2 bytes, e o limite é de %3 bytes")
+                               .arg(c.nome)
+                               .arg(*tamanho)
+                               .arg(opcoes.tamanhoMaximo);
+            continue;
         }
-        QFile sig(parcialAssinatura);
-        const QByteArray assinatura = sig.open(QIODevice::ReadOnly) ? sig.read(4096) : QByteArray();
-        sig.close();
-        ConferenciaPacote conf = ConferePacote(parcial, assinatura, opcoes.chavePublica);
+        if (!sessao.get(nomeAssinatura, parcialAssinatura, kTamanhoMaximoAssinatura)) {
+            if (!soEsteArquivo())
+                return interrompe(sessao.errorText(), sessao.failure());
+            limpa();
+            r.recusados << sessao.errorText();
+            continue;
+        }
+        const std::optional<QByteArray> assinatura = leLimitado(parcialAssinatura, kTamanhoMaximoAssinatura);
+        if (!assinatura)
+            return interrompe(QStringLiteral("não foi possível ler %1").arg(QDir::toNativeSeparators(parcialAssinatura)),
+                              platform::FtpFailure::Local);
+        ConteudoAtualizacao conteudo{c.nome, {}, Sha256Hex(*assinatura), tamanho.value_or(-1)};
+        // Refused here before with this signature and size: not fetched again.
+        if (tamanho && AtualizacaoRecusada(dmp, opcoes.codEstacao, conteudo)) {
+            limpa();
+            continue;
+        }
+        if (!sessao.get(c.nome, parcial, opcoes.tamanhoMaximo)) {
+            if (!soEsteArquivo())
+                return interrompe(sessao.errorText(), sessao.failure());
+            limpa();
+            r.recusados << sessao.errorText();
+            continue;
+        }
+        // Read once: the bytes checked are the bytes kept.
+        const std::optional<QByteArray> bytes = leLimitado(parcial, opcoes.tamanhoMaximo);
+        if (!bytes)
+            return interrompe(QStringLiteral("não foi possível ler %1").arg(QDir::toNativeSeparators(parcial)),
+                              platform::FtpFailure::Local);
+        conteudo = IdentificaConteudo(c.nome, *bytes, *assinatura);
+        if (AtualizacaoRecusada(dmp, opcoes.codEstacao, conteudo)) {
+            limpa();
+            continue;
+        }
+        ConferenciaPacote conf = ConferePacote(*bytes, *assinatura, opcoes.chavePublica);
         if (conf.ok && conf.versao != c.versao) {
             conf.ok = false;
             conf.motivo = QStringLiteral("a versão assinada (%1) não é a do nome").arg(conf.versao);
         }
         if (!conf.ok) {
             limpa();
-            RegistraRecebido(dmp, c.nome, QDate::currentDate());
+            RegistraAtualizacaoRecusada(dmp, opcoes.codEstacao, conteudo, conf.motivo);
             r.recusados << QStringLiteral("%1: %2").arg(c.nome, conf.motivo);
             continue;
         }

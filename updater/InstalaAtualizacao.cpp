@@ -113,10 +113,29 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
         QThread::msleep(static_cast<unsigned long>(opcoes.intervaloMs));
     }
 
+    // One copy, read once: the signature is checked over these bytes and
+    // they are what is unpacked; the file is not opened by name again.
     QFile sig(pasta.filePath(kAssinaturaAtualizacao));
-    const QByteArray assinatura = sig.open(QIODevice::ReadOnly) ? sig.read(4096) : QByteArray();
+    const QByteArray assinatura = sig.open(QIODevice::ReadOnly) ? sig.read(kTamanhoMaximoAssinatura) : QByteArray();
     sig.close();
-    const ConferenciaPacote conf = ConferePacote(arquivo, assinatura, opcoes.chavePublica);
+    QByteArray conteudo;
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            return falha(r, S::Falha,
+                         QStringLiteral("o arquivo %1 não pôde ser lido (%2)").arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+        if (f.size() > kTamanhoMaximoAtualizacao) {
+            removeArquivos(pasta);
+            return falha(r, S::Recusada,
+                         QStringLiteral("o arquivo tem %1 bytes, e o limite é de %2 bytes").arg(f.size()).arg(kTamanhoMaximoAtualizacao));
+        }
+        conteudo = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return falha(r, S::Falha,
+                         QStringLiteral("o arquivo %1 não pôde ser lido (%2)").arg(QDir::toNativeSeparators(arquivo), f.errorString()));
+    }
+    r.conteudo = IdentificaConteudo(r.nome, conteudo, assinatura);
+    const ConferenciaPacote conf = ConferePacote(conteudo, assinatura, opcoes.chavePublica);
     if (!conf.ok) {
         removeArquivos(pasta);
         return falha(r, S::Recusada, conf.motivo);
@@ -124,6 +143,12 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
     r.versao = conf.versao;
     const QString atual = pasta.filePath(kExecutavel);
     const quint64 instalada = VersaoDoPrograma(atual, opcoes.pasta, opcoes.autotesteMs);
+    // Without the version in place any signed archive, an older one too,
+    // would go in: nothing is installed until the program is put back.
+    if (instalada == 0) {
+        removeArquivos(pasta);
+        return falha(r, S::ProgramaSemVersao, TextoProgramaSemVersao(atual));
+    }
     if (conf.versao <= instalada) {
         removeArquivos(pasta);
         return falha(r, S::Recusada, QStringLiteral("a versão %1 não é mais nova que a instalada (%2)").arg(conf.versao).arg(instalada));
@@ -136,7 +161,7 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
     if (!temp.isValid())
         return falha(r, S::Falha, QStringLiteral("não foi possível criar a pasta %1").arg(pasta.filePath(QStringLiteral("Temp"))));
     QString erro;
-    if (!platform::zipExtractAll(arquivo, temp.path(), &erro))
+    if (!platform::zipExtractAll(conteudo, temp.path(), &erro))
         return falha(r, S::Falha, QStringLiteral("o arquivo de atualização não pôde ser descompactado: %1").arg(erro));
     const QString novo = QDir(temp.path()).filePath(kExecutavel);
     if (!QFile::setPermissions(novo, kPermissoesPrograma))
@@ -145,9 +170,11 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
     // The new program must start and tell the version it was signed as
     // before it may replace the old one.
     const quint64 respondida = VersaoDoPrograma(novo, opcoes.pasta, opcoes.autotesteMs);
-    if (respondida != conf.versao)
-        return falha(r, S::Falha,
+    if (respondida != conf.versao) {
+        removeArquivos(pasta);
+        return falha(r, S::AutotesteFalhou,
                      QStringLiteral("a nova versão não passou no autoteste (respondeu %1 em vez de %2)").arg(respondida).arg(conf.versao));
+    }
 
     if (QFileInfo::exists(atual)) {
         pasta.mkpath(QStringLiteral("Backup"));
@@ -161,6 +188,18 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
     return r;
 }
 
+QString TextoProgramaSemVersao(const QString &programa)
+{
+    return QStringLiteral("O programa instalado (%1) não informou a sua versão; nenhuma atualização é instalada sobre ele.\r"
+                          "Reinstale o programa pelo pacote de instalação ou copie-o manualmente para esta pasta.")
+        .arg(QDir::toNativeSeparators(programa));
+}
+
+bool RecusaDefinitiva(const ResultadoAtualizacao &r)
+{
+    return r.situacao == ResultadoAtualizacao::Situacao::Recusada || r.situacao == ResultadoAtualizacao::Situacao::AutotesteFalhou;
+}
+
 QString TextoResultadoAtualizacao(const ResultadoAtualizacao &r)
 {
     using S = ResultadoAtualizacao::Situacao;
@@ -169,9 +208,11 @@ QString TextoResultadoAtualizacao(const ResultadoAtualizacao &r)
     case S::SemArquivo:
         return {};
     case S::ProgramaAberto:
+    case S::ProgramaSemVersao:
         return r.motivo;
     case S::Recusada:
         return QStringLiteral("A atualização foi recusada e não foi instalada:\r%1.").arg(r.motivo);
+    case S::AutotesteFalhou:
     case S::Falha:
         return QStringLiteral("A atualização não pôde ser instalada:\r%1.\rO programa anterior continua instalado.").arg(r.motivo);
     }

@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
+#include <exception>
 
 TFormVexaUpdate::TFormVexaUpdate(TDMP &dmp, const QString &pasta, QWidget *parent) : QDialog(parent), dmp_(dmp), pasta_(pasta)
 {
@@ -81,47 +82,74 @@ void TFormVexaUpdate::InstalaAtualizacao()
     opcoes.pasta = pasta_;
     opcoes.chavePublica = ChaveAtualizacao(dmp_.installDir());
     opcoes.esperaMaximaMs = EsperaMaximaMs;
+    opcoes.programaAberto = ProgramaAberto;
     const ResultadoAtualizacao r = ::InstalaAtualizacao(opcoes);
+    using S = ResultadoAtualizacao::Situacao;
+    // Recorded before anything is shown: the program started next must not
+    // fetch the same archive and hand it back here.
+    if (!r.nome.isEmpty() && (r.situacao == S::Instalada || RecusaDefinitiva(r)) && conecta()) {
+        try {
+            if (r.situacao == S::Instalada)
+                RegistraAtualizacaoInstalada(dmp_, dmp_.Sessao.CodEstacao, r.nome);
+            else
+                RegistraAtualizacaoRecusada(dmp_, dmp_.Sessao.CodEstacao, r.conteudo, r.motivo);
+        } catch (const platform::DbError &) {
+            // Installed: the version now in place keeps it from coming again.
+            // Refused: the check fetches it once more and refuses it there.
+        }
+    }
     const QString texto = TextoResultadoAtualizacao(r);
     if (!texto.isEmpty())
         MensagemAviso(this, texto);
-    if (r.situacao == ResultadoAtualizacao::Situacao::Instalada && !r.nome.isEmpty() && conecta()) {
-        try {
-            RegistraAtualizacaoInstalada(dmp_, dmp_.Sessao.CodEstacao, r.nome);
-        } catch (const platform::DbError &) {
-            // The version now in place keeps this archive from being installed again.
-        }
-    }
     // The name stays with an archive that is still to be installed.
-    if (r.situacao == ResultadoAtualizacao::Situacao::Instalada || r.situacao == ResultadoAtualizacao::Situacao::Recusada)
+    if (r.situacao == S::Instalada || RecusaDefinitiva(r) || r.situacao == S::ProgramaSemVersao)
         QFile::remove(QDir(pasta_).filePath(kNomeAtualizacao));
-    // Still open, it is there already.
-    if (r.situacao != ResultadoAtualizacao::Situacao::ProgramaAberto)
+    // Still open, it is there already; without a version it is to be put back by hand.
+    if (r.situacao != S::ProgramaAberto && r.situacao != S::ProgramaSemVersao)
         iniciaPrincipal();
 }
 
 void TFormVexaUpdate::FormActivate()
 {
-    if (InstaladoPorPacote(pasta_)) {
+    // Nothing may leave a slot; whatever failed, the old program is still in place.
+    try {
+        executa();
+    } catch (const platform::DbError &e) {
+        MensagemErro(this, QStringLiteral("%1\rO programa anterior continua instalado.").arg(e.message()));
+    } catch (const std::exception &e) {
+        MensagemErro(this, QStringLiteral("Erro inesperado durante a atualização: %1.\rO programa anterior continua instalado.")
+                               .arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        MensagemErro(this, QStringLiteral("Erro inesperado durante a atualização.\rO programa anterior continua instalado."));
+    }
+    TimerFinalizar->start();
+}
+
+void TFormVexaUpdate::executa()
+{
+    if (ProgramaInstaladoPorPacote()) {
         MensagemInformacao(this, QStringLiteral("Este programa foi instalado pelo pacote do sistema e é atualizado pelo "
                                                 "gerenciador de pacotes (apt).\rNada foi alterado."));
-        TimerFinalizar->start();
         return;
     }
     if (QFileInfo::exists(QDir(pasta_).filePath(kArquivoAtualizacao))) {
         InstalaAtualizacao();
-        TimerFinalizar->start();
         return;
     }
     ModoAtualizacao = QStringLiteral("Download");
+    const QString programa = QDir(pasta_).filePath(kExecutavel);
+    const quint64 instalada = VersaoDoPrograma(programa, pasta_, 20000);
+    if (instalada == 0) {
+        MensagemAviso(this, TextoProgramaSemVersao(programa));
+        return;
+    }
     if (conecta()) {
         TFormQVUpdate busca(dmp_, ModoBusca::Atualizador, this);
-        busca.defineVersaoInstalada(VersaoDoPrograma(QDir(pasta_).filePath(kExecutavel), pasta_, 20000));
+        busca.defineVersaoInstalada(instalada);
         busca.exec();
         if (busca.resultado().baixada) {
             ModoAtualizacao = QStringLiteral("VexaUpdate");
             InstalaAtualizacao();
         }
     }
-    TimerFinalizar->start();
 }

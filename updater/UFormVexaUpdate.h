@@ -21,6 +21,8 @@ public:
     int EsperaMaximaMs = 120000;
     // Lets go of the updater's lock, just before the main program starts.
     std::function<void()> LiberaTrava;
+    // Whether the main program still runs; by default its single-instance guard.
+    std::function<bool()> ProgramaAberto;
 
     QLabel *LabelAguarde;
     QLabel *AnimateUpdate;
@@ -34,6 +36,7 @@ protected:
 
 private:
     void FormActivate();
+    void executa();
     // Installs Atualiza.zip, tells what went wrong and starts the main
     // program; records the archive for this station when it is in place.
     void InstalaAtualizacao();

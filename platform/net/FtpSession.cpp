@@ -316,6 +316,24 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64
     return ok;
 }
 
+std::optional<qint64> FtpSession::size(const QString &remoteName)
+{
+    if (!safeName(remoteName)) {
+        fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
+        return std::nullopt;
+    }
+    prepare(url(remoteName));
+    // No transfer: libcurl asks the SIZE (in binary mode) and goes no further.
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    if (!perform(QStringLiteral("Tamanho de %1").arg(remoteName)))
+        return std::nullopt;
+    curl_off_t announced = -1;
+    curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced < 0)
+        return std::nullopt;
+    return static_cast<qint64>(announced);
+}
+
 QString FtpSession::temporaryName(const QString &name, const QDateTime &moment, qint64 pid)
 {
     return QStringLiteral("TMP%1-%2-%3").arg(moment.toUTC().toString(QStringLiteral("yyyyMMddHHmmss"))).arg(pid).arg(name);

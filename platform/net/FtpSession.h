@@ -60,6 +60,10 @@ public:
     // than `maxBytes` is refused (TooLarge). A failed fetch leaves no local file.
     bool get(const QString &remoteName, const QString &localPath, qint64 maxBytes);
 
+    // The size the server gives for a remote file (SIZE); nothing when it
+    // gives none (failure() tells whether the session failed as well).
+    std::optional<qint64> size(const QString &remoteName);
+
     // Puts a local file under `remoteName`. The data goes to a temporary
     // name that no exchange mask matches and is renamed when complete, so a
     // receiver never sees a half-written file; a failed put removes it. A

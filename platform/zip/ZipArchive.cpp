@@ -38,6 +38,22 @@ Archive openArchive(const QString &path, QString *error)
     return Archive(z);
 }
 
+// An archive over bytes already in memory: what was checked is what is read.
+Archive openBuffer(const QByteArray &contents, QString *error)
+{
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_source_t *src = zip_source_buffer_create(contents.constData(), static_cast<zip_uint64_t>(contents.size()), 0, &e);
+    zip_t *z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e) : nullptr;
+    if (!z) {
+        if (src)
+            zip_source_free(src);
+        setError(error, QStringLiteral("o arquivo não pôde ser lido (%1)").arg(QString::fromUtf8(zip_error_strerror(&e))));
+    }
+    zip_error_fini(&e);
+    return Archive(z);
+}
+
 QString entryName(zip_t *z, zip_uint64_t i)
 {
     const char *n = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
@@ -95,9 +111,10 @@ bool zipEntryNameIsSafe(const QString &name)
     return true;
 }
 
-std::optional<QStringList> zipEntryNames(const QString &archive, QString *error)
+namespace {
+
+std::optional<QStringList> entryNames(const Archive &z)
 {
-    Archive z = openArchive(archive, error);
     if (!z)
         return std::nullopt;
     QStringList names;
@@ -107,9 +124,8 @@ std::optional<QStringList> zipEntryNames(const QString &archive, QString *error)
     return names;
 }
 
-std::optional<QByteArray> zipReadEntry(const QString &archive, const QString &name, qint64 limit, QString *error)
+std::optional<QByteArray> readEntry(const Archive &z, const QString &name, qint64 limit, QString *error)
 {
-    Archive z = openArchive(archive, error);
     if (!z)
         return std::nullopt;
     const zip_int64_t i = zip_name_locate(z.get(), name.toUtf8().constData(), 0);
@@ -120,9 +136,8 @@ std::optional<QByteArray> zipReadEntry(const QString &archive, const QString &na
     return readIndex(z.get(), static_cast<zip_uint64_t>(i), limit, error);
 }
 
-std::optional<QStringList> zipExtractAll(const QString &archive, const QString &folder, QString *error)
+std::optional<QStringList> extractAll(const Archive &z, const QString &folder, QString *error)
 {
-    Archive z = openArchive(archive, error);
     if (!z)
         return std::nullopt;
     const zip_int64_t n = zip_get_num_entries(z.get(), 0);
@@ -171,6 +186,32 @@ std::optional<QStringList> zipExtractAll(const QString &archive, const QString &
         written << base;
     }
     return written;
+}
+
+}   // namespace
+
+std::optional<QStringList> zipEntryNames(const QString &archive, QString *error) { return entryNames(openArchive(archive, error)); }
+
+std::optional<QStringList> zipEntryNames(const QByteArray &contents, QString *error) { return entryNames(openBuffer(contents, error)); }
+
+std::optional<QByteArray> zipReadEntry(const QString &archive, const QString &name, qint64 limit, QString *error)
+{
+    return readEntry(openArchive(archive, error), name, limit, error);
+}
+
+std::optional<QByteArray> zipReadEntry(const QByteArray &contents, const QString &name, qint64 limit, QString *error)
+{
+    return readEntry(openBuffer(contents, error), name, limit, error);
+}
+
+std::optional<QStringList> zipExtractAll(const QString &archive, const QString &folder, QString *error)
+{
+    return extractAll(openArchive(archive, error), folder, error);
+}
+
+std::optional<QStringList> zipExtractAll(const QByteArray &contents, const QString &folder, QString *error)
+{
+    return extractAll(openBuffer(contents, error), folder, error);
 }
 
 bool zipCreate(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries, QString *error)

@@ -12,9 +12,13 @@ namespace platform {
 
 // The entry names of an archive; nothing when it cannot be read.
 std::optional<QStringList> zipEntryNames(const QString &archive, QString *error);
+// The same over an archive's bytes held in memory (here and below): the
+// bytes a signature was checked over are the bytes read.
+std::optional<QStringList> zipEntryNames(const QByteArray &contents, QString *error);
 
 // One entry's contents, when it is no larger than `limit` bytes.
 std::optional<QByteArray> zipReadEntry(const QString &archive, const QString &name, qint64 limit, QString *error);
+std::optional<QByteArray> zipReadEntry(const QByteArray &contents, const QString &name, qint64 limit, QString *error);
 
 // True when an entry name stays inside the folder it is extracted into: not
 // absolute, no drive letter, no ".." part, no backslash or NUL tricks.
@@ -28,6 +32,7 @@ bool zipEntryNameIsSafe(const QString &name);
 // failure (a corrupt entry, a full disk) the files of this run are removed.
 // Gives the base names written.
 std::optional<QStringList> zipExtractAll(const QString &archive, const QString &folder, QString *error);
+std::optional<QStringList> zipExtractAll(const QByteArray &contents, const QString &folder, QString *error);
 
 // Writes an archive of the given entries (name, contents), for the signing tool and tests.
 bool zipCreate(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries, QString *error);

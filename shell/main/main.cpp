@@ -24,7 +24,6 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QLockFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -46,16 +45,10 @@ int main(int argc, char **argv)
 
     // While the updater replaces the program, the program does not start; it
     // waits a moment, as the updater lets go just before starting it.
-    {
-        QLockFile trava(QDir::current().filePath(kTravaAtualizador));
-        trava.setStaleLockTime(0);
-        // Only a lock held by the updater stops the start, not a folder the
-        // lock cannot be written in.
-        if (!trava.tryLock(15000) && trava.error() == QLockFile::LockFailedError) {
-            MensagemInformacao(nullptr, QStringLiteral("O programa está sendo atualizado.\rAguarde o fim da atualização; "
-                                                       "o programa será aberto em seguida."));
-            return 0;
-        }
+    if (!AtualizadorLiberado(app.arguments(), 15000)) {
+        MensagemInformacao(nullptr, QStringLiteral("O programa está sendo atualizado.\rAguarde o fim da atualização; "
+                                                   "o programa será aberto em seguida."));
+        return 0;
     }
 
     InstanciaUnica instancia;

@@ -73,7 +73,8 @@ public:
     // Users: "vexa" behaves; "recusa" refuses listings (425); "rnto" refuses
     // a rename onto an existing name (553); "lento" moves data at 2 KB/s;
     // "cai" drops the line at the end of the next transfer once armDrop()
-    // was called; "casa" logs in to the folder /casa.
+    // was called; "casa" logs in to the folder /casa; "semsize" does not
+    // know SIZE (502).
     void armDrop();
     bool dropArmed() const;
     // A new empty folder under `parent` of the root, for one test's exchange area.

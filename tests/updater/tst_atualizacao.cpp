@@ -9,15 +9,25 @@
 #include "BancoTeste.h"
 #include "Cifras.h"
 #include "InstalaAtualizacao.h"
+#include "ModalDriver.h"
+#include "RecebimentoPedidos.h"
+#include "SessaoUsuario.h"
 #include "UFormQVUpdate.h"
+#include "UFormVexaUpdate.h"
+#include "UFuncoes1.h"
 #include "crypto/Assinatura.h"
 #include "net/FtpSession.h"
 #include "zip/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -59,6 +69,19 @@ class TstAtualizacao : public QObject {
     platform::Ed25519KeyPair chave;
     platform::Ed25519KeyPair outra;
     QString chavePublica;
+    // One installation for the cases that need no other: each case takes
+    // workstation numbers and an exchange folder of its own.
+    std::unique_ptr<TestInstallation> instalacao_;
+    int proximaEstacao_ = 100;
+
+    TestInstallation &instalacao()
+    {
+        if (!instalacao_) {
+            instalacao_ = std::make_unique<TestInstallation>();
+            [&] { QVERIFY(GravaChaveAtualizacao(instalacao_->dir(), chavePublica)); }();
+        }
+        return *instalacao_;
+    }
 
     // Writes `arquivo` with the entries and, unless `assinatura` is empty,
     // its signature by `privada` beside it.
@@ -78,13 +101,55 @@ class TstAtualizacao : public QObject {
         qputenv("VEXA_VERSAO_SIMULADA", QByteArray::number(versao));
     }
 
-    // An exchange folder of its own on the FTP server, named in genpar.
-    QString preparaTroca(TDMP &dmp)
+    // An exchange folder of its own on the FTP server, named in genpar; a
+    // user of the misbehaving server when `usuarioFalho` is given.
+    QString preparaTroca(TDMP &dmp, const QString &usuarioFalho = {})
     {
+        if (!usuarioFalho.isEmpty()) {
+            TestFaultFtp &ftp = TestFaultFtp::shared();
+            const QString pasta = ftp.newFolder(QStringLiteral("atualizacao"));
+            ApontaTroca(dmp.ZeosConnection, dmp, ftp.hostPort(), pasta, usuarioFalho, TestFaultFtp::password());
+            return QDir(ftp.root()).filePath(pasta);
+        }
         TestFtp &ftp = TestFtp::shared();
         const QString pasta = QDir(ftp.root()).filePath(ftp.newFolder(QStringLiteral("atualizacao")));
         ApontaTroca(dmp.ZeosConnection, dmp, ftp.hostPort(), QDir(ftp.root()).relativeFilePath(pasta));
         return pasta;
+    }
+
+    // One check of the area at a workstation whose program folder is `pasta`.
+    static ResultadoBusca buscaNaEstacao(TDMP &dmp, int estacao, const QString &pasta, qint64 limite = kTamanhoMaximoAtualizacao)
+    {
+        const ParametrosTroca p = LeParametrosTroca(dmp);
+        platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+        if (!sessao.connect()) {
+            ResultadoBusca r;
+            r.conectou = false;
+            r.motivo = sessao.errorText();
+            return r;
+        }
+        OpcoesBusca o = OpcoesBuscaLocal(dmp, pasta);
+        o.versaoInstalada = 100;
+        o.codEstacao = estacao;
+        o.tamanhoMaximo = limite;
+        return BuscaAtualizacao(dmp, sessao, o);
+    }
+
+    // The updater's window at a program folder, run to its end; the texts it showed.
+    static QStringList rodaAtualizador(
+        TDMP &dmp, const QString &pasta, std::function<bool()> programaAberto = [] { return false; })
+    {
+        const QString anterior = QDir::currentPath();
+        QDir::setCurrent(pasta);
+        ModalDriver driver;
+        TFormVexaUpdate form(dmp, pasta);
+        form.ProgramaAberto = std::move(programaAberto);
+        QSignalSpy fim(&form, &TFormVexaUpdate::finalizado);
+        form.show();
+        const bool terminou = fim.count() > 0 || fim.wait(60000);
+        QDir::setCurrent(anterior);
+        [&] { QVERIFY2(terminou, "the updater window did not end"); }();
+        return driver.messages();
     }
 
 private slots:
@@ -94,6 +159,8 @@ private slots:
         outra = *platform::generateEd25519();
         chavePublica = QString::fromLatin1(chave.publicKey.toBase64());
     }
+
+    void cleanupTestCase() { instalacao_.reset(); }
 
     void entriesAreExtractedWithoutFoldersAndHostileNamesRefuseAll_data()
     {
@@ -186,7 +253,8 @@ private slots:
         QTest::newRow("corrupt") << "corrupt" << int(S::Recusada) << false;
         QTest::newRow("hostile name") << "hostile name" << int(S::Recusada) << false;
         QTest::newRow("not newer") << "not newer" << int(S::Recusada) << false;
-        QTest::newRow("self-check fails") << "self-check fails" << int(S::Falha) << true;
+        QTest::newRow("self-check fails") << "self-check fails" << int(S::AutotesteFalhou) << false;
+        QTest::newRow("installed program without version, older archive") << "no version" << int(S::ProgramaSemVersao) << false;
         QTest::newRow("main program stays open") << "open" << int(S::ProgramaAberto) << true;
     }
 
@@ -197,9 +265,11 @@ private slots:
         QFETCH(bool, arquivoFica);
         QTemporaryDir dir;
         instalaPrograma(dir.path(), 100);
+        if (caso == u"no version")
+            qputenv("VEXA_VERSAO_SIMULADA", "sem");
         const QByteArray antigo = le(dir.filePath(QStringLiteral("Quorvane")));
         const QString arquivo = dir.filePath(kArquivoAtualizacao);
-        const quint64 versao = caso == u"not newer" ? 50 : 200;
+        const quint64 versao = caso == u"not newer" || caso == u"no version" ? 50 : 200;
         Entradas e = pacoteNormal(versao);
         if (caso == u"no program")
             e.removeFirst();
@@ -282,19 +352,20 @@ private slots:
             o.versaoInstalada = instalada;
             return BuscaAtualizacao(*dmp, sessao, o);
         };
+        // The unsigned and the refused ones hold nothing back.
         ResultadoBusca r = busca(100);
-        QVERIFY(!r.baixada);
-        QCOMPARE(r.pendentes, QStringList{QStringLiteral("QV400.zip")});
-        QFile::remove(QDir(pasta).filePath(QStringLiteral("QV400.zip")));
-
-        r = busca(100);
         QVERIFY(r.baixada);
+        QCOMPARE(r.pendentes, QStringList{QStringLiteral("QV400.zip")});
         QCOMPARE(r.nome, QStringLiteral("QV300.zip"));
         QCOMPARE(r.recusados.size(), 1);
         QVERIFY(r.recusados.first().startsWith(QStringLiteral("QV350.zip: a assinatura não confere")));
-        QVERIFY(JaRecebido(*dmp, QStringLiteral("QV350.zip")));
+        // Refused at this station only, and for the whole installation by name never.
+        QVERIFY(!JaRecebido(*dmp, QStringLiteral("QV350.zip")));
+        QCOMPARE(inst.connection()->run("Select CODESTACAO from auxrec Where ARQUIVO='QV350.zip'").rows->rows.at(0).at(0).value(),
+                 QByteArray("3"));
         // Not recorded for any station until it is installed.
         QVERIFY(!JaRecebido(*dmp, QStringLiteral("QV300.zip")));
+        QFile::remove(QDir(pasta).filePath(QStringLiteral("QV400.zip")));
         QVERIFY(QFile::exists(QDir(inst.dir()).filePath(kArquivoAtualizacao)));
 
         // The stand-in main program holds the guard for a while; the real
@@ -312,6 +383,11 @@ private slots:
         QProcess atualizador;
         atualizador.setWorkingDirectory(inst.dir());
         atualizador.setProcessChannelMode(QProcess::ForwardedChannels);
+        // An installed updater takes no wait from the environment: it waits
+        // for the program as always.
+        QProcessEnvironment envAtualizador = QProcessEnvironment::systemEnvironment();
+        envAtualizador.insert(QStringLiteral("VEXA_ESPERA_ATUALIZADOR_MS"), QStringLiteral("1"));
+        atualizador.setProcessEnvironment(envAtualizador);
         atualizador.start(QStringLiteral(VEXA_BIN_DIR "/VexaUpdate"), {});
         QVERIFY(atualizador.waitForStarted());
         if (!atualizador.waitForFinished(60000)) {
@@ -331,6 +407,272 @@ private slots:
         r = busca(300);
         QVERIFY(!r.baixada);
         QVERIFY(r.recusados.isEmpty());
+    }
+
+    // Archives as the exchange area may hold them, checked by two
+    // workstations (3 and 4) of one installation.
+    void updateRoad_data()
+    {
+        QTest::addColumn<QString>("caso");
+        for (const char *caso :
+             {"half-uploaded archive", "junk signature", "unsigned higher version", "oversized archive",
+              "oversized archive, server without SIZE", "failed self-check twice", "program that does not answer its version"})
+            QTest::newRow(caso) << caso;
+    }
+
+    void updateRoad()
+    {
+        QFETCH(QString, caso);
+        TestInstallation &inst = instalacao();
+        auto dmp = inst.dataModule();
+        const int a = proximaEstacao_++;
+        const int b = proximaEstacao_++;
+        const QString area = preparaTroca(*dmp, caso.contains(QStringLiteral("SIZE")) ? QStringLiteral("semsize") : QString());
+        QTemporaryDir pastaA;
+        QTemporaryDir pastaB;
+        const auto zip = [&](quint64 v) { return QDir(area).filePath(QStringLiteral("QV%1.zip").arg(v)); };
+        const auto recebido = [](const QTemporaryDir &d) { return le(d.filePath(kArquivoAtualizacao)); };
+        qputenv("VEXA_VERSAO_SIMULADA", "100");
+
+        if (caso == u"half-uploaded archive") {
+            // Station a looks while the archive is still arriving beside its signature.
+            criaPacote(zip(200), pacoteNormal(200), chave.privateKey);
+            const QByteArray inteiro = le(zip(200));
+            grava(zip(200), inteiro.left(inteiro.size() / 2));
+            ResultadoBusca r = buscaNaEstacao(*dmp, a, pastaA.path());
+            QVERIFY(r.conectou && !r.baixada);
+            QCOMPARE(r.recusados.size(), 1);
+            grava(zip(200), inteiro);
+            r = buscaNaEstacao(*dmp, b, pastaB.path());
+            QVERIFY2(r.baixada, qPrintable(r.recusados.join(u'\n')));
+            QCOMPARE(recebido(pastaB), inteiro);
+            // The whole upload is another content for station a too.
+            r = buscaNaEstacao(*dmp, a, pastaA.path());
+            QVERIFY2(r.baixada, qPrintable(r.recusados.join(u'\n')));
+            QCOMPARE(recebido(pastaA), inteiro);
+        } else if (caso == u"junk signature") {
+            criaPacote(zip(200), pacoteNormal(200), chave.privateKey);
+            const QByteArray assinatura = le(zip(200) + QStringLiteral(".sig"));
+            grava(zip(200) + QStringLiteral(".sig"), "bGl4bw==");
+            ResultadoBusca r = buscaNaEstacao(*dmp, a, pastaA.path());
+            QVERIFY(!r.baixada);
+            QCOMPARE(r.recusados.size(), 1);
+            QVERIFY2(r.recusados.first().contains(QStringLiteral("a assinatura não confere")), qPrintable(r.recusados.first()));
+            // The same content is not examined again at that station.
+            r = buscaNaEstacao(*dmp, a, pastaA.path());
+            QVERIFY(!r.baixada);
+            QVERIFY(r.recusados.isEmpty());
+            grava(zip(200) + QStringLiteral(".sig"), assinatura);
+            r = buscaNaEstacao(*dmp, b, pastaB.path());
+            QVERIFY2(r.baixada, qPrintable(r.recusados.join(u'\n')));
+            r = buscaNaEstacao(*dmp, a, pastaA.path());
+            QVERIFY2(r.baixada, qPrintable(r.recusados.join(u'\n')));
+        } else if (caso == u"unsigned higher version") {
+            const QString alta = QStringLiteral("QV999999999999999999.zip");
+            criaPacote(QDir(area).filePath(alta), pacoteNormal(200), {});
+            criaPacote(zip(200), pacoteNormal(200), chave.privateKey);
+            ResultadoBusca r = buscaNaEstacao(*dmp, a, pastaA.path());
+            QVERIFY2(r.baixada, qPrintable(r.recusados.join(u'\n')));
+            QCOMPARE(r.nome, QStringLiteral("QV200.zip"));
+            QCOMPARE(r.pendentes, QStringList{alta});
+            QVERIFY(ResumoBusca(r).contains(QStringLiteral("aguardando assinatura")));
+
+            // The window tells what it found, and says so when it found nothing.
+            const QString anterior = QDir::currentPath();
+            QDir::setCurrent(pastaB.path());
+            dmp->Sessao.CodEstacao = b;
+            const auto janela = [&] {
+                ModalDriver driver;
+                TFormQVUpdate form(*dmp, ModoBusca::Principal);
+                form.defineVersaoInstalada(100);
+                form.exec();
+                return driver.messages().join(u'\n');
+            };
+            QFile::remove(zip(200));
+            QFile::remove(zip(200) + QStringLiteral(".sig"));
+            const QString aguardando = janela();
+            QFile::remove(QDir(area).filePath(alta));
+            const QString nada = janela();
+            ApontaTroca(dmp->ZeosConnection, *dmp, QStringLiteral("127.0.0.1:1"), QStringLiteral("atualizacao"));
+            const QString semServidor = janela();
+            QDir::setCurrent(anterior);
+            QVERIFY2(semServidor.contains(QStringLiteral("servidor indisponível")), qPrintable(semServidor));
+            QVERIFY2(aguardando.contains(alta + QStringLiteral(": arquivo aguardando assinatura")), qPrintable(aguardando));
+            QVERIFY2(nada.contains(QStringLiteral("nenhuma atualização")), qPrintable(nada));
+            QVERIFY(!QFile::exists(pastaB.filePath(kArquivoAtualizacao)));
+        } else if (caso.startsWith(QStringLiteral("oversized archive"))) {
+            Entradas grande = pacoteNormal(300);
+            // Bytes that do not compress, so that the archive is as large.
+            QRandomGenerator gerador(42);
+            QByteArray lastro(64 * 1024, Qt::Uninitialized);
+            for (qsizetype i = 0; i < lastro.size(); ++i)
+                lastro[i] = static_cast<char>(gerador.generate() & 0xff);
+            grande.append({QStringLiteral("lastro"), lastro});
+            criaPacote(zip(300), grande, chave.privateKey);
+            criaPacote(zip(200), pacoteNormal(200), chave.privateKey);
+            QVERIFY(QFileInfo(zip(300)).size() > 16 * 1024 && QFileInfo(zip(200)).size() < 16 * 1024);
+            const ResultadoBusca r = buscaNaEstacao(*dmp, a, pastaA.path(), 16 * 1024);
+            QVERIFY2(r.conectou && r.baixada, qPrintable(r.motivo));
+            QCOMPARE(r.nome, QStringLiteral("QV200.zip"));
+            QCOMPARE(r.recusados.size(), 1);
+            QVERIFY2(r.recusados.first().contains(QStringLiteral("QV300.zip")) && r.recusados.first().contains(QStringLiteral("limite")),
+                     qPrintable(r.recusados.first()));
+            // Nothing of the large one stayed in the program folder.
+            QCOMPARE(QDir(pastaA.path()).entryList(QDir::Files, QDir::Name),
+                     QStringList({kNomeAtualizacao, kArquivoAtualizacao, kAssinaturaAtualizacao}));
+        } else if (caso == u"failed self-check twice") {
+            // A signed build that does not start: the updater refuses it at
+            // this station, the program is started again and its check does
+            // not hand the same archive back; the receive of offers goes on.
+            // Newer than this build, so that the receive below looks at it too.
+            const quint64 nova = NumeroVersao() + 1;
+            Entradas quebrado = pacoteNormal(nova);
+            quebrado.first().second = programaNovo(nova, true);
+            criaPacote(zip(nova), quebrado, chave.privateKey);
+            instalaPrograma(pastaA.path(), 100);
+            const QByteArray antigo = le(pastaA.filePath(QStringLiteral("Quorvane")));
+            auto dmpAtualizador = inst.dataModule();
+            const int estacao = RegistraEstacao(*dmp, NomeEstacao(), IPLocal());
+            for (int vez = 1; vez <= 2; ++vez) {
+                const ResultadoBusca r = buscaNaEstacao(*dmp, estacao, pastaA.path());
+                QVERIFY2(r.conectou && r.recusados.isEmpty(), qPrintable(r.motivo + r.recusados.join(u'\n')));
+                QCOMPARE(r.baixada, vez == 1);
+                if (!r.baixada)
+                    break;
+                const QStringList textos = rodaAtualizador(*dmpAtualizador, pastaA.path());
+                QCOMPARE(dmpAtualizador->Sessao.CodEstacao, estacao);
+                QVERIFY2(textos.join(u'\n').contains(QStringLiteral("autoteste")), qPrintable(textos.join(u'\n')));
+                QCOMPARE(le(pastaA.filePath(QStringLiteral("Quorvane"))), antigo);
+                QVERIFY(!QFile::exists(pastaA.filePath(kArquivoAtualizacao)));
+            }
+            QVERIFY(!QFile::exists(pastaA.filePath(kArquivoAtualizacao)));
+            dmp->Sessao.CodEstacao = estacao;
+            const ResultadoRecebimento rr = RecebimentoPedidos(*dmp, pastaA.path()).executa();
+            QCOMPARE(rr.situacao, ResultadoRecebimento::Situacao::Concluido);
+            QVERIFY(!rr.atualizacao);
+            // Another station still takes it and judges it for itself.
+            QVERIFY(buscaNaEstacao(*dmp, estacao + 1, pastaB.path()).baixada);
+            // A mended build under the same name is another content.
+            QFile::remove(zip(nova));
+            criaPacote(zip(nova), pacoteNormal(nova), chave.privateKey);
+            QVERIFY(buscaNaEstacao(*dmp, estacao, pastaA.path()).baixada);
+        } else if (caso == u"program that does not answer its version") {
+            // Only an older signed archive is there: nothing may go in over a
+            // program whose version is unknown, and nothing is fetched for it.
+            criaPacote(zip(50), pacoteNormal(50), chave.privateKey);
+            instalaPrograma(pastaA.path(), 100);
+            qputenv("VEXA_VERSAO_SIMULADA", "sem");
+            const QByteArray antigo = le(pastaA.filePath(QStringLiteral("Quorvane")));
+            QString textos = rodaAtualizador(*dmp, pastaA.path()).join(u'\n');
+            QVERIFY2(textos.contains(QStringLiteral("Reinstale o programa")), qPrintable(textos));
+            QVERIFY(!QFile::exists(pastaA.filePath(kArquivoAtualizacao)));
+            QCOMPARE(le(pastaA.filePath(QStringLiteral("Quorvane"))), antigo);
+            // Handed an archive fetched before, it refuses it the same way.
+            QVERIFY(QFile::copy(zip(50), pastaA.filePath(kArquivoAtualizacao)));
+            QVERIFY(QFile::copy(zip(50) + QStringLiteral(".sig"), pastaA.filePath(kAssinaturaAtualizacao)));
+            textos = rodaAtualizador(*dmp, pastaA.path()).join(u'\n');
+            QVERIFY2(textos.contains(QStringLiteral("Reinstale o programa")), qPrintable(textos));
+            QCOMPARE(le(pastaA.filePath(QStringLiteral("Quorvane"))), antigo);
+            QVERIFY(!QFile::exists(pastaA.filePath(QStringLiteral("Backup/Quorvane"))));
+        }
+    }
+
+    // The archive is read once: what replaces it on disk after its
+    // signature was checked is not what gets unpacked.
+    void archiveIsUnpackedFromTheBytesChecked()
+    {
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath(kArquivoAtualizacao);
+        criaPacote(arquivo, pacoteNormal(200), chave.privateKey);
+        QFile::rename(arquivo + QStringLiteral(".sig"), dir.filePath(kAssinaturaAtualizacao));
+        const QString outro = dir.filePath(QStringLiteral("outro.zip"));
+        const QByteArray intruso = "#!/bin/sh\nif [ \"$1\" = \"--versao\" ]; then echo 200; exit 0; fi\n";
+        criaPacote(outro, {{QStringLiteral("Quorvane"), intruso}, {QStringLiteral("VERSAO"), "200"}}, {});
+        // The program in place, asked its version after the check, swaps the archive.
+        grava(dir.filePath(QStringLiteral("Quorvane")), QStringLiteral("#!/bin/sh\ncp '%1' '%2'\necho 100\n").arg(outro, arquivo).toUtf8());
+        QFile::setPermissions(dir.filePath(QStringLiteral("Quorvane")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        OpcoesAtualizacao opcoes;
+        opcoes.pasta = dir.path();
+        opcoes.chavePublica = chavePublica;
+        opcoes.programaAberto = [] { return false; };
+        const ResultadoAtualizacao r = InstalaAtualizacao(opcoes);
+        QCOMPARE(int(r.situacao), int(ResultadoAtualizacao::Situacao::Instalada));
+        QCOMPARE(le(dir.filePath(QStringLiteral("Quorvane"))), programaNovo(200));
+    }
+
+    // Whatever escapes the install step ends in a message, with the old
+    // program in place and the updater ending.
+    void unexpectedFailureIsToldAndKeepsTheProgram()
+    {
+        auto dmp = instalacao().dataModule();
+        QTemporaryDir pasta;
+        instalaPrograma(pasta.path(), 100);
+        const QByteArray antigo = le(pasta.filePath(QStringLiteral("Quorvane")));
+        criaPacote(pasta.filePath(kArquivoAtualizacao), pacoteNormal(200), chave.privateKey);
+        QFile::rename(pasta.filePath(kArquivoAtualizacao + QStringLiteral(".sig")), pasta.filePath(kAssinaturaAtualizacao));
+        const QStringList textos = rodaAtualizador(*dmp, pasta.path(), []() -> bool { throw std::runtime_error("falha simulada"); });
+        QCOMPARE(textos.size(), 1);
+        QVERIFY2(textos.first().contains(QStringLiteral("falha simulada")) &&
+                     textos.first().contains(QStringLiteral("O programa anterior continua instalado")),
+                 qPrintable(textos.first()));
+        QCOMPARE(le(pasta.filePath(QStringLiteral("Quorvane"))), antigo);
+    }
+
+    // The updater's lock is looked for in the installation folder the
+    // program works in, not in the folder it was started from.
+    void updaterLockIsFoundFromAnyFolder()
+    {
+        QTemporaryDir instalacao;
+        QTemporaryDir outra;
+        const QString anterior = QDir::currentPath();
+        QDir::setCurrent(outra.path());
+        const QStringList argumentos = {QStringLiteral("Quorvane"), QStringLiteral("--dir"), instalacao.path()};
+        bool livreComTrava = true;
+        bool livreSemTrava = false;
+        bool livreComTravaAlheia = false;
+        {
+            QLockFile trava(QDir(instalacao.path()).filePath(kTravaAtualizador));
+            if (trava.tryLock(0))
+                livreComTrava = AtualizadorLiberado(argumentos, 50);
+        }
+        livreSemTrava = AtualizadorLiberado(argumentos, 50);
+        {
+            // A lock in the folder it was started from is no installation's.
+            QLockFile trava(QDir(outra.path()).filePath(kTravaAtualizador));
+            if (trava.tryLock(0))
+                livreComTravaAlheia = AtualizadorLiberado(argumentos, 50);
+        }
+        QDir::setCurrent(anterior);
+        QVERIFY(!livreComTrava);
+        QVERIFY(livreSemTrava);
+        QVERIFY(livreComTravaAlheia);
+    }
+
+    // Whether the program updates itself is the program's own folder's
+    // matter, not the folder it works in.
+    void packageIsToldByTheProgramFolder()
+    {
+        QVERIFY(InstaladoPorPacote(QStringLiteral("/usr/bin")));
+        QTemporaryDir gravavel;
+        QVERIFY(!InstaladoPorPacote(gravavel.path()));
+        QTemporaryDir montagem;
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), montagem.path()});
+        if (!mount.waitForFinished(10000) || mount.exitCode() != 0)
+            QSKIP("a read-only folder cannot be mounted here");
+        QVERIFY(InstaladoPorPacote(montagem.path()));
+        // Working in a folder it may not write changes nothing for a program
+        // that may replace itself.
+        const QString anterior = QDir::currentPath();
+        QDir::setCurrent(montagem.path());
+        ModalDriver driver;
+        const bool pode = PodeAtualizarSozinho(nullptr);
+        QDir::setCurrent(anterior);
+        QProcess::execute(QStringLiteral("umount"), {montagem.path()});
+        QVERIFY(pode);
+        QVERIFY(driver.messages().isEmpty());
     }
 };
 

@@ -11,6 +11,7 @@ and sees ROOT as "/"; the user name picks how the server misbehaves:
   cai      drops the connection at the end of the next transfer, when the
            file ROOT/../queda exists (the file is removed: one drop each)
   casa     logs in to the folder /casa instead of "/"
+  semsize  does not know the SIZE command (502)
 """
 import logging
 import os
@@ -20,7 +21,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
-USERS = ("vexa", "recusa", "rnto", "lento", "cai", "casa")
+USERS = ("vexa", "recusa", "rnto", "lento", "cai", "casa", "semsize")
 
 
 class Lento(ThrottledDTPHandler):
@@ -43,6 +44,12 @@ class Falhas(FTPHandler):
             self.respond("425 Can't open data connection.")
             return None
         return super().ftp_NLST(path)
+
+    def ftp_SIZE(self, path):
+        if self.username == "semsize":
+            self.respond("502 Command not implemented.")
+            return None
+        return super().ftp_SIZE(path)
 
     def ftp_RNTO(self, path):
         if self.username == "rnto" and self._rnfr and os.path.exists(path):

@@ -32,8 +32,12 @@ int main(int argc, char **argv)
         return 1;
     }
     TFormVexaUpdate form(dmp, pasta);
+#ifdef VEXA_GANCHOS_TESTE
+    // Only in a build made for tests: an installed updater never takes its
+    // wait from the environment.
     if (const QByteArray espera = qgetenv("VEXA_ESPERA_ATUALIZADOR_MS"); !espera.isEmpty())
         form.EsperaMaximaMs = espera.toInt();
+#endif
     form.LiberaTrava = [&trava] { trava.unlock(); };
     QObject::connect(&form, &TFormVexaUpdate::finalizado, &app, [&app] { app.exit(0); });
     form.show();
