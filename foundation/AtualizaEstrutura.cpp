@@ -144,6 +144,10 @@ public:
         // User passwords are now kept as crypt(3) hashes, longer than the
         // old enciphered text.
         ajustaTipo("usuarios", "SENHA", "255", QStringLiteral("ALTER TABLE `usuarios` CHANGE `SENHA` `SENHA` VARCHAR(255)"));
+        // Passwords set while the rule was capitals only are asked to be
+        // changed; so are those an older program still writes, naming no mark.
+        if (!carrega(QStringLiteral("Show Fields from usuarios Like \"%TROCASENHA\"")))
+            aplica({QStringLiteral("ALTER TABLE `usuarios` ADD `TROCASENHA` CHAR(1) NOT NULL DEFAULT \"S\"")});
         voltaParametro(QStringLiteral("FTP"), dmp_.Settings.hostTroca);
         voltaParametro(QStringLiteral("PATH"), dmp_.Settings.pastaTroca);
         // The logs commit and roll back with the data they describe.

@@ -1,6 +1,8 @@
 #include "Cifras.h"
+#include "CodigoPagina.h"
 
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 namespace {
 
@@ -32,7 +34,7 @@ QString CriptografaTexto(const QString &modo, const QString &texto, const QByteA
         return {};
     const qsizetype keyLen = chave.size();
     if (modo == QLatin1String("C")) {
-        const QByteArray bytes = texto.toUtf8();
+        const QByteArray bytes = BytesTextoCifra(texto);
         int s = static_cast<int>(QRandomGenerator::global()->bounded(256));
         QString out;
         out.reserve(2 + 2 * bytes.size());
@@ -67,9 +69,28 @@ QString CriptografaTexto(const QString &modo, const QString &texto, const QByteA
             out += static_cast<char>(c);
             s = v;
         }
-        return QString::fromUtf8(out);
+        return TextoBytesCifra(out);
     }
     return {};
+}
+
+QByteArray BytesTextoCifra(const QString &texto)
+{
+    QByteArray pagina = ParaCodigoPagina(texto);
+    // A letter outside the page, or page bytes that happen to form UTF-8
+    // ("Ã©"), would not read back: those texts go as UTF-8, which does.
+    if (TextoBytesCifra(pagina) == texto)
+        return pagina;
+    return texto.toUtf8();
+}
+
+QString TextoBytesCifra(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString texto = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return texto;
+    return DoCodigoPagina(bytes);
 }
 
 bool TextoCifradoValido(const QString &texto)

@@ -7,8 +7,19 @@
 
 // The text cipher of the configuration file and of the FTP and e-mail
 // passwords. Mode "C" enciphers, "D" deciphers; any other mode, or an empty
-// text, gives an empty text. Texts travel as UTF-8 bytes.
+// text, gives an empty text. The cipher works on the bytes of
+// BytesTextoCifra and reads them back with TextoBytesCifra.
 QString CriptografaTexto(const QString &modo, const QString &texto, const QByteArray &chaveTexto);
+
+// The bytes a text is enciphered as: the 8-bit code page, as the Windows
+// program wrote them, so that its files and rows stay interchangeable; UTF-8
+// only for a text the page cannot carry (or would read back otherwise).
+QByteArray BytesTextoCifra(const QString &texto);
+
+// Deciphered bytes as text: valid UTF-8 is UTF-8 (values written by the
+// builds that enciphered UTF-8, and any text the page cannot carry),
+// anything else the code page.
+QString TextoBytesCifra(const QByteArray &bytes);
 
 // True when `texto` is hexadecimal digits, at least one pair, as mode "C"
 // writes (a last odd digit is ignored, as the cipher does).

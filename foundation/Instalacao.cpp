@@ -21,10 +21,9 @@ QString filialDe(int associado) { return QStringLiteral("%1").arg(associado, 4, 
 QString senhaAleatoria()
 {
     // No look-alike characters: the password is read off a screen and typed.
-    // Capitals only, since the login field upper-cases what is typed.
-    static const QString letras = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    static const QString letras = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789");
     QString senha;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 12; ++i)
         senha += letras[static_cast<qsizetype>(QRandomGenerator::system()->bounded(static_cast<int>(letras.size())))];
     return senha;
 }
@@ -48,6 +47,11 @@ QString confereTamanhos(const OpcoesInstalacao &op, const QString &senhaCifrada)
             return QStringLiteral("%1 deve ter no máximo %2 caracteres.").arg(l.texto).arg(l.maximo);
     if (senhaCifrada.size() > 30)
         return QStringLiteral("A senha do FTP deve ter no máximo 14 caracteres.");
+    if (CriptografaTexto(QStringLiteral("C"), op.senhaEmail, op.settings.chaves.chaveTexto).size() > 80)
+        return QStringLiteral("A senha do e-mail deve ter no máximo 39 caracteres.");
+    if (!op.senhaAdmin.isEmpty())
+        if (const QString regra = RegraSenhaQuebrada(op.senhaAdmin); !regra.isEmpty())
+            return QStringLiteral("Senha do usuário VEXA: ") + regra;
     return {};
 }
 
@@ -141,7 +145,7 @@ void preencheBanco(const OpcoesInstalacao &op, const QString &dir, const QString
     if (hash.isEmpty())
         throw platform::DbError(QStringLiteral("Não foi possível gerar o código da senha do usuário VEXA."));
     q.close();
-    q.setSql(QStringLiteral("Insert Into usuarios (CODIGO, NICK, SENHA) Values (1, \"VEXA\", :cSenha)"));
+    q.setSql(QStringLiteral("Insert Into usuarios (CODIGO, NICK, SENHA, TROCASENHA) Values (1, \"VEXA\", :cSenha, \"N\")"));
     q.param(QStringLiteral("cSenha")).setText(hash);
     q.execSql();
 
@@ -220,8 +224,7 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &op)
         return recusa(e.message());
     }
 
-    // The login upper-cases the typed password, so that is the form stored.
-    r.senhaAdmin = op.senhaAdmin.isEmpty() ? senhaAleatoria() : op.senhaAdmin.toUpper();
+    r.senhaAdmin = op.senhaAdmin.isEmpty() ? senhaAleatoria() : op.senhaAdmin;
     ArquivosCriados criados;
     try {
         preencheBanco(op, dir, r.senhaAdmin);

@@ -13,7 +13,7 @@ struct OpcoesInstalacao {
     int associado = 0;       // 0 is the central, 1 to 9999 an associate
     QString dir;             // installation folder; Config/ goes beneath it
     QString senhaBanco;      // database root password, empty for none
-    QString senhaAdmin;      // password of the reserved user "VEXA", kept upper-cased as the login types it; empty: a random one
+    QString senhaAdmin;      // password of the reserved user "VEXA", as typed, under the password rules; empty: a random one
     QString dirDados;        // server data folder as this workstation reaches it; empty asks the server
     QString dirTemporario;   // empty: dir/Temp
     QString dirPadrao;       // empty: dir

@@ -1,6 +1,8 @@
 #include "SenhaUsuario.h"
 #include "Cifras.h"
 
+#include <QRegularExpression>
+
 #include <crypt.h>
 #include <cstring>
 
@@ -43,7 +45,37 @@ QByteArray BytesLatin1Servidor(const QString &texto)
     return bytes;
 }
 
-bool SenhaEhHash(const QString &armazenada) { return armazenada.startsWith(u'$'); }
+bool SenhaEhHash(const QString &armazenada)
+{
+    // yescrypt: "$y$", its parameters, the salt and 43 characters of hash.
+    static const QRegularExpression forma(QStringLiteral("^\\$y\\$[./0-9A-Za-z]+\\$[./0-9A-Za-z]{1,86}\\$[./0-9A-Za-z]{43}$"));
+    return forma.match(armazenada).hasMatch();
+}
+
+QString RegraSenhaQuebrada(const QString &senha)
+{
+    const QList<uint> letras = senha.toUcs4();
+    if (letras.size() < kSenhaMinima || letras.size() > kSenhaMaxima)
+        return QStringLiteral("A senha deve ter de %1 a %2 caracteres.").arg(kSenhaMinima).arg(kSenhaMaxima);
+    for (const uint c : letras) {
+        const QChar::Category categoria = QChar::category(static_cast<char32_t>(c));
+        // Blanks and invisible characters cannot be told apart when typed masked.
+        if (QChar::isSpace(static_cast<char32_t>(c)) || categoria == QChar::Other_Control || categoria == QChar::Other_Format ||
+            categoria == QChar::Other_Surrogate || categoria == QChar::Other_PrivateUse || categoria == QChar::Other_NotAssigned)
+            return QStringLiteral("A senha deve conter somente letras, dígitos e símbolos, sem espaços.");
+    }
+    return {};
+}
+
+bool SenhaRegraAntiga(const QString &armazenada, const QString &marcaTroca)
+{
+    return !SenhaEhHash(armazenada) || marcaTroca == QLatin1String("S");
+}
+
+bool ConfereSenhaUsuario(const QString &digitada, const QString &armazenada, bool regraAntiga, const CipherKeys &chaves)
+{
+    return ConfereSenha(regraAntiga ? digitada.toUpper() : digitada, armazenada, chaves);
+}
 
 bool ConfereSenha(const QString &digitada, const QString &armazenada, const CipherKeys &chaves)
 {

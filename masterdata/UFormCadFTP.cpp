@@ -11,7 +11,7 @@
 
 std::optional<QString> CifraSenhaParametro(const QString &senha, int maximo, const QByteArray &chaveTexto)
 {
-    if (senha.toUtf8().size() > maximo)
+    if (BytesTextoCifra(senha).size() > maximo)
         return std::nullopt;
     return CriptografaTexto(QStringLiteral("C"), senha, chaveTexto);
 }
@@ -29,10 +29,8 @@ void alteraSenha(TFormCadastro &janela, const QString &campo, const QString &bot
         return;
     const std::optional<QString> cifra = CifraSenhaParametro(senha, maximo, janela.dmp().Settings.chaves.chaveTexto);
     if (!cifra) {
-        MensagemAviso(&janela, QStringLiteral("A Senha %1 pode ter no máximo %2 caracteres\r"
-                                              "(letras acentuadas contam como dois).\rA senha não foi alterada.")
-                                   .arg(qual)
-                                   .arg(maximo));
+        MensagemAviso(&janela,
+                      QStringLiteral("A Senha %1 pode ter no máximo %2 caracteres.\rA senha não foi alterada.").arg(qual).arg(maximo));
         if (QWidget *b = janela.campo(botao))
             b->setFocus();
         return;

@@ -15,7 +15,8 @@ ConfigCadastro ConfigCadFTP(TDMP &dmp);
 void MostraCadFTP(TDMP &dmp, QWidget *parent);
 
 // The longest FTP and e-mail passwords whose cipher text fits PASS (30) and
-// EMAILPASS (80): the cipher takes 2 + 2 characters per byte of the text.
+// EMAILPASS (80): the cipher takes 2 + 2 characters per byte of the text,
+// one byte per letter of the code page.
 constexpr int kMaxSenhaFTP = 14;
 constexpr int kMaxSenhaEmail = 39;
 

@@ -143,17 +143,20 @@ TentativaLogin ConfereLogin(TDMP &dmp, const QString &nick, const QString &senha
     out.codigo = static_cast<int>(q1.field(QStringLiteral("CODIGO")).asInteger());
     out.nick = q1.field(QStringLiteral("NICK")).asString();
     const QString armazenada = q1.field(QStringLiteral("SENHA")).asString();
-    if (!ConfereSenha(senha, armazenada, dmp.Settings.chaves)) {
+    out.trocaSenha = SenhaRegraAntiga(armazenada, q1.field(QStringLiteral("TROCASENHA")).asString());
+    if (!ConfereSenhaUsuario(senha, armazenada, out.trocaSenha, dmp.Settings.chaves)) {
         out.resultado = TentativaLogin::Resultado::SenhaIncorreta;
         return out;
     }
     out.resultado = TentativaLogin::Resultado::Ok;
-    if (!SenhaEhHash(armazenada)) {
+    if (const QString hash = SenhaEhHash(armazenada) ? QString() : HashSenha(senha.toUpper()); !hash.isEmpty()) {
+        // Only the value just checked: another station may have changed it since.
         auto &q2 = dmp.ZeosQuery2;
         q2.close();
-        q2.setSql(QStringLiteral("Update usuarios set SENHA=:Senha where CODIGO=:Codigo"));
-        q2.param(QStringLiteral("Senha")).setText(HashSenha(senha));
+        q2.setSql(QStringLiteral("Update usuarios set SENHA=:Senha, TROCASENHA=\"S\" where CODIGO=:Codigo and SENHA=:Antiga"));
+        q2.param(QStringLiteral("Senha")).setText(hash);
         q2.param(QStringLiteral("Codigo")).setInteger(out.codigo);
+        q2.param(QStringLiteral("Antiga")).setText(armazenada);
         q2.execSql();
     }
     auto &q2 = dmp.ZeosQuery2;

@@ -35,11 +35,13 @@ struct TentativaLogin {
     Resultado resultado = Resultado::UsuarioInexistente;
     int codigo = 0;   // usuarios.CODIGO when the nick exists
     QString nick;
-    bool jaOnline = false;   // the user already has a session marked connected
+    bool jaOnline = false;     // the user already has a session marked connected
+    bool trocaSenha = false;   // the password follows the old capitals-only rule: ask for a new one
 };
 
-// Checks nick and password. A row still holding the legacy cipher is
-// rewritten as a hash once the password matched.
+// Checks nick and password. A password of the old rule is compared
+// upper-cased, as its field typed it; a row still holding the legacy cipher
+// is rewritten as a hash once the password matched, still marked for change.
 TentativaLogin ConfereLogin(TDMP &dmp, const QString &nick, const QString &senha);
 
 // Writes the new `logon` row for the user and starts the session:

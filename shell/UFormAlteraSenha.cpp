@@ -21,7 +21,6 @@ QLineEdit *campoSenha(QWidget *pai, const QString &nome, const QString &rotulo, 
     edit->setObjectName(nome);
     edit->setGeometry(140, y, 117, 22);
     edit->setEchoMode(QLineEdit::Password);
-    aparencia::aplicaLetra(edit, Letra::Maiuscula);
     label->setBuddy(edit);
     if (rotuloCriado)
         *rotuloCriado = label;
@@ -30,8 +29,8 @@ QLineEdit *campoSenha(QWidget *pai, const QString &nome, const QString &rotulo, 
 
 }   // namespace
 
-TFormAlteraSenha::TFormAlteraSenha(TDMP &dmp, const QString &senhaAtualArmazenada, QWidget *parent)
-    : QDialog(parent), dmp_(dmp), senhaAtual_(senhaAtualArmazenada)
+TFormAlteraSenha::TFormAlteraSenha(TDMP &dmp, const QString &senhaAtualArmazenada, QWidget *parent, bool senhaAtualRegraAntiga)
+    : QDialog(parent), dmp_(dmp), senhaAtual_(senhaAtualArmazenada), regraAntiga_(senhaAtualRegraAntiga)
 {
     setObjectName(QStringLiteral("FormAlteraSenha"));
     setWindowTitle(QStringLiteral(">>> Alteração de Senha"));
@@ -42,6 +41,10 @@ TFormAlteraSenha::TFormAlteraSenha(TDMP &dmp, const QString &senhaAtualArmazenad
     LabelAtual->setVisible(extra > 0);
     EditSenha = campoSenha(this, QStringLiteral("EditSenha"), QStringLiteral("Digite a Nova Senha:"), 10 + extra);
     EditConfirma = campoSenha(this, QStringLiteral("EditConfirma"), QStringLiteral("Confirme a Senha:"), 40 + extra);
+    const QString regra =
+        QStringLiteral("De %1 a %2 caracteres: letras, dígitos e símbolos, como digitados.").arg(kSenhaMinima).arg(kSenhaMaxima);
+    EditSenha->setToolTip(regra);
+    EditConfirma->setToolTip(regra);
 
     ButOK = new QPushButton(QStringLiteral("&OK"), this);
     ButOK->setObjectName(QStringLiteral("ButOK"));
@@ -95,11 +98,11 @@ void TFormAlteraSenha::recusa(QLineEdit *campo, const QString &mensagem)
 
 bool TFormAlteraSenha::FormClose()
 {
-    EditSenha->setText(EditSenha->text().trimmed());
-    EditConfirma->setText(EditConfirma->text().trimmed());
+    // Not trimmed: a blank is refused by the rules rather than dropped
+    // unseen, so the password stored is the one typed at the login.
     // Whoever sits at a logged-in station must not change its user's
     // password without knowing it.
-    if (!senhaAtual_.isEmpty() && !ConfereSenha(EditAtual->text().trimmed(), senhaAtual_, dmp_.Settings.chaves)) {
+    if (!senhaAtual_.isEmpty() && !ConfereSenhaUsuario(EditAtual->text(), senhaAtual_, regraAntiga_, dmp_.Settings.chaves)) {
         recusa(EditAtual, QStringLiteral("A Senha Atual não confere!"));
         return false;
     }

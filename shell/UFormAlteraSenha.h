@@ -8,13 +8,14 @@ class QLineEdit;
 class QPushButton;
 class TDMP;
 
-// A new password typed twice. Leaves its hash in Sessao.NovaSenhaCifrada,
-// empty when nothing was confirmed. Given the stored password of the user
-// changing his own, it asks for that one first.
+// A new password typed twice, kept as typed. Leaves its hash in
+// Sessao.NovaSenhaCifrada, empty when nothing was confirmed. Given the
+// stored password of the user changing his own, it asks for that one first
+// (upper-cased when it is of the old rule, as its field typed it then).
 class TFormAlteraSenha : public QDialog {
     Q_OBJECT
 public:
-    TFormAlteraSenha(TDMP &dmp, const QString &senhaAtualArmazenada = {}, QWidget *parent = nullptr);
+    TFormAlteraSenha(TDMP &dmp, const QString &senhaAtualArmazenada = {}, QWidget *parent = nullptr, bool senhaAtualRegraAntiga = false);
 
     QLabel *LabelAtual;
     QLineEdit *EditAtual;
@@ -38,5 +39,6 @@ private:
 
     TDMP &dmp_;
     QString senhaAtual_;
+    bool regraAntiga_;
     bool confirmado_ = false;
 };

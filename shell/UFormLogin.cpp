@@ -2,9 +2,12 @@
 
 #include "Mensagens.h"
 #include "RealceFoco.h"
+#include "SenhaUsuario.h"
 #include "SessaoUsuario.h"
 #include "UDMPrincipal.h"
+#include "UFormAlteraSenha.h"
 #include "UFormManutencaoMySQLAnalizar.h"
+#include "Usuarios.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -21,8 +24,9 @@ namespace {
 const int LarguraCliente = 297;
 const int AlturaCliente = 146;
 
-// Nicks and passwords are kept in capitals: whatever is typed becomes upper
-// case in the field itself, so the comparison sees what the field shows.
+// Nicks are kept in capitals: whatever is typed becomes upper case in the
+// field itself. Passwords are taken as typed (those of the old rule are
+// upper-cased by the check).
 class Maiusculas : public QValidator {
 public:
     using QValidator::QValidator;
@@ -73,7 +77,6 @@ TFormLogin::TFormLogin(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setGeometry(120, 72, 169, 22);
     EditPassword->setEchoMode(QLineEdit::Password);
-    EditPassword->setValidator(maiusculas);
     realce_->instala(EditPassword);
 
     // Enter anywhere in the form, the password field included, presses the default button.
@@ -162,8 +165,9 @@ void TFormLogin::ButOKClick()
         FormShow();
         return;
     }
+    TentativaLogin login;
     try {
-        const TentativaLogin login = ConfereLogin(dmp_, ComboUsuario->currentText(), EditPassword->text());
+        login = ConfereLogin(dmp_, ComboUsuario->currentText(), EditPassword->text());
         switch (login.resultado) {
         case TentativaLogin::Resultado::UsuarioInexistente:
             MensagemErro(this, QStringLiteral("Nome de Usuário Inexistente!"));
@@ -195,7 +199,30 @@ void TFormLogin::ButOKClick()
 
     TFormManutencaoMySQLAnalizar analise(dmp_, this);
     analise.exec();
+    if (login.trocaSenha)
+        PedeNovaSenha(login);
     accept();
+}
+
+// A password of the old rule is asked to be replaced at each login until it
+// is; the session goes on either way.
+void TFormLogin::PedeNovaSenha(const TentativaLogin &login)
+{
+    MensagemInformacao(this, QStringLiteral("A sua senha foi criada pela regra antiga (somente letras maiúsculas) e precisa ser trocada.\r"
+                                            "Escolha uma nova senha de %1 a %2 caracteres, com letras, dígitos e símbolos.")
+                                 .arg(kSenhaMinima)
+                                 .arg(kSenhaMaxima));
+    TFormAlteraSenha dialogo(dmp_, {}, this);
+    dialogo.exec();
+    const QString hash = dmp_.Sessao.NovaSenhaCifrada;
+    if (hash.isEmpty())
+        return;
+    try {
+        GravaSenhaUsuario(dmp_, login.codigo, hash);
+    } catch (const platform::DbError &e) {
+        MensagemErro(this, QStringLiteral("A nova senha do usuário %1 não foi gravada; a troca será pedida no próximo login.\r%2")
+                               .arg(login.nick, e.message()));
+    }
 }
 
 void TFormLogin::ButCancelarClick() { reject(); }

@@ -9,11 +9,13 @@ class QLineEdit;
 class QPushButton;
 class RealceFoco;
 class TDMP;
+struct TentativaLogin;
 
 // The login: nick and password of a user of this installation. Showing it
 // ends the current session first; a successful login leaves Sessao.LoginOK
 // true with the new session's values, writes the connection log and runs
-// the table check. When the program must end (this installation's associate
+// the table check; a user whose password is of the old rule is then asked
+// for a new one. When the program must end (this installation's associate
 // is unknown, or the third wrong password) the form closes rejected and
 // FinalizaPrograma() tells the caller so.
 class TFormLogin : public QDialog {
@@ -43,6 +45,7 @@ private:
     void FormShow();
     void EncerraSessaoAnterior();
     void Finaliza(const QString &mensagem);
+    void PedeNovaSenha(const TentativaLogin &login);
 
     TDMP &dmp_;
     RealceFoco *realce_;

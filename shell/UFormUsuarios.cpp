@@ -226,7 +226,8 @@ void TFormUsuarios::ButAlterarSenhaClick()
     if (modo_ == Modo::Repouso)
         return;
     const Usuario *u = linhaAtual();
-    TFormAlteraSenha dialogo(dmp_, modo_ == Modo::Edicao && u ? u->senha : QString(), this);
+    const bool propria = modo_ == Modo::Edicao && u;
+    TFormAlteraSenha dialogo(dmp_, propria ? u->senha : QString(), this, propria && u->regraAntiga);
     dialogo.exec();
     if (!dmp_.Sessao.NovaSenhaCifrada.isEmpty()) {
         senhaPendente_ = dmp_.Sessao.NovaSenhaCifrada;

@@ -1,5 +1,6 @@
 #include "Usuarios.h"
 
+#include "SenhaUsuario.h"
 #include "UDMPrincipal.h"
 #include "db/Transaction.h"
 
@@ -10,9 +11,12 @@ QVector<Usuario> ListaCadastroUsuarios(TDMP &dmp)
     q.setSql(QStringLiteral("Select * from usuarios Order By NICK"));
     q.open();
     QVector<Usuario> lista;
-    for (; !q.eof(); q.next())
-        lista.push_back({static_cast<int>(q.field(QStringLiteral("CODIGO")).asInteger()), q.field(QStringLiteral("NICK")).asString(),
-                         q.field(QStringLiteral("SENHA")).asString()});
+    for (; !q.eof(); q.next()) {
+        Usuario u{static_cast<int>(q.field(QStringLiteral("CODIGO")).asInteger()), q.field(QStringLiteral("NICK")).asString(),
+                  q.field(QStringLiteral("SENHA")).asString()};
+        u.regraAntiga = SenhaRegraAntiga(u.senha, q.field(QStringLiteral("TROCASENHA")).asString());
+        lista.push_back(u);
+    }
     q.close();
     return lista;
 }
@@ -42,7 +46,7 @@ int IncluiUsuario(TDMP &dmp, const QString &nick, const QString &senhaHash)
         q.close();
         try {
             platform::Transaction unidade(dmp.ZeosConnection);
-            q.setSql(QStringLiteral("Insert Into usuarios (CODIGO, NICK, SENHA) Values (:Codigo, :Nick, :Senha)"));
+            q.setSql(QStringLiteral("Insert Into usuarios (CODIGO, NICK, SENHA, TROCASENHA) Values (:Codigo, :Nick, :Senha, \"N\")"));
             q.param(QStringLiteral("Codigo")).setInteger(codigo);
             q.param(QStringLiteral("Nick")).setText(nick);
             q.param(QStringLiteral("Senha")).setText(senhaHash);
@@ -62,7 +66,7 @@ void GravaSenhaUsuario(TDMP &dmp, int codigo, const QString &senhaHash)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
-    q.setSql(QStringLiteral("Update usuarios set SENHA=:Senha where CODIGO=:Codigo"));
+    q.setSql(QStringLiteral("Update usuarios set SENHA=:Senha, TROCASENHA=\"N\" where CODIGO=:Codigo"));
     q.param(QStringLiteral("Senha")).setText(senhaHash);
     q.param(QStringLiteral("Codigo")).setInteger(codigo);
     q.execSql();
@@ -78,13 +82,8 @@ QString ConfereNovaSenha(const QString &senha, const QString &confirma, CampoSen
         return falha(CampoSenha::Senha, QStringLiteral("Digite uma Nova Senha!"));
     if (senha != confirma)
         return falha(CampoSenha::Confirma, QStringLiteral("A Senha e a Confirmação de senha devem ser iguais!"));
-    if (senha.size() < 4)
-        return falha(CampoSenha::Senha, QStringLiteral("A Senha deve ter no mínimo 04 dígitos!"));
-    if (senha.size() > 10)
-        return falha(CampoSenha::Senha, QStringLiteral("A Senha deve ter no máximo 10 dígitos!"));
-    for (const QChar c : senha)
-        if (c < u'A' || c > u'Z')
-            return falha(CampoSenha::Senha, QStringLiteral("A Senha deve conter somente letras!"));
+    if (const QString regra = RegraSenhaQuebrada(senha); !regra.isEmpty())
+        return falha(CampoSenha::Senha, regra);
     *campo = CampoSenha::Nenhum;
     return {};
 }

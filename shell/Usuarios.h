@@ -10,7 +10,8 @@ class TDMP;
 struct Usuario {
     int codigo = 0;
     QString nick;
-    QString senha;   // as stored: a hash, or legacy cipher text
+    QString senha;              // as stored: a hash, or legacy cipher text
+    bool regraAntiga = false;   // set under the capitals-only rule: compared upper-cased, to be changed
 };
 
 QVector<Usuario> ListaCadastroUsuarios(TDMP &dmp);
@@ -22,11 +23,13 @@ bool NickCadastrado(TDMP &dmp, const QString &nick);
 // next code is tried. Returns the code given, or 0 when the nick is taken.
 int IncluiUsuario(TDMP &dmp, const QString &nick, const QString &senhaHash);
 
+// A password chosen under the current rules: its owner is no longer asked
+// for a new one.
 void GravaSenhaUsuario(TDMP &dmp, int codigo, const QString &senhaHash);
 
 // Which field a refused password concerns.
 enum class CampoSenha { Nenhum, Senha, Confirma };
 
-// The password rules: 4 to 10 letters A to Z, typed twice alike. Gives the
+// The password rules (RegraSenhaQuebrada), typed twice alike. Gives the
 // message of the first rule broken, or an empty text.
 QString ConfereNovaSenha(const QString &senha, const QString &confirma, CampoSenha *campo);

@@ -76,7 +76,8 @@ void downgrade(platform::Connection &c)
                   "DROP EMAILASS, DROP EMAILMENS",
                   "ALTER TABLE auxdow MODIFY ARQUIVO VARCHAR(25)",
                   "DELETE FROM usuarios",
-                  "ALTER TABLE usuarios MODIFY SENHA VARCHAR(11)",
+                  "ALTER TABLE usuarios MODIFY SENHA VARCHAR(11), DROP TROCASENHA",
+                  "INSERT INTO usuarios (CODIGO, NICK, SENHA) VALUES (1, 'VEXA', 'x')",
                   "UPDATE genpar SET FTP = 'ftp.antigo'",
                   "INSERT INTO pedconf (NROPED, CODPRO, CODASS) VALUES (7, 1, 0), (7, 2, 0)",
                   "INSERT INTO auxdow VALUES ('2008-03-05', 'P001000007.0000')",
@@ -120,6 +121,8 @@ private slots:
         QCOMPARE(rowsOf(*c, "SELECT DESCRICAO FROM auxree ORDER BY CODIGO", 0),
                  QStringList({"BONIFICAÇÃO", "DESCONTO EM NOTA FISCAL", "DESCONTO EM DUPLICATA"}));
         QCOMPARE(rowsOf(*c, "SELECT ARQUIVO FROM auxdow", 0), QStringList({"P001000007.0000"}));
+        // Every password of that time is of the capitals rule: its owner is asked for a new one.
+        QCOMPARE(rowsOf(*c, "SELECT TROCASENHA FROM usuarios", 0), QStringList({"S"}));
         // PATH is added with the old folder and forced to the deployment's in the same run.
         QCOMPARE(rowsOf(*c, "SELECT CONCAT_WS('|', FTP, PATH, EMAIL, EMAILPORT, EMAILMENS) FROM genpar", 0),
                  QStringList({"127.0.0.1|" + InstallSettings::standard().pastaTroca + "||0|"}));

@@ -14,6 +14,20 @@ QByteArray chave() { return InstallSettings::standard().chaves.chaveTexto; }
 
 QString cifra(const QString &t) { return CriptografaTexto("C", t, chave()); }
 
+// Mode "C" as the Windows program ran it, on given bytes from a given seed.
+QString cifraOriginal(const QByteArray &bytes, int semente)
+{
+    const QByteArray k = chave();
+    QString out = QStringLiteral("%1").arg(semente, 2, 16, QLatin1Char('0'));
+    int s = semente;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int v = ((s + static_cast<unsigned char>(bytes[i])) % 255) ^ static_cast<unsigned char>(k[i % k.size()]);
+        out += QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
+        s = v;
+    }
+    return out.toUpper();
+}
+
 void writeFile(const QString &path, const QStringList &lines)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -37,17 +51,70 @@ private slots:
         QTest::newRow("accents") << "C:/Diretório/Ação";
         QTest::newRow("longer than the key") << QString(300, u'z') + "fim";
         QTest::newRow("blanks kept") << "  a b  ";
+        QTest::newRow("outside the code page") << "Łódź-日本";
+        QTest::newRow("code page bytes that read as UTF-8") << "Ã©";
     }
 
     void textCipherRoundTrip()
     {
         QFETCH(QString, text);
         const QString c = cifra(text);
-        QCOMPARE(c.size(), 2 + 2 * text.toUtf8().size());
+        QCOMPARE(c.size(), 2 + 2 * BytesTextoCifra(text).size());
         QVERIFY(TextoCifradoValido(c));
         QCOMPARE(c, c.toUpper());
         QCOMPARE(CriptografaTexto("D", c, chave()), text);
         QCOMPARE(CriptografaTexto("D", c.toLower(), chave()), text);   // either case
+    }
+
+    // What the cipher works on: one byte of the code page per letter, as the
+    // Windows program enciphered it; UTF-8 only where the page cannot say it.
+    void textCipherCodePage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << "Senha1" << QByteArray("Senha1");
+        QTest::newRow("accented") << "Ação1" << QByteArray("A\xE7\xE3o1");
+        QTest::newRow("euro sign") << "€5"
+                                   << QByteArray("\x80"
+                                                 "5");
+        QTest::newRow("outside the page") << "Łódź" << QStringLiteral("Łódź").toUtf8();
+        QTest::newRow("page bytes that read as UTF-8") << "Ã©" << QStringLiteral("Ã©").toUtf8();
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+
+    void textCipherCodePage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(BytesTextoCifra(text), bytes);
+        const QString c = cifra(text);
+        if (text.isEmpty()) {
+            QCOMPARE(c, QString());
+            return;
+        }
+        QCOMPARE(c, cifraOriginal(bytes, c.left(2).toInt(nullptr, 16)));
+        QCOMPARE(CriptografaTexto("D", c, chave()), text);
+    }
+
+    // Values already stored: by the Windows program (code page) and by the
+    // builds that enciphered UTF-8 bytes; both read back as the text.
+    void textCipherReadsStoredValues_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QByteArray("Senha1") << "Senha1";
+        QTest::newRow("accented, Windows program") << QByteArray("A\xE7\xE3o1") << "Ação1";
+        QTest::newRow("accented, UTF-8 build") << QStringLiteral("Ação1").toUtf8() << "Ação1";
+        QTest::newRow("path, Windows program") << QByteArray("C:\\Diret\xF3rio") << "C:\\Diretório";
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+
+    void textCipherReadsStoredValues()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        for (const int semente : {0, 0x5A, 254, 255})
+            QCOMPARE(CriptografaTexto("D", cifraOriginal(bytes, semente), chave()), text);
     }
 
     void textCipherEdges()

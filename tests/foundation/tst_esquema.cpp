@@ -68,6 +68,7 @@ private slots:
                                                        "EMAILPORT", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS"}));
         QCOMPARE(columnsOf(*c, "comfor").indexOf("REEMBOLSO"), columnsOf(*c, "comfor").indexOf("TPAGTO") + 1);
         QCOMPARE(columnsOf(*c, "pedcab").indexOf("REEMBOLSO"), columnsOf(*c, "pedcab").indexOf("TPAGTO") + 1);
+        QCOMPARE(columnsOf(*c, "usuarios"), QStringList({"CODIGO", "NICK", "SENHA", "TROCASENHA"}));
         QVERIFY(columnType(*c, "usuarios", "SENHA").contains("255"));
         QVERIFY(columnType(*c, "auxdow", "ARQUIVO").contains("50"));
     }
@@ -131,9 +132,12 @@ private slots:
         QCOMPARE(q.field("CODIGO").asInteger(), 1);
         QCOMPARE(q.field("NICK").asString(), QString("VEXA"));
         QVERIFY(SenhaEhHash(q.field("SENHA").asString()));
-        // Stored as the login field types it: upper case.
-        QVERIFY(ConfereSenha("VEXA", q.field("SENHA").asString(), InstallSettings::standard().chaves));
-        QVERIFY(!ConfereSenha("vexa", q.field("SENHA").asString(), InstallSettings::standard().chaves));
+        // Stored as typed, under the current rules: never asked to change.
+        QVERIFY(ConfereSenha(TestInstallation::senhaPadrao(), q.field("SENHA").asString(), InstallSettings::standard().chaves));
+        QVERIFY(!ConfereSenha(TestInstallation::senhaPadrao().toUpper(), q.field("SENHA").asString(), InstallSettings::standard().chaves));
+        q.setSql("Select TROCASENHA From usuarios");
+        q.open();
+        QCOMPARE(q.value().asString(), QString("N"));
 
         q.setSql("Select CODIGO, NOME, DTINCLUSAO From cadass");
         q.open();

@@ -115,6 +115,9 @@ private slots:
         QTest::newRow("FTP password too long") << "longpass"
                                                << "9993"
                                                << "14 caracteres";
+        QTest::newRow("VEXA password of the old rule") << "oldadmin"
+                                                       << "9996"
+                                                       << "A senha deve ter de 8 a 64 caracteres";
         // Fails after the database was made: it must be dropped again.
         QTest::newRow("folder cannot take Config") << "blocked"
                                                    << "9994"
@@ -146,6 +149,9 @@ private slots:
         } else if (situation == "longpass") {
             extra << "--exchange-password"
                   << "123456789012345";
+        } else if (situation == "oldadmin") {
+            extra << "--admin-password"
+                  << "VEXA";
         } else if (situation == "blocked") {
             QDir().mkpath(dir);
             QFile f(dir + "/Config");
@@ -154,7 +160,7 @@ private slots:
         const QStringList dbsBefore = databases();
         const QStringList filesBefore = filesUnder(parent.path());
 
-        const Run r = setup(QStringList{"--host", host, "--associate", associate, "--dir", dir, "--admin-password", "x"} + extra);
+        const Run r = setup(QStringList{"--host", host, "--associate", associate, "--dir", dir, "--admin-password", "Segredo#1"} + extra);
 
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
@@ -181,21 +187,21 @@ private slots:
         const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--exchange-host", "ftp.grupo.example"});
         QVERIFY2(central.exitCode == 0, qPrintable(central.err));
         const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--name", "Mercado Bom Preço",
-                                 "--admin-password", "segredo", "--exchange-host", "ftp.grupo.example", "--exchange-user", "loja",
+                                 "--admin-password", "segredo-Loja1", "--exchange-host", "ftp.grupo.example", "--exchange-user", "loja",
                                  "--exchange-password", "abcdefghijklmn", "--time-url", "http://hora.example/hora.html"});
         QVERIFY2(store.exitCode == 0, qPrintable(store.err));
 
         // Without --admin-password a random one is printed, and it logs in.
         const QRegularExpressionMatch printed = QRegularExpression("Senha do usuário VEXA: (\\S+)").match(central.out);
         QVERIFY2(printed.hasMatch(), qPrintable(central.out));
-        QCOMPARE(printed.captured(1).size(), 10);
+        QCOMPARE(printed.captured(1).size(), 12);
 
         struct Expected {
             QString dir, filial, nome, senha, user, pass, url;
         };
         const Expected cases[] = {
             {centralDir.path(), "0000", "CENTRAL", printed.captured(1), "", "", ""},
-            {storeDir.path(), "9995", "MERCADO BOM PREÇO", "segredo", "loja", "abcdefghijklmn", "http://hora.example/hora.html"},
+            {storeDir.path(), "9995", "MERCADO BOM PREÇO", "segredo-Loja1", "loja", "abcdefghijklmn", "http://hora.example/hora.html"},
         };
         for (const Expected &e : cases) {
             TDMP dmp(LeitorConfiguracao::Principal, e.dir);
@@ -214,7 +220,7 @@ private slots:
             QCOMPARE(q.field("DTINCLUSAO").asDate(), QDate::currentDate());
             q.setSql("Select SENHA From usuarios Where NICK = 'VEXA'");
             q.open();
-            QVERIFY(ConfereSenha(e.senha.toUpper(), q.value().asString(), dmp.Settings.chaves));
+            QVERIFY(ConfereSenha(e.senha, q.value().asString(), dmp.Settings.chaves));
             q.setSql("Select * From genpar");
             q.open();
             QCOMPARE(q.field("FTP").asString(), QString("ftp.grupo.example"));

@@ -58,10 +58,8 @@ void TstCadFTP::senhaGravadaCifrada_data()
     QTest::addColumn<QString>("recusa");
 
     // As the box shows them: a line break where the text has "\r".
-    const QString ftp = QStringLiteral("A Senha do FTP pode ter no máximo 14 caracteres\n"
-                                       "(letras acentuadas contam como dois).\nA senha não foi alterada.");
-    const QString email = QStringLiteral("A Senha do E-mail pode ter no máximo 39 caracteres\n"
-                                         "(letras acentuadas contam como dois).\nA senha não foi alterada.");
+    const QString ftp = QStringLiteral("A Senha do FTP pode ter no máximo 14 caracteres.\nA senha não foi alterada.");
+    const QString email = QStringLiteral("A Senha do E-mail pode ter no máximo 39 caracteres.\nA senha não foi alterada.");
     QTest::newRow("FTP") << "ButAlterarSenha1"
                          << "EditSenha"
                          << "PASS"
@@ -76,10 +74,19 @@ void TstCadFTP::senhaGravadaCifrada_data()
                                           << "EditSenha"
                                           << "PASS"
                                           << "abcdefghij12345" << ftp;
-    QTest::newRow("FTP acentuada longa") << "ButAlterarSenha1"
-                                         << "EditSenha"
-                                         << "PASS"
-                                         << "ação-ação-ação" << ftp;
+    // One byte per accented letter, as the Windows program wrote them.
+    QTest::newRow("FTP acentuada de 14 caracteres") << "ButAlterarSenha1"
+                                                    << "EditSenha"
+                                                    << "PASS"
+                                                    << "ação-ação-ação"
+                                                    << "";
+    QTest::newRow("FTP acentuada de 15 caracteres") << "ButAlterarSenha1"
+                                                    << "EditSenha"
+                                                    << "PASS"
+                                                    << "ação-ação-ação!" << ftp;
+    QTest::newRow("e-mail acentuada de 39 caracteres") << "ButAlterarSenha2"
+                                                       << "EditEmailSenha"
+                                                       << "EMAILPASS" << QString(39, u'é') << "";
     QTest::newRow("e-mail de 39 caracteres") << "ButAlterarSenha2"
                                              << "EditEmailSenha"
                                              << "EMAILPASS" << QString(39, u'x') << "";
@@ -131,7 +138,7 @@ void TstCadFTP::senhaGravadaCifrada()
     }
     QCOMPARE(driver.messages(), QStringList());
     QVERIFY(gravada != senha);
-    QCOMPARE(gravada.size(), 2 + 2 * senha.toUtf8().size());
+    QCOMPARE(gravada.size(), 2 + 2 * senha.size());   // one byte per letter of the code page
     QCOMPARE(decifra(gravada), senha);
     QCOMPARE(edit->text(), gravada);
 }

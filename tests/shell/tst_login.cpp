@@ -6,9 +6,12 @@
 #include "TestMain.h"
 #include "TestServers.h"
 
+#include "Cifras.h"
 #include "SenhaUsuario.h"
 #include "SessaoUsuario.h"
+#include "UFormAlteraSenha.h"
 #include "UFormLogin.h"
+#include "UFormManutencaoMySQLAnalizar.h"
 #include "UFuncoes1.h"
 
 #include <QComboBox>
@@ -16,7 +19,7 @@
 
 namespace {
 
-const QString kSenhaVexa = QStringLiteral("SEGREDO");
+const QString kSenhaVexa = QStringLiteral("Segredo#1");
 const QString kSenhaErrada = QStringLiteral("Senha Incorreta! Tente novamente.\n"
                                             "Para maiores informações entre em contato com o administrador da Rede!");
 
@@ -123,16 +126,17 @@ private slots:
         QCOMPARE(login.focusWidget(), login.ComboUsuario);
     }
 
-    // The way the main window uses it: exec, a lower-case password typed,
-    // Enter in the password field; the table check runs and the form closes.
-    void typedLowerCasePasswordLogsInWithEnter()
+    // The way the main window uses it: exec, a password of small and
+    // capital letters and a symbol typed, Enter in the password field; the
+    // field keeps it as typed, the table check runs and the form closes.
+    void typedPasswordLogsInWithEnter()
     {
         ModalDriver driver;
         TFormLogin login(*dmp_);
         QString digitada;
         driver.then([&](QWidget *) {
             QTimer::singleShot(0, &login, [&] {
-                QTest::keyClicks(login.EditPassword, kSenhaVexa.toLower());
+                QTest::keyClicks(login.EditPassword, kSenhaVexa);
                 digitada = login.EditPassword->text();
                 QTest::keyClick(login.EditPassword, Qt::Key_Return);
                 if (login.isVisible())   // a failed login must fail the test, not hang it
@@ -174,6 +178,85 @@ private slots:
         QVERIFY(dmp_->Sessao.LoginOK);
         QCOMPARE(b_->conta("SELECT COUNT(*) FROM logon WHERE CONECTADO='S'"), 1);
         QCOMPARE(driver.messages().size(), 2);
+    }
+
+    // A password of the current rules is compared as typed: the same
+    // letters in other case are wrong.
+    void newPasswordLogsInOnlyAsTyped()
+    {
+        ModalDriver driver;
+        TFormLogin login(*dmp_);
+        login.show();
+        entra(login, QStringLiteral("VEXA"), kSenhaVexa.toUpper());
+        entra(login, QStringLiteral("VEXA"), kSenhaVexa.toLower());
+        QCOMPARE(driver.messages(), (QStringList{kSenhaErrada, kSenhaErrada}));
+        QVERIFY(!dmp_->Sessao.LoginOK);
+        entra(login, QStringLiteral("VEXA"), kSenhaVexa);
+        QVERIFY(dmp_->Sessao.LoginOK);
+        QCOMPARE(driver.messages().size(), 2);   // and not asked for a new one
+    }
+
+    // A user of the old capitals rule (the legacy cipher here) logs in with
+    // the password typed in small letters, as before, and is asked for a new
+    // one at each login until he chooses it; then only the new one works.
+    void legacyUserIsAskedForANewPasswordUntilHeChoosesIt()
+    {
+        b_->conexao->run("INSERT INTO usuarios (CODIGO, NICK, SENHA) VALUES (2, 'VELHO', CONVERT(UNHEX('" +
+                         CifraSenha("ANTIGA", dmp_->Settings.chaves).toHex() + "') USING latin1))");
+        const QString aviso = QStringLiteral("A sua senha foi criada pela regra antiga (somente letras maiúsculas) e precisa ser trocada.\n"
+                                             "Escolha uma nova senha de 8 a 64 caracteres, com letras, dígitos e símbolos.");
+        const QString nova = QStringLiteral("nova-Senha!7");
+        // The table check comes first, then the change dialog.
+        auto analise = [](QWidget *w) { QVERIFY(qobject_cast<TFormManutencaoMySQLAnalizar *>(w)); };
+        auto responde = [](const QString &senha, const QString &confirma) {
+            return [=](QWidget *w) {
+                auto *d = qobject_cast<TFormAlteraSenha *>(w);
+                QVERIFY(d);
+                QVERIFY(!d->EditAtual->isVisible());
+                d->EditSenha->setText(senha);
+                d->EditConfirma->setText(confirma);
+                QTimer::singleShot(0, d, [d] { d->ButOK->click(); });
+            };
+        };
+        auto cancela = [](QWidget *w) { QTimer::singleShot(0, w, [w] { qobject_cast<QDialog *>(w)->reject(); }); };
+
+        {   // Cancelled: still logged in, asked again next time.
+            ModalDriver driver;
+            driver.thenDialog(analise);
+            driver.thenDialog(cancela);
+            TFormLogin login(*dmp_);
+            login.show();
+            entra(login, QStringLiteral("velho"), QStringLiteral("antiga"));
+            QCOMPARE(driver.messages(), QStringList{aviso});
+            QVERIFY(!driver.pending());
+            QVERIFY(dmp_->Sessao.LoginOK);
+            QCOMPARE(dmp_->Sessao.NickUsuario, QStringLiteral("VELHO"));
+        }
+        {   // A new password too short first, then a good one.
+            ModalDriver driver;
+            driver.thenDialog(analise);
+            driver.thenDialog(responde(QStringLiteral("Curta1!"), QStringLiteral("Curta1!")));
+            driver.thenDialog(responde(nova, nova));
+            TFormLogin login(*dmp_);
+            login.show();
+            entra(login, QStringLiteral("VELHO"), QStringLiteral("ANTIGA"));
+            QCOMPARE(driver.messages(), (QStringList{aviso, QStringLiteral("A senha deve ter de 8 a 64 caracteres.")}));
+            QVERIFY(!driver.pending());
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+            QVERIFY(dmp_->Sessao.LoginOK);
+            QCOMPARE(b_->conta("SELECT COUNT(*) FROM usuarios WHERE NICK='VELHO' AND TROCASENHA='N'"), 1);
+        }
+        {   // The old password no longer works; the new one, as typed, does and asks nothing.
+            ModalDriver driver;
+            TFormLogin login(*dmp_);
+            login.show();
+            entra(login, QStringLiteral("VELHO"), QStringLiteral("ANTIGA"));
+            entra(login, QStringLiteral("VELHO"), nova.toUpper());
+            QCOMPARE(driver.messages(), (QStringList{kSenhaErrada, kSenhaErrada}));
+            entra(login, QStringLiteral("VELHO"), nova);
+            QVERIFY(dmp_->Sessao.LoginOK);
+            QCOMPARE(driver.messages().size(), 2);
+        }
     }
 
     void thirdWrongPasswordEndsTheProgram()

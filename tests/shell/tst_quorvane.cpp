@@ -29,7 +29,7 @@ class TstQuorvane : public QObject {
     {
         d.then([](QWidget *w) {
             QVERIFY(qobject_cast<TFormLogin *>(w));
-            w->findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(QStringLiteral("VEXA"));
+            w->findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(TestInstallation::senhaPadrao());
             w->findChild<QPushButton *>(QStringLiteral("ButOK"))->click();
         });
     }
@@ -83,7 +83,7 @@ private slots:
     // then Enter logs in and the data buttons appear.
     void centralStartLoginAndKeys()
     {
-        TestInstallation inst(0, QStringLiteral("VEXA"));
+        TestInstallation inst(0);
         auto c = inst.connection();
         c->run("CREATE TABLE pedtmp (x INT)");
         c->run("CREATE TABLE pedtmp1 (x INT)");
@@ -144,7 +144,7 @@ private slots:
 
     void exitDialogOptions()
     {
-        TestInstallation inst(0, QStringLiteral("VEXA"));
+        TestInstallation inst(0);
         auto c = inst.connection();
         auto dmp = modulo(inst);
         TFormQuorvane form(*dmp);
@@ -246,7 +246,7 @@ private slots:
     void associateStartEndsWithItsSession()
     {
         QFETCH(bool, janela);
-        TestInstallation inst(-1, QStringLiteral("VEXA"));
+        TestInstallation inst;
         auto c = inst.connection();
         c->run("CREATE TABLE pedtmp1 (x INT)");
         // Another workstation is logged in: temporary tables stay.

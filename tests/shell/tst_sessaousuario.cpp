@@ -5,6 +5,7 @@
 #include "Cifras.h"
 #include "SenhaUsuario.h"
 #include "SessaoUsuario.h"
+#include "Usuarios.h"
 
 class TstSessaoUsuario : public QObject {
     Q_OBJECT
@@ -14,7 +15,7 @@ class TstSessaoUsuario : public QObject {
     static void addUser(TDMP &dmp, int codigo, const QString &nick, const QString &senhaArmazenada)
     {
         auto &q = dmp.ZeosQuery2;
-        q.setSql("INSERT INTO usuarios (CODIGO, NICK, SENHA) VALUES (:c, :n, :s)");
+        q.setSql("INSERT INTO usuarios (CODIGO, NICK, SENHA, TROCASENHA) VALUES (:c, :n, :s, 'N')");
         q.param("c").setInteger(codigo);
         q.param("n").setText(nick);
         q.param("s").setText(senhaArmazenada);
@@ -24,14 +25,14 @@ class TstSessaoUsuario : public QObject {
 private slots:
     void firstLoginWritesRowOneAndStationOne()
     {
-        TestInstallation inst(-1, "SEGREDO");
+        TestInstallation inst(-1, "Segredo#1");
         auto dmp = inst.dataModule();
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.7"), 1);
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.7"), 1);
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.8"), 2);   // a new address is a new station
         QCOMPARE(RegistraEstacao(*dmp, "CAIXA01", "10.0.0.7"), 1);
 
-        const TentativaLogin t = ConfereLogin(*dmp, " VEXA ", "SEGREDO");
+        const TentativaLogin t = ConfereLogin(*dmp, " VEXA ", "Segredo#1");
         QCOMPARE(t.resultado, TentativaLogin::Resultado::Ok);
         QVERIFY(!t.jaOnline);
         AbreSessao(*dmp, t);
@@ -50,7 +51,7 @@ private slots:
         QCOMPARE(*row[0][3], QByteArray("1"));
 
         // The same user again from elsewhere is warned about, and logged.
-        const TentativaLogin again = ConfereLogin(*dmp, "VEXA", "SEGREDO");
+        const TentativaLogin again = ConfereLogin(*dmp, "VEXA", "Segredo#1");
         QVERIFY(again.jaOnline);
 
         RegistraSaida(*dmp);
@@ -66,7 +67,7 @@ private slots:
         auto dmp = inst.dataModule();
         auto c = inst.connection();
         RegistraEstacao(*dmp, "BALCAO", "10.0.0.9");
-        AbreSessao(*dmp, ConfereLogin(*dmp, "VEXA", "VEXA"));   // then the workstation crashes
+        AbreSessao(*dmp, ConfereLogin(*dmp, "VEXA", TestInstallation::senhaPadrao()));   // then the workstation crashes
 
         c->run("UPDATE estacoes SET MULTIPLOS='S'");
         FechaSessaoPendente(*dmp);
@@ -151,7 +152,76 @@ private slots:
         const QString stored = QString::fromUtf8(*c->run("SELECT SENHA FROM usuarios WHERE CODIGO=2").rows->rows[0][0]);
         QVERIFY(SenhaEhHash(stored));
         QVERIFY(!stored.contains("ANTIGA"));
-        QCOMPARE(ConfereLogin(*dmp, "VELHO", "ANTIGA").resultado, TentativaLogin::Resultado::Ok);
+        // Still of the old rule: typed as its field typed it, and to be changed.
+        const TentativaLogin again = ConfereLogin(*dmp, "VELHO", "antiga");
+        QCOMPARE(again.resultado, TentativaLogin::Resultado::Ok);
+        QVERIFY(again.trocaSenha);
+        QCOMPARE(count(*c, "SELECT COUNT(*) FROM usuarios WHERE CODIGO=2 AND TROCASENHA='S'"), 1);
+    }
+
+    void storedFormOfAHash_data()
+    {
+        QTest::addColumn<QString>("armazenada");
+        QTest::addColumn<bool>("hash");
+        const QString h = HashSenha("Qualquer#1");
+        QTest::newRow("written here") << h << true;
+        QTest::newRow("one more character") << h + "A" << false;
+        QTest::newRow("one less") << h.chopped(1) << false;
+        QTest::newRow("another scheme") << QString(h).replace(1, 1, "6") << false;
+        QTest::newRow("a character outside the alphabet") << QString(h).replace(h.size() - 1, 1, "!") << false;
+        QTest::newRow("legacy cipher text") << "$y$A%" << false;
+        QTest::newRow("prefix alone") << "$y$" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void storedFormOfAHash()
+    {
+        QFETCH(QString, armazenada);
+        QFETCH(bool, hash);
+        QCOMPARE(SenhaEhHash(armazenada), hash);
+    }
+
+    // The password cipher of an installation whose keys make the first
+    // byte "$": the row is still the old cipher, not a hash, and logs in.
+    void legacyCipherBeginningWithDollarLogsIn()
+    {
+        TestInstallation inst;
+        auto dmp = inst.dataModule();
+        dmp->Settings.chaves.chaveInicial = (static_cast<std::uint32_t>('A' ^ '$') << 8) | 0x11;
+        const QByteArray cifra = CifraSenha("ABELHA", dmp->Settings.chaves);
+        QCOMPARE(cifra.at(0), '$');
+        addUser(*dmp, 2, "VELHO", "x");
+        auto c = inst.connection();
+        c->run("UPDATE usuarios SET SENHA = CONVERT(UNHEX('" + cifra.toHex() + "') USING latin1), TROCASENHA='S' WHERE CODIGO=2");
+        QVERIFY(!SenhaEhHash(QString::fromUtf8(*c->run("SELECT SENHA FROM usuarios WHERE CODIGO=2").rows->rows[0][0])));
+
+        QCOMPARE(ConfereLogin(*dmp, "VELHO", "ABELHO").resultado, TentativaLogin::Resultado::SenhaIncorreta);
+        const TentativaLogin t = ConfereLogin(*dmp, "VELHO", "abelha");
+        QCOMPARE(t.resultado, TentativaLogin::Resultado::Ok);
+        QVERIFY(t.trocaSenha);
+        QVERIFY(SenhaEhHash(QString::fromUtf8(*c->run("SELECT SENHA FROM usuarios WHERE CODIGO=2").rows->rows[0][0])));
+    }
+
+    // A hash of the old rule (upper-cased when typed) logs in as before and
+    // is asked for a new one until it is changed; the new one is exact.
+    void oldRuleHashUntilChanged()
+    {
+        TestInstallation inst;
+        auto dmp = inst.dataModule();
+        auto c = inst.connection();
+        addUser(*dmp, 2, "ZECA", HashSenha("ZECAPASS"));
+        c->run("UPDATE usuarios SET TROCASENHA='S' WHERE CODIGO=2");
+        for (const char *typed : {"ZECAPASS", "zecapass", "ZecaPass"}) {
+            const TentativaLogin t = ConfereLogin(*dmp, "ZECA", typed);
+            QCOMPARE(t.resultado, TentativaLogin::Resultado::Ok);
+            QVERIFY(t.trocaSenha);
+        }
+        GravaSenhaUsuario(*dmp, 2, HashSenha("zeca.Pass9"));
+        QCOMPARE(ConfereLogin(*dmp, "ZECA", "ZECA.PASS9").resultado, TentativaLogin::Resultado::SenhaIncorreta);
+        QCOMPARE(ConfereLogin(*dmp, "ZECA", "ZECAPASS").resultado, TentativaLogin::Resultado::SenhaIncorreta);
+        const TentativaLogin t = ConfereLogin(*dmp, "ZECA", "zeca.Pass9");
+        QCOMPARE(t.resultado, TentativaLogin::Resultado::Ok);
+        QVERIFY(!t.trocaSenha);
     }
 
     // A legacy row carried over from a latin1 column: the server converted

@@ -54,30 +54,44 @@ private slots:
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("confirma");
         QTest::addColumn<QString>("mensagem");
+        const QString tamanho = QStringLiteral("A senha deve ter de 8 a 64 caracteres.");
+        const QString caracteres = QStringLiteral("A senha deve conter somente letras, dígitos e símbolos, sem espaços.");
         QTest::newRow("empty") << ""
                                << ""
                                << "Digite uma Nova Senha!";
-        QTest::newRow("differs") << "ABCD"
-                                 << "ABCE"
+        QTest::newRow("differs") << "Abcd#123"
+                                 << "Abcd#124"
                                  << "A Senha e a Confirmação de senha devem ser iguais!";
-        QTest::newRow("three") << "ABC"
-                               << "ABC"
-                               << "A Senha deve ter no mínimo 04 dígitos!";
-        QTest::newRow("four") << "ABCD"
-                              << "ABCD"
-                              << "";
-        QTest::newRow("ten") << "ABCDEFGHIJ"
-                             << "ABCDEFGHIJ"
-                             << "";
-        QTest::newRow("eleven") << "ABCDEFGHIJK"
-                                << "ABCDEFGHIJK"
-                                << "A Senha deve ter no máximo 10 dígitos!";
-        QTest::newRow("digit") << "ABC1"
-                               << "ABC1"
-                               << "A Senha deve conter somente letras!";
-        QTest::newRow("accent") << "ABCÇ"
-                                << "ABCÇ"
-                                << "A Senha deve conter somente letras!";
+        QTest::newRow("differs in case only") << "abcd#123"
+                                              << "ABCD#123"
+                                              << "A Senha e a Confirmação de senha devem ser iguais!";
+        QTest::newRow("seven") << "Abc#123"
+                               << "Abc#123" << tamanho;
+        QTest::newRow("eight") << "Abc#1234"
+                               << "Abc#1234"
+                               << "";
+        QTest::newRow("old rule: capitals only, four") << "ABCD"
+                                                       << "ABCD" << tamanho;
+        QTest::newRow("eight capitals") << "ABCDEFGH"
+                                        << "ABCDEFGH"
+                                        << "";
+        QTest::newRow("small letters, digits, symbols") << "p@ssw0rd-{x}"
+                                                        << "p@ssw0rd-{x}"
+                                                        << "";
+        QTest::newRow("accented letters") << "Ação-Ímpar9"
+                                          << "Ação-Ímpar9"
+                                          << "";
+        QTest::newRow("sixty-four") << QString(64, u'x') << QString(64, u'x') << "";
+        QTest::newRow("sixty-five") << QString(65, u'x') << QString(65, u'x') << tamanho;
+        // Counted as typed characters, not UTF-16 units.
+        QTest::newRow("eight beyond the basic plane") << QString::fromUtf8("😀😀😀😀😀😀😀😀") << QString::fromUtf8("😀😀😀😀😀😀😀😀") << "";
+        QTest::newRow("inner blank") << "Abc 1234"
+                                     << "Abc 1234" << caracteres;
+        QTest::newRow("leading blank") << " Abc1234"
+                                       << " Abc1234" << caracteres;
+        QTest::newRow("tab") << "Abc\t1234"
+                             << "Abc\t1234" << caracteres;
+        QTest::newRow("invisible") << QStringLiteral("Abc\u200B1234") << QStringLiteral("Abc\u200B1234") << caracteres;
     }
 
     void passwordRules()
@@ -100,13 +114,15 @@ private slots:
         // Without a password first.
         clica(&janela, QStringLiteral("ButGravar"));
         QCOMPARE(driver.messages().value(0), QStringLiteral("Preencha o campo Senha!"));
-        driver.thenDialog(respondeSenha(QString(), QStringLiteral("abcd"), QStringLiteral("abcd")));
+        driver.thenDialog(respondeSenha(QString(), QStringLiteral("maria.Flor7"), QStringLiteral("maria.Flor7")));
         clica(&janela, QStringLiteral("ButAlterarSenha"));
         clica(&janela, QStringLiteral("ButGravar"));
         QCOMPARE(banco->valor(QStringLiteral("Select CODIGO from usuarios Where NICK='MARIA'")), QStringLiteral("2"));
-        QVERIFY(banco->valor(QStringLiteral("Select SENHA from usuarios Where NICK='MARIA'")).startsWith(u'$'));
-        QCOMPARE(login(QStringLiteral("MARIA"), QStringLiteral("ABCD")), TentativaLogin::Resultado::Ok);
-        QCOMPARE(login(QStringLiteral("MARIA"), QStringLiteral("ABCE")), TentativaLogin::Resultado::SenhaIncorreta);
+        QVERIFY(SenhaEhHash(banco->valor(QStringLiteral("Select SENHA from usuarios Where NICK='MARIA'"))));
+        QCOMPARE(banco->valor(QStringLiteral("Select TROCASENHA from usuarios Where NICK='MARIA'")), QStringLiteral("N"));
+        QCOMPARE(login(QStringLiteral("MARIA"), QStringLiteral("maria.Flor7")), TentativaLogin::Resultado::Ok);
+        QCOMPARE(login(QStringLiteral("MARIA"), QStringLiteral("MARIA.FLOR7")), TentativaLogin::Resultado::SenhaIncorreta);
+        QCOMPARE(login(QStringLiteral("MARIA"), QStringLiteral("maria.Flor8")), TentativaLogin::Resultado::SenhaIncorreta);
         QVERIFY(!habilitado(&janela, QStringLiteral("PanelDados")));
 
         // The same nick again.
@@ -127,18 +143,41 @@ private slots:
         QCOMPARE(celulaAtual(&janela, 0), QStringLiteral("1"));
         clica(&janela, QStringLiteral("ButEditar"));
         QVERIFY(habilitado(&janela, QStringLiteral("PanelDados")));
-        driver.thenDialog(respondeSenha(QStringLiteral("ERRADA"), QStringLiteral("NOVA"), QStringLiteral("NOVA")));
+        driver.thenDialog(respondeSenha(QStringLiteral("ERRADA"), QStringLiteral("Nova#Senha1"), QStringLiteral("Nova#Senha1")));
         driver.thenDialog([](QWidget *w) { QTimer::singleShot(0, w, [w] { clica(w, QStringLiteral("BuCancelar")); }); });
         clica(&janela, QStringLiteral("ButAlterarSenha"));
         QCOMPARE(driver.messages().value(0), QStringLiteral("A Senha Atual não confere!"));
         QVERIFY(dmp().Sessao.NovaSenhaCifrada.isEmpty());
 
-        driver.thenDialog(respondeSenha(QStringLiteral("vexa"), QStringLiteral("nova"), QStringLiteral("nova")));
+        driver.thenDialog(respondeSenha(TestInstallation::senhaPadrao(), QStringLiteral("Nova#Senha1"), QStringLiteral("Nova#Senha1")));
         clica(&janela, QStringLiteral("ButAlterarSenha"));
         clica(&janela, QStringLiteral("ButGravar"));
-        QCOMPARE(login(QStringLiteral("VEXA"), QStringLiteral("NOVA")), TentativaLogin::Resultado::Ok);
-        QCOMPARE(login(QStringLiteral("VEXA"), QStringLiteral("VEXA")), TentativaLogin::Resultado::SenhaIncorreta);
-        GravaSenhaUsuario(dmp(), 1, HashSenha(QStringLiteral("VEXA")));
+        QCOMPARE(login(QStringLiteral("VEXA"), QStringLiteral("Nova#Senha1")), TentativaLogin::Resultado::Ok);
+        QCOMPARE(login(QStringLiteral("VEXA"), TestInstallation::senhaPadrao()), TentativaLogin::Resultado::SenhaIncorreta);
+        GravaSenhaUsuario(dmp(), 1, HashSenha(TestInstallation::senhaPadrao()));
+    }
+
+    // A user of the old rule changing his own password types the current
+    // one as he logs in with it (any case); the new one clears the mark.
+    void oldRuleUserChangesHisOwn()
+    {
+        ModalDriver driver;
+        banco->run(QStringLiteral("Insert into usuarios (CODIGO, NICK, SENHA) Values (2, 'ANTONIO', '%1')")
+                       .arg(HashSenha(QStringLiteral("ANTIGA"))));
+        QCOMPARE(banco->valor(QStringLiteral("Select TROCASENHA from usuarios Where CODIGO=2")), QStringLiteral("S"));
+        entraComo(2, QStringLiteral("ANTONIO"));
+        TFormUsuarios janela(dmp());
+        janela.show();
+        QCOMPARE(celulaAtual(&janela, 1), QStringLiteral("ANTONIO"));
+        clica(&janela, QStringLiteral("ButEditar"));
+        driver.thenDialog(respondeSenha(QStringLiteral("antiga"), QStringLiteral("Antonio_2026"), QStringLiteral("Antonio_2026")));
+        clica(&janela, QStringLiteral("ButAlterarSenha"));
+        clica(&janela, QStringLiteral("ButGravar"));
+        QVERIFY(driver.messages().isEmpty());
+        QCOMPARE(banco->valor(QStringLiteral("Select TROCASENHA from usuarios Where CODIGO=2")), QStringLiteral("N"));
+        const TentativaLogin t = ConfereLogin(dmp(), QStringLiteral("ANTONIO"), QStringLiteral("Antonio_2026"));
+        QCOMPARE(t.resultado, TentativaLogin::Resultado::Ok);
+        QVERIFY(!t.trocaSenha);
     }
 
     void othersRowsAndLoggedOutUsersChangeNothing()

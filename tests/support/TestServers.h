@@ -169,7 +169,10 @@ private:
 // parallel never share a database; the central (0) waits for its turn.
 class TestInstallation {
 public:
-    explicit TestInstallation(int associado = -1, const QString &senhaAdmin = QStringLiteral("vexa"));
+    // The password "VEXA" gets unless a test names its own.
+    static QString senhaPadrao() { return QStringLiteral("Vexa#teste1"); }
+
+    explicit TestInstallation(int associado = -1, const QString &senhaAdmin = senhaPadrao());
     ~TestInstallation();
 
     int associado() const { return associado_; }
