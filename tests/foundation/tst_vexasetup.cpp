@@ -264,8 +264,14 @@ private slots:
 
         QTemporaryDir centralDir, storeDir;
         const QString host = TestMariaDb::shared().hostPort();
-        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--exchange-host", "ftp.grupo.example"});
+        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--exchange-host", "ftp.grupo.example",
+                                   "--update-key", "Q0hBVkU="});
         QVERIFY2(central.exitCode == 0, qPrintable(central.err));
+        // Created owner-only, the update key in it.
+        const QString ini = centralDir.filePath("Config/Quorvane.ini");
+        QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Atualizacao/ChavePublica").toString(), QString("Q0hBVkU="));
+        QCOMPARE(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
         const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--name", "Mercado Bom Preço",
                                  "--admin-password", "segredo", "--exchange-host", "ftp.grupo.example", "--exchange-user", "loja",
                                  "--exchange-password", "abcdefghijklmn", "--time-url", "http://hora.example/hora.html"});
