@@ -11,6 +11,8 @@
 #include "InstallSettings.h"
 #include "ListagemFornecedores.h"
 #include "PaginasRelatorio.h"
+#include "Relatorio.h"
+#include "SessionState.h"
 #include "SaidasListagem.h"
 #include "UDMPrincipal.h"
 #include "db/Connection.h"
@@ -224,6 +226,33 @@ private slots:
         QVERIFY2(escreve(caso, pasta, caminho, &erro), qPrintable(erro));
         QVERIFY(le(caminho) != kAnterior);
         QCOMPARE(EntradasPasta(folder), antes);
+    }
+
+    // A report written line by line is a new file: one the disk cut short
+    // is removed and not shown.
+    void reportCutShortIsRemoved()
+    {
+        QTemporaryDir dir;
+        SessionState sessao;
+        sessao.Filial = QStringLiteral("0000");
+        sessao.DirTemporario = dir.path();
+        EstadoRelatorio rel;
+        int mostrado = 0;
+        rel.MostraRelatorio = [&] { ++mostrado; };
+        QVERIFY2(IniciaRelatorio(rel, sessao, QStringLiteral("R"), QStringLiteral("Relatórios"), QStringLiteral("N"), 0, false),
+                 qPrintable(rel.ErroRelatorio));
+        bool terminou = true;
+        {
+            LimiteArquivo limite(kCabe);
+            QVERIFY(limite.ativo());
+            for (int i = 0; i < 200; ++i)
+                GravaLinhaRelatorio(rel, QStringLiteral("linha do relatório"));
+            terminou = FinalizaRelatorio(rel);
+        }
+        QVERIFY(!terminou);
+        QCOMPARE(mostrado, 0);
+        QVERIFY2(rel.ErroRelatorio.contains(rel.PastaRelatorio), qPrintable(rel.ErroRelatorio));
+        QCOMPARE(EntradasPasta(rel.PastaRelatorio), QStringList());
     }
 
     // The publisher's tool: a key that cannot be written is no key at all,
