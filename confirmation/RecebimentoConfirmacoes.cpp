@@ -197,8 +197,9 @@ qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroP
     const QString nome = QFileInfo(caminho).fileName();
     // A file that crossed in ASCII mode loads from a copy with plain line feeds.
     const CopiaLocal carga{crlf ? caminho + QStringLiteral(".carga") : QString()};
-    if (crlf && !CopiaLinhasTroca(caminho, true, carga.caminho))
-        throw ErroTroca(QStringLiteral("não foi possível gravar a cópia de carga %1").arg(carga.caminho));
+    QString erro;
+    if (crlf && !CopiaLinhasTroca(caminho, true, carga.caminho, {}, &erro))
+        throw ErroTroca(erro);
     platform::Connection &conexao = dmp.ZeosConnection;
     platform::Transaction unidade(conexao);
     conexao.run("Drop Temporary Table If Exists " + kTabelaCarga.toUtf8());

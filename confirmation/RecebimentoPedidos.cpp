@@ -205,11 +205,12 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                     // the new lines only, with plain line feeds, written as read.
                     QString carregar = local;
                     if (!presentes.isEmpty() || exame.crlf) {
-                        if (!CopiaLinhasTroca(local, exame.crlf, carga, [&](const LinhaTroca &l) {
-                                return !presentes.contains(QByteArray::number(l.campos.first().toLongLong()));
-                            }))
-                            throw ErroTroca(QStringLiteral("Não foi possível gravar %1: a pasta %2 está cheia ou não aceita gravação.")
-                                                .arg(QFileInfo(carga).fileName(), pasta));
+                        QString erro;
+                        if (!CopiaLinhasTroca(
+                                local, exame.crlf, carga,
+                                [&](const LinhaTroca &l) { return !presentes.contains(QByteArray::number(l.campos.first().toLongLong())); },
+                                &erro))
+                            throw ErroTroca(erro);
                         carregar = QFileInfo(carga).size() > 0 ? carga : QString();
                     }
                     if (!carregar.isEmpty())

@@ -1,10 +1,10 @@
 #include "ArquivoConfiguracao.h"
 #include "Cifras.h"
+#include "file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString CaminhoArquivoConfiguracao(const QString &installDir) { return QDir(installDir).filePath(QStringLiteral("Config/Vexa001.Dat")); }
 
@@ -99,27 +99,13 @@ bool GravaConfiguracao(const QString &path, const ValoresConfiguracao &v, const 
     if (!v.LegendaConfirmacao.isEmpty())
         linha7 = CriptografaTexto(QStringLiteral("C"), v.LegendaConfirmacao, chaves.chaveTexto);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo de configuração %1.").arg(path);
-        return false;
-    }
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString filial = QStringLiteral("%1").arg(v.Filial.trimmed().toInt(), 4, 10, QLatin1Char('0'));
     const QString values[6] = {filial, v.SenhaMySQL, v.HostMySQL, v.DirTemporario, v.DirPadrao, v.DirDadosMySQL};
-    for (const QString &value : values) {
-        file.write(CriptografaTexto(QStringLiteral("C"), value, chaves.chaveTexto).toLatin1());
-        file.write("\r\n");
-    }
-    if (!linha7.isEmpty()) {
-        file.write(linha7.toLatin1());
-        file.write("\r\n");
-    }
-    if (!file.commit()) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo de configuração %1.").arg(path);
-        return false;
-    }
-    return true;
+    QByteArray conteudo;
+    for (const QString &value : values)
+        conteudo += CriptografaTexto(QStringLiteral("C"), value, chaves.chaveTexto).toLatin1() + "\r\n";
+    if (!linha7.isEmpty())
+        conteudo += linha7.toLatin1() + "\r\n";
+    // It holds the database password: readable by its owner only.
+    return platform::writeFileSafely(path, conteudo, erro, platform::SafeFile::Access::OwnerOnly);
 }

@@ -6,6 +6,8 @@
 #include "SenhaUsuario.h"
 #include "UDMPrincipal.h"
 #include "db/SqlName.h"
+#include "file/SafeFile.h"
+#include "ArquivoIni.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,13 +81,12 @@ public:
     }
     void desfaz()
     {
+        // Both files hold secrets: a restored one is never readable by others.
         for (const auto &[caminho, conteudo] : anteriores_) {
-            QFile::remove(caminho);
-            if (conteudo) {
-                QFile f(caminho);
-                if (f.open(QIODevice::WriteOnly))
-                    f.write(*conteudo);
-            }
+            if (conteudo)
+                platform::writeFileSafely(caminho, *conteudo, nullptr, platform::SafeFile::Access::OwnerOnly);
+            else
+                QFile::remove(caminho);
         }
         for (const QString &p : pastas_)
             QDir().rmdir(p);
@@ -180,11 +181,26 @@ bool bancoExiste(platform::Connection &root, const QString &banco)
     return q.recordCount() > 0;
 }
 
+// Added only where the file has none: a key already there was checked to be
+// the same.
+bool gravaChaveAtualizacao(const QString &arquivoIni, const QString &chave, QString *erro)
+{
+    if (chave.trimmed().isEmpty())
+        return true;
+    ArquivoIni ini;
+    if (!ini.le(arquivoIni, erro))
+        return false;
+    if (!ini.valor(kChaveAtualizacaoIni).trimmed().isEmpty())
+        return true;
+    ini.define(kChaveAtualizacaoIni, chave.trimmed());
+    return ini.grava(arquivoIni, erro);
+}
+
 }   // namespace
 
 QString NomeBancoInstalacao(int associado) { return QStringLiteral("VexaQV") + filialDe(associado); }
 
-ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &op)
+ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &opcoes)
 {
     ResultadoInstalacao r;
     auto recusa = [&r](const QString &texto) {
@@ -192,16 +208,28 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &op)
         return r;
     };
 
-    if (op.associado < 0 || op.associado > 9999)
-        return recusa(QStringLiteral("Número de associado inválido: %1.\rInforme um número de 0 a 9999.").arg(op.associado));
-    if (op.host.trimmed().isEmpty())
+    if (opcoes.associado < 0 || opcoes.associado > 9999)
+        return recusa(QStringLiteral("Número de associado inválido: %1.\rInforme um número de 0 a 9999.").arg(opcoes.associado));
+    if (opcoes.host.trimmed().isEmpty())
         return recusa(QStringLiteral("Informe o servidor do banco de dados."));
-    if (op.dir.trimmed().isEmpty())
+    if (opcoes.dir.trimmed().isEmpty())
         return recusa(QStringLiteral("Informe a pasta da instalação."));
-    const QString dir = QDir(op.dir).absolutePath();
+    const QString dir = QDir(opcoes.dir).absolutePath();
     const QString arquivoConfig = CaminhoArquivoConfiguracao(dir);
     if (QFileInfo::exists(arquivoConfig))
         return recusa(QStringLiteral("A pasta %1 já contém uma instalação (%2).").arg(dir, arquivoConfig));
+    const QString arquivoIni = installSettingsPath(dir);
+    OpcoesInstalacao op = opcoes;
+    if (QFileInfo::exists(arquivoIni)) {
+        ArquivoIni existente;
+        QString erro;
+        if (!existente.le(arquivoIni, &erro))
+            return recusa(erro);
+        op.settings = InstallSettings::load(arquivoIni, opcoes.settings);
+        const QString chave = existente.valor(kChaveAtualizacaoIni).trimmed();
+        if (!chave.isEmpty() && !op.chaveAtualizacao.isEmpty() && chave != op.chaveAtualizacao.trimmed())
+            return recusa(QStringLiteral("O arquivo %1 já tem outra chave de atualização ([Atualizacao] ChavePublica).").arg(arquivoIni));
+    }
     const QString senhaCifrada = CriptografaTexto(QStringLiteral("C"), op.senhaTroca, op.settings.chaves.chaveTexto);
     if (const QString erro = confereTamanhos(op, senhaCifrada); !erro.isEmpty())
         return recusa(erro);
@@ -241,9 +269,8 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &op)
         criados.pasta(QFileInfo(arquivoConfig).absolutePath());
         criados.pasta(v.DirTemporario);
         QString erro;
-        const QString ini = installSettingsPath(dir);
-        criados.arquivo(ini);
-        if (!op.settings.save(ini, &erro))
+        criados.arquivo(arquivoIni);
+        if (!op.settings.save(arquivoIni, &erro) || !gravaChaveAtualizacao(arquivoIni, op.chaveAtualizacao, &erro))
             throw platform::DbError(erro);
         // Written last: its presence marks a finished installation.
         criados.arquivo(arquivoConfig);

@@ -27,7 +27,12 @@ struct OpcoesInstalacao {
     QString senhaEmail;   // stored enciphered
     QString remetenteEmail;
     InstallSettings settings = InstallSettings::standard();   // hostTroca is the exchange area's FTP host
+    QString chaveAtualizacao;                                 // Base64 public key of updates; empty: none
 };
+// A "Config/Quorvane.ini" the group placed in the folder beforehand wins:
+// its entries (the group's cipher keys, its update key) are kept and used,
+// only the entries it lacks are added. An update key that differs from the
+// one in that file is refused.
 
 struct ResultadoInstalacao {
     bool ok = false;

@@ -1,7 +1,9 @@
 #include "InstallSettings.h"
+#include "ArquivoIni.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 InstallSettings InstallSettings::standard()
@@ -19,15 +21,17 @@ InstallSettings InstallSettings::standard()
 
 QString installSettingsPath(const QString &installDir) { return QDir(installDir).filePath(QStringLiteral("Config/Quorvane.ini")); }
 
-InstallSettings InstallSettings::load(const QString &path)
+InstallSettings InstallSettings::load(const QString &path) { return load(path, standard()); }
+
+InstallSettings InstallSettings::load(const QString &path, const InstallSettings &base)
 {
-    InstallSettings s = standard();
+    InstallSettings s = base;
     if (!QFile::exists(path))
         return s;
     QSettings ini(path, QSettings::IniFormat);
     s.chaves.chaveTexto = ini.value("Cifra/ChaveTexto", QString::fromLatin1(s.chaves.chaveTexto)).toString().toLatin1();
     if (s.chaves.chaveTexto.isEmpty())
-        s.chaves.chaveTexto = standard().chaves.chaveTexto;
+        s.chaves.chaveTexto = base.chaves.chaveTexto;
     s.chaves.chaveInicial = ini.value("Cifra/ChaveInicial", s.chaves.chaveInicial).toUInt();
     s.chaves.multiplicador = ini.value("Cifra/Multiplicador", s.chaves.multiplicador).toUInt();
     s.chaves.somador = ini.value("Cifra/Somador", s.chaves.somador).toUInt();
@@ -35,7 +39,7 @@ InstallSettings InstallSettings::load(const QString &path)
     s.pastaTroca = ini.value("Troca/PastaFTP", s.pastaTroca).toString();
     s.contatoSuporte = ini.value("Suporte/Contato", s.contatoSuporte).toString();
     s.emailSuporte = ini.value("Suporte/Email", s.emailSuporte).toString();
-    s.emailTextoSimples = ini.value("Email/TextoSimples", false).toBool();
+    s.emailTextoSimples = ini.value("Email/TextoSimples", s.emailTextoSimples).toBool();
     s.portasImpressora = ini.value("Impressao/Portas", s.portasImpressora).toString();
     return s;
 }
@@ -43,29 +47,21 @@ InstallSettings InstallSettings::load(const QString &path)
 bool InstallSettings::save(const QString &path, QString *error) const
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.clear();
-        ini.setValue("Cifra/ChaveTexto", QString::fromLatin1(chaves.chaveTexto));
-        ini.setValue("Cifra/ChaveInicial", chaves.chaveInicial);
-        ini.setValue("Cifra/Multiplicador", chaves.multiplicador);
-        ini.setValue("Cifra/Somador", chaves.somador);
-        ini.setValue("Troca/HostFTP", hostTroca);
-        ini.setValue("Troca/PastaFTP", pastaTroca);
-        ini.setValue("Suporte/Contato", contatoSuporte);
-        ini.setValue("Suporte/Email", emailSuporte);
-        if (emailTextoSimples)
-            ini.setValue("Email/TextoSimples", true);
-        if (!portasImpressora.isEmpty())
-            ini.setValue("Impressao/Portas", portasImpressora);
-        ini.sync();
-        if (ini.status() != QSettings::NoError) {
-            if (error)
-                *error = QStringLiteral("Não foi possível gravar %1.").arg(path);
-            return false;
-        }
-    }
-    // The keys decipher every password of the installation.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    // Entries of others (the update key) stay as they are.
+    ArquivoIni ini;
+    if (!ini.le(path, error))
+        return false;
+    ini.define("Cifra/ChaveTexto", QString::fromLatin1(chaves.chaveTexto));
+    ini.define("Cifra/ChaveInicial", QString::number(chaves.chaveInicial));
+    ini.define("Cifra/Multiplicador", QString::number(chaves.multiplicador));
+    ini.define("Cifra/Somador", QString::number(chaves.somador));
+    ini.define("Troca/HostFTP", hostTroca);
+    ini.define("Troca/PastaFTP", pastaTroca);
+    ini.define("Suporte/Contato", contatoSuporte);
+    ini.define("Suporte/Email", emailSuporte);
+    if (emailTextoSimples)
+        ini.define("Email/TextoSimples", QStringLiteral("true"));
+    if (!portasImpressora.isEmpty())
+        ini.define("Impressao/Portas", portasImpressora);
+    return ini.grava(path, error);
 }

@@ -31,9 +31,16 @@ struct InstallSettings {
     static InstallSettings standard();
     // Reads `path` over the standard values.
     static InstallSettings load(const QString &path);
-    // Writes every value to `path`, readable by its owner only.
+    // Reads `path` over `base`: what the file lacks keeps base's value.
+    static InstallSettings load(const QString &path, const InstallSettings &base);
+    // Writes every value to `path`, readable by its owner only from the first
+    // byte; other entries the file holds stay. A failure leaves the old file
+    // as it was and names the folder and the cause in `error`.
     bool save(const QString &path, QString *error) const;
 };
+
+// The update key's entry in that file: the Base64 public key of updates.
+inline const QString kChaveAtualizacaoIni = QStringLiteral("Atualizacao/ChavePublica");
 
 // Where the settings file lies for an installation folder.
 QString installSettingsPath(const QString &installDir);

@@ -2,10 +2,13 @@
 
 #include "CodigoPagina.h"
 #include "SessionState.h"
+#include "file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -21,13 +24,21 @@ bool falha(EstadoRelatorio &rel, const QString &motivo)
     return false;
 }
 
+// Read at once after the failed call, before anything else may change it.
+bool falhaGravacao(EstadoRelatorio &rel, int erro)
+{
+    const QFileInfo info(rel.ArquivoRelatorio);
+    return falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\" na pasta \"%2\": %3 (%4)")
+                          .arg(info.fileName(), info.absolutePath(), platform::causeOfWriteError(erro), rel.Arquivo->errorString()));
+}
+
 bool escreveLinha(EstadoRelatorio &rel, const QString &linha)
 {
     if (!rel.Arquivo || !rel.Arquivo->isOpen())
         return falha(rel, QStringLiteral("O relatório não foi iniciado."));
     const QByteArray bytes = LinhaRelatorioEmBytes(linha);
     if (rel.Arquivo->write(bytes) != bytes.size())
-        return falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2").arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
+        return falhaGravacao(rel, errno);
     return true;
 }
 
@@ -36,9 +47,15 @@ void fechaArquivo(EstadoRelatorio &rel)
     if (!rel.Arquivo)
         return;
     if (rel.Arquivo->isOpen()) {
-        if (!rel.Arquivo->flush())
-            falha(rel, QStringLiteral("Erro ao gravar o relatório \"%1\": %2").arg(rel.ArquivoRelatorio, rel.Arquivo->errorString()));
+        bool gravou = rel.Arquivo->error() == QFileDevice::NoError;
+        if (!rel.Arquivo->flush()) {
+            falhaGravacao(rel, errno);
+            gravou = false;
+        }
         rel.Arquivo->close();
+        // This run made the file: one the disk cut short is of no use.
+        if (!gravou)
+            rel.Arquivo->remove();
     }
     rel.Arquivo.reset();
 }

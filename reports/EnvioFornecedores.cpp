@@ -9,6 +9,7 @@
 #include "UDMPrincipal.h"
 #include "Valores.h"
 #include "db/Transaction.h"
+#include "file/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -18,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -103,18 +103,19 @@ QString textoErroRegistro(const platform::DbError &e)
 }
 
 // Kept on disk before the recording is tried: a file that cannot be written
-// leaves the copy in memory only.
-void guarda(const SessionState &sessao, qint64 codFor, MensagemFornecedor &m)
+// leaves the copy in memory only, and the reason is returned.
+QString guarda(const SessionState &sessao, qint64 codFor, MensagemFornecedor &m)
 {
     const QString pasta = PastaEmailsARegistrar(sessao);
     if (!QDir().mkpath(pasta))
-        return;
+        return QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta);
     const QString nome =
         QStringLiteral("%1/%2-%3.json").arg(pasta, FormataCodigo(codFor), m.Enviada.toString(QStringLiteral("yyyyMMddhhmmsszzz")));
-    QSaveFile f(nome);
-    const QByteArray json = m.paraJson();
-    if (f.open(QIODevice::WriteOnly) && f.write(json) == json.size() && f.flush() && f.commit())
-        m.Guardada = nome;
+    QString erro;
+    if (!platform::writeFileSafely(nome, m.paraJson(), &erro))
+        return erro;
+    m.Guardada = nome;
+    return {};
 }
 
 // Records a mail the server accepted; on failure it stays kept for the next try.
@@ -301,6 +302,7 @@ bool ConcluiEnvioFornecedor(TDMP &dmp, platform::SmtpSession &sessao, EnvioForne
         envio.Erro = QStringLiteral("A listagem deste fornecedor não foi preparada.");
         return false;
     }
+    QString naoGuardado;
     if (!envio.Enviado) {
         if (!sessao.send(envio.Mensagem->Mensagem)) {
             envio.Erro = sessao.errorText();
@@ -308,9 +310,15 @@ bool ConcluiEnvioFornecedor(TDMP &dmp, platform::SmtpSession &sessao, EnvioForne
         }
         envio.Enviado = true;
         envio.Mensagem->Enviada = QDateTime::currentDateTime();
-        guarda(dmp.Sessao, envio.CodFor, *envio.Mensagem);
+        naoGuardado = guarda(dmp.Sessao, envio.CodFor, *envio.Mensagem);
     }
-    return registraEnviado(dmp, envio);
+    if (registraEnviado(dmp, envio))
+        return true;
+    if (!naoGuardado.isEmpty())
+        envio.Erro = QStringLiteral("O e-mail foi enviado, mas não pôde ser registrado nem guardado: %1\rNão feche esta janela: clique OK "
+                                    "para registrá-lo.")
+                         .arg(naoGuardado);
+    return false;
 }
 
 bool PreparaEnvioFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro, const ParametrosEmail &parametros, EnvioFornecedor &envio)

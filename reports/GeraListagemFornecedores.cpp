@@ -75,7 +75,7 @@ bool GravaCsvListagemFornecedores(platform::Connection &conexao, const FiltroLis
             return true;
         });
     } catch (const platform::DbError &e) {
-        planilha.fecha(nullptr);
+        planilha.descarta();
         if (erro)
             *erro = e.message();
         return false;

@@ -113,18 +113,17 @@ bool ImprimeTextoBruto(const QString &arquivo, const OpcoesImpressao &o, QIODevi
     return true;
 }
 
-bool ImprimeComDriver(const QString &arquivo, const OpcoesImpressao &o, QPrinter &impressora, QString *erro)
+bool DesenhaRelatorio(const QString &arquivo, const OpcoesImpressao &o, QPagedPaintDevice &folhas, QString *erro)
 {
     LeitorLinhas leitor(arquivo);
     if (!leitor.abre(erro))
         return false;
     const bool condensado = o.Estilo == QLatin1String("S");
-    impressora.setPageOrientation(condensado ? QPageLayout::Landscape : QPageLayout::Portrait);
-    impressora.setCopyCount(1);
+    folhas.setPageOrientation(condensado ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
-    if (!painter.begin(&impressora)) {
+    if (!painter.begin(&folhas)) {
         if (erro)
-            *erro = QStringLiteral("A impressora \"%1\" não pôde iniciar a impressão.").arg(impressora.printerName());
+            erro->clear();
         return false;
     }
     QFont fonte(QStringLiteral("Courier New"));
@@ -156,7 +155,7 @@ bool ImprimeComDriver(const QString &arquivo, const OpcoesImpressao &o, QPrinter
         while (const auto linha = leitor.proxima()) {
             if (naFaixa(o, pagina)) {
                 if (linhas == 0 && folhaUsada)
-                    impressora.newPage();
+                    folhas.newPage();
                 folhaUsada = true;
                 painter.drawText(QPointF(esquerda, y + fm.ascent()), DoCodigoPagina(*linha));
                 y += passo;
@@ -169,6 +168,19 @@ bool ImprimeComDriver(const QString &arquivo, const OpcoesImpressao &o, QPrinter
         }
     }
     painter.end();
+    return true;
+}
+
+bool ImprimeComDriver(const QString &arquivo, const OpcoesImpressao &o, QPrinter &impressora, QString *erro)
+{
+    impressora.setCopyCount(1);
+    QString motivo;
+    if (!DesenhaRelatorio(arquivo, o, impressora, &motivo)) {
+        if (erro)
+            *erro = motivo.isEmpty() ? QStringLiteral("A impressora \"%1\" não pôde iniciar a impressão.").arg(impressora.printerName())
+                                     : motivo;
+        return false;
+    }
     if (impressora.printerState() == QPrinter::Error) {
         if (erro)
             *erro = QStringLiteral("Erro ao imprimir na impressora \"%1\".").arg(impressora.printerName());

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QIODevice;
+class QPagedPaintDevice;
 class QPrinter;
 
 // Printing a report file, counted in pages of 66 lines. The last line of the
@@ -26,6 +27,10 @@ bool ImprimeTextoBruto(const QString &arquivo, const OpcoesImpressao &opcoes, QI
 // (landscape and smaller for the condensed style), the line pitch taken from
 // the printable height so 66 lines always fit.
 bool ImprimeComDriver(const QString &arquivo, const OpcoesImpressao &opcoes, QPrinter &impressora, QString *erro);
+// The same pages on any paged device (a printer, a PDF). False when the file
+// cannot be read (the reason in `erro`) or the device would not start
+// (`erro` empty).
+bool DesenhaRelatorio(const QString &arquivo, const OpcoesImpressao &opcoes, QPagedPaintDevice &folhas, QString *erro);
 
 // The device a port name stands for ("LPT1" to "LPT3", "PRN"); empty for
 // any other name. `mapa` is the installation's list, "LPT1=/dev/lp0;...".

@@ -2,9 +2,9 @@
 
 #include "CodigoPagina.h"
 #include "Relatorio.h"
+#include "file/SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 bool PaginasRelatorio::abre(const QString &caminho, QString *erro)
 {
@@ -52,14 +52,15 @@ QStringList PaginasRelatorio::linhas(int primeira, int quantas) const
 
 bool GravaLinhasRelatorio(const QString &caminho, const QStringList &linhas, QString *erro)
 {
-    QSaveFile f(caminho);
-    if (f.open(QIODevice::WriteOnly)) {
+    platform::SafeFile f(caminho);
+    if (f.open()) {
         for (const QString &l : linhas)
-            f.write(LinhaRelatorioEmBytes(l));
+            if (f.write(LinhaRelatorioEmBytes(l)) < 0)
+                break;
         if (f.commit())
             return true;
     }
     if (erro)
-        *erro = QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(caminho, f.errorString());
+        *erro = f.errorText();
     return false;
 }

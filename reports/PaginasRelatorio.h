@@ -22,5 +22,6 @@ private:
     qint64 tamanho_ = 0;
 };
 
-// Writes lines as a report file: code page, CR LF after each.
+// Writes lines as a report file: code page, CR LF after each. The file is
+// replaced whole or, on failure (reason in `erro`), left as it was.
 bool GravaLinhasRelatorio(const QString &caminho, const QStringList &linhas, QString *erro);

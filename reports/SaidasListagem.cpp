@@ -4,8 +4,9 @@
 #include "ListagemFornecedores.h"
 #include "Relatorio.h"
 #include "Valores.h"
+#include "file/SafeFile.h"
 
-#include <QPrinter>
+#include <QPdfWriter>
 
 QString CsvListagemFornecedores::celula(const QString &texto, bool soTexto)
 {
@@ -23,22 +24,30 @@ QString CsvListagemFornecedores::celula(const QString &texto, bool soTexto)
     return t;
 }
 
+CsvListagemFornecedores::CsvListagemFornecedores() = default;
+CsvListagemFornecedores::~CsvListagemFornecedores() = default;
+
 bool CsvListagemFornecedores::abre(const QString &caminho, QString *erro)
 {
-    arquivo_.setFileName(caminho);
-    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    arquivo_ = std::make_unique<platform::SafeFile>(caminho);
+    if (!arquivo_->open()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(caminho, arquivo_.errorString());
+            *erro = arquivo_->errorText();
+        arquivo_.reset();
         return false;
     }
-    arquivo_.write("\xEF\xBB\xBF");
+    arquivo_->write("\xEF\xBB\xBF");
     grava({QStringLiteral("Fornecedor"), QStringLiteral("Associado"), QStringLiteral("Produto"), QStringLiteral("Barras"),
            QStringLiteral("Descrição"), QStringLiteral("Custo"), QStringLiteral("Quantidade"), QStringLiteral("Troca"),
            QStringLiteral("Total")});
     return true;
 }
 
-void CsvListagemFornecedores::grava(const QStringList &celulas) { arquivo_.write(celulas.join(u';').toUtf8() + "\r\n"); }
+void CsvListagemFornecedores::grava(const QStringList &celulas)
+{
+    if (arquivo_)
+        arquivo_->write(celulas.join(u';').toUtf8() + "\r\n");
+}
 
 void CsvListagemFornecedores::linha(const LinhaFornecedor &l)
 {
@@ -51,21 +60,43 @@ void CsvListagemFornecedores::linha(const LinhaFornecedor &l)
 
 bool CsvListagemFornecedores::fecha(QString *erro)
 {
-    const bool ok = arquivo_.flush() && arquivo_.error() == QFileDevice::NoError;
+    if (!arquivo_)
+        return false;
+    const bool ok = arquivo_->commit();
     if (!ok && erro)
-        *erro = QStringLiteral("Erro ao gravar o arquivo \"%1\": %2").arg(arquivo_.fileName(), arquivo_.errorString());
-    arquivo_.close();
+        *erro = arquivo_->errorText();
+    arquivo_.reset();
     return ok;
 }
 
+void CsvListagemFornecedores::descarta() { arquivo_.reset(); }
+
 bool GravaPdfRelatorio(const QString &relatorio, const QString &estilo, const QString &pdf, QString *erro)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(relatorio);
-    OpcoesImpressao o;
-    o.Estilo = estilo;
-    return ImprimeComDriver(relatorio, o, printer, erro);
+    // Drawn straight into a checked replace: a PDF the disk cut short never
+    // takes the place of a whole one.
+    platform::SafeFile saida(pdf);
+    if (!saida.open()) {
+        if (erro)
+            *erro = saida.errorText();
+        return false;
+    }
+    QString motivo;
+    bool desenhou = false;
+    {
+        QPdfWriter folhas(&saida);
+        folhas.setResolution(1200);
+        folhas.setPageSize(QPageSize(QPageSize::A4));
+        folhas.setTitle(relatorio);
+        OpcoesImpressao o;
+        o.Estilo = estilo;
+        desenhou = DesenhaRelatorio(relatorio, o, folhas, &motivo);
+    }
+    if (desenhou && saida.commit())
+        return true;
+    if (erro)
+        *erro = saida.failed()     ? saida.errorText()
+                : motivo.isEmpty() ? QStringLiteral("Não foi possível gerar o PDF \"%1\".").arg(pdf)
+                                   : motivo;
+    return false;
 }

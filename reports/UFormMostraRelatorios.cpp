@@ -6,6 +6,7 @@
 #include "SaidasListagem.h"
 #include "UDMPrincipal.h"
 #include "UFormImprimir.h"
+#include "file/SafeFile.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -191,10 +192,7 @@ bool TFormMostraRelatorios::grava(const QString &caminho)
         const QString origem = arquivoAtual();
         if (QFileInfo(origem).absoluteFilePath() == QFileInfo(caminho).absoluteFilePath())
             return true;
-        QFile::remove(caminho);
-        ok = QFile::copy(origem, caminho);
-        if (!ok)
-            erro = QStringLiteral("Erro ao gravar o arquivo \"%1\".").arg(caminho);
+        ok = platform::copyFileSafely(origem, caminho, &erro);
     } else {
         ok = GravaLinhasRelatorio(caminho, MemoRelatorio->toPlainText().split(u'\n'), &erro);
     }
@@ -283,13 +281,9 @@ void TFormMostraRelatorios::ButImprimirClick()
         const QString caminho = PedeArquivo(QStringLiteral("Imprimir em arquivo"), proposto, QStringLiteral("prn"));
         if (caminho.trimmed().isEmpty() || !podeSubstituir(this, caminho))
             return;
-        QFile saida(caminho);
-        if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            MensagemErro(this, QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(caminho, saida.errorString()));
-            return;
-        }
-        if (!ImprimeTextoBruto(arquivoAtual(), o, saida, &erro))
-            MensagemErro(this, erro);
+        platform::SafeFile saida(caminho);
+        if (!saida.open() || !ImprimeTextoBruto(arquivoAtual(), o, saida, &erro) || !saida.commit())
+            MensagemErro(this, saida.failed() ? saida.errorText() : erro);
         return;
     }
     if (!ImprimeRelatorio(arquivoAtual(), o, rel.ImpressoraEscolhida, rel.JatoTinta == QLatin1String("S"), dmp_.Settings.portasImpressora,

@@ -5,22 +5,21 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "file/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho)
 {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw ErroTroca(QStringLiteral("Não foi possível gravar o arquivo %1:\r%2").arg(caminho, arquivo.errorString()));
+    platform::SafeFile arquivo(caminho);
+    if (!arquivo.open())
+        throw ErroTroca(arquivo.errorText());
     qint64 linhas = 0;
     QByteArray bloco;
-    bool falhou = false;
     const auto descarrega = [&] {
-        if (!falhou && arquivo.write(bloco) != bloco.size())
-            falhou = true;
+        if (!arquivo.failed())
+            arquivo.write(bloco);
         bloco.clear();
     };
     conexao.stream(select, [&](const std::vector<std::optional<QByteArray>> &linha) {
@@ -33,12 +32,11 @@ qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &sele
         ++linhas;
         if (bloco.size() > 1 << 16)
             descarrega();
-        return !falhou;
+        return !arquivo.failed();
     });
     descarrega();
-    // The flush checked before the rename: a disk found full keeps no cut file.
-    if (falhou || !arquivo.flush() || !arquivo.commit())
-        throw ErroTroca(QStringLiteral("Não foi possível gravar o arquivo %1:\r%2").arg(caminho, arquivo.errorString()));
+    if (!arquivo.commit())
+        throw ErroTroca(arquivo.errorText());
     return linhas;
 }
 

@@ -17,8 +17,9 @@ class Connection;
 // \N, every value as the server prints it.
 
 // Writes the rows of `select` into `caminho`, replacing it, streaming row
-// by row. Returns the number of lines. A file that cannot be written throws
-// ErroTroca (and is removed); the database's refusals throw DbError.
+// by row, through a checked replace. Returns the number of lines. A file
+// that cannot be written throws ErroTroca naming its folder and the cause,
+// an old file left as it was; the database's refusals throw DbError.
 qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho);
 
 // Loads `caminho` into `tabela` with LOAD DATA LOCAL, in utf8mb4, within a

@@ -1,7 +1,10 @@
 #include "troca/LinhasTroca.h"
 
+#include "file/SafeFile.h"
+
+#include <QFile>
+
 #include <QBuffer>
-#include <QSaveFile>
 #include <cstring>
 
 QByteArray CampoArquivoTroca(const std::optional<QByteArray> &valor)
@@ -156,12 +159,23 @@ ExameArquivoTroca ExaminaArquivoTroca(const QString &caminho)
     return e;
 }
 
-bool CopiaLinhasTroca(const QString &origem, bool semCr, const QString &destino, const std::function<bool(const LinhaTroca &)> &copia)
+bool CopiaLinhasTroca(const QString &origem, bool semCr, const QString &destino, const std::function<bool(const LinhaTroca &)> &copia,
+                      QString *erro)
 {
     QFile in(origem);
-    QSaveFile out(destino);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(origem, in.errorString());
         return false;
+    }
+    platform::SafeFile out(destino);
+    const auto falha = [&] {
+        if (erro)
+            *erro = out.failed() ? out.errorText() : QStringLiteral("Não foi possível ler o arquivo %1.").arg(origem);
+        return false;
+    };
+    if (!out.open())
+        return falha();
     LeitorLinhasTroca linhas(in, semCr);
     QByteArray bloco;
     for (LinhaTroca l; linhas.proxima(l);) {
@@ -171,10 +185,11 @@ bool CopiaLinhasTroca(const QString &origem, bool semCr, const QString &destino,
         bloco += '\n';
         if (bloco.size() > kBloco) {
             if (out.write(bloco) != bloco.size())
-                return false;
+                return falha();
             bloco.clear();
         }
     }
-    // The flush checked before the rename: a disk found full keeps no cut copy.
-    return !linhas.erro() && out.write(bloco) == bloco.size() && out.flush() && out.commit();
+    if (linhas.erro() || out.write(bloco) != bloco.size() || !out.commit())
+        return falha();
+    return true;
 }

@@ -84,6 +84,8 @@ ExameArquivoTroca ExaminaArquivoTroca(const QString &caminho);
 
 // Copies the lines of `origem` that `copia` keeps (every line without it)
 // to `destino`, each ending in a plain line feed (`semCr`: a file whose
-// lines end "\r\n"), in blocks, flushed and checked; false (nothing left
-// behind) when it cannot.
-bool CopiaLinhasTroca(const QString &origem, bool semCr, const QString &destino, const std::function<bool(const LinhaTroca &)> &copia = {});
+// lines end "\r\n"), in blocks, written through a checked replace; false
+// (nothing left behind, an old `destino` as it was) with the reason in
+// `erro` when it cannot.
+bool CopiaLinhasTroca(const QString &origem, bool semCr, const QString &destino, const std::function<bool(const LinhaTroca &)> &copia = {},
+                      QString *erro = nullptr);

@@ -1,11 +1,13 @@
 #include "TestMain.h"
 #include "TestServers.h"
+#include "LimiteArquivo.h"
 
 #include "ArquivoConfiguracao.h"
 #include "Cifras.h"
 #include "SenhaUsuario.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -176,6 +178,90 @@ private slots:
         }
     }
 
+    // A group hands out its own Quorvane.ini before the setup: its keys are
+    // the ones used and kept, only what it lacks is added.
+    void groupSettingsFileKept()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("Config/Quorvane.ini");
+        const QByteArray chaveTexto = QByteArray("GRUPO 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ").repeated(3).left(94);
+        QDir().mkpath(dir.filePath("Config"));
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Cifra]\nChaveTexto=" + chaveTexto +
+                    "\nChaveInicial=1234\nMultiplicador=5678\nSomador=91011\n\n[Atualizacao]\nChavePublica=R1JVUE8=\n");
+        }
+        const Run r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9996", "--dir", dir.path(), "--admin-password",
+                             "segredo", "--exchange-password", "ftpgrupo", "--update-key", "R1JVUE8="});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+        QSettings lido(ini, QSettings::IniFormat);
+        QCOMPARE(lido.value("Cifra/ChaveTexto").toString().toLatin1(), chaveTexto);
+        QCOMPARE(lido.value("Cifra/ChaveInicial").toUInt(), 1234u);
+        QCOMPARE(lido.value("Cifra/Somador").toUInt(), 91011u);
+        QCOMPARE(lido.value("Atualizacao/ChavePublica").toString(), QString("R1JVUE8="));
+        QCOMPARE(lido.value("Troca/PastaFTP").toString(), InstallSettings::standard().pastaTroca);
+        QCOMPARE(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+
+        // What the setup enciphered opens with the group's keys.
+        TDMP dmp(LeitorConfiguracao::Principal, dir.path());
+        QString erro;
+        QVERIFY2(dmp.DataModuleCreate(&erro), qPrintable(erro));
+        QCOMPARE(dmp.Settings.chaves.chaveTexto, chaveTexto);
+        dmp.Conecta();
+        platform::Query &q = dmp.ZeosQuery1;
+        q.setSql("Select PASS From genpar");
+        q.open();
+        QCOMPARE(CriptografaTexto("D", q.value().asString(), chaveTexto), QString("ftpgrupo"));
+        q.setSql("Select SENHA From usuarios Where NICK = 'VEXA'");
+        q.open();
+        QVERIFY(ConfereSenha("SEGREDO", q.value().asString(), dmp.Settings.chaves));
+        TestMariaDb::shared().rootConnection()->run("DROP DATABASE IF EXISTS VexaQV9996");
+    }
+
+    void anotherUpdateKeyRefused()
+    {
+        QTemporaryDir parent;
+        const QString dir = parent.filePath("inst");
+        QDir().mkpath(dir + "/Config");
+        {
+            QFile f(dir + "/Config/Quorvane.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Atualizacao]\nChavePublica=R1JVUE8=\n");
+        }
+        const QStringList dbsBefore = databases();
+        const QStringList filesBefore = filesUnder(parent.path());
+        const Run r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9997", "--dir", dir, "--admin-password", "x",
+                             "--update-key", "T1VUUkE="});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("já tem outra chave de atualização"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Nada foi alterado"), qPrintable(r.err));
+        QCOMPARE(databases(), dbsBefore);
+        QCOMPARE(filesUnder(parent.path()), filesBefore);
+    }
+
+    // The disk fills up as the files are written: the database made before
+    // is dropped, no file is left, and the message names the folder.
+    void fullDiskLeavesNothing()
+    {
+        QTemporaryDir parent;
+        const QString dir = parent.filePath("inst");
+        const QStringList dbsBefore = databases();
+        Run r;
+        {
+            LimiteArquivo limite(16);
+            QVERIFY(limite.ativo());
+            r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9998", "--dir", dir, "--admin-password", "x"});
+        }
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(dir + "/Config"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Nada foi alterado"), qPrintable(r.err));
+        QCOMPARE(databases(), dbsBefore);
+        QCOMPARE(filesUnder(parent.path()), QStringList());
+    }
+
     void centralAndAssociateOnOneServer()
     {
         // Holds the central's number so that parallel tests wait for it.
@@ -184,8 +270,14 @@ private slots:
 
         QTemporaryDir centralDir, storeDir;
         const QString host = TestMariaDb::shared().hostPort();
-        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--exchange-host", "ftp.grupo.example"});
+        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--exchange-host", "ftp.grupo.example",
+                                   "--update-key", "Q0hBVkU="});
         QVERIFY2(central.exitCode == 0, qPrintable(central.err));
+        // Created owner-only, the update key in it.
+        const QString ini = centralDir.filePath("Config/Quorvane.ini");
+        QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Atualizacao/ChavePublica").toString(), QString("Q0hBVkU="));
+        QCOMPARE(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
         const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--name", "Mercado Bom Preço",
                                  "--admin-password", "segredo-Loja1", "--exchange-host", "ftp.grupo.example", "--exchange-user", "loja",
                                  "--exchange-password", "abcdefghijklmn", "--time-url", "http://hora.example/hora.html"});

@@ -1,5 +1,6 @@
 // The utilities window and the installation settings dialog.
 #include "JanelaTeste.h"
+#include "LimiteArquivo.h"
 #include "TestMain.h"
 
 #include "ArquivoConfiguracao.h"
@@ -154,6 +155,36 @@ private slots:
         // Put back what the other cases read.
         v.LegendaConfirmacao.clear();
         QVERIFY(GravaConfiguracao(arquivo(), v, dmp().Settings.chaves, nullptr));
+    }
+
+    // A disk that fills up while the file is written: the box says where and
+    // why, the dialog stays and the old file is still the one read at start.
+    void settingsNotSavedOnAFullDisk()
+    {
+        entraComo(QStringLiteral("VEXA"));
+        const QString pasta = QFileInfo(arquivo()).absolutePath();
+        const QByteArray antes = [&] {
+            QFile f(arquivo());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const QStringList entradas = EntradasPasta(pasta);
+        ModalDriver driver;
+        TFormConfiguracoes janela(dmp());
+        janela.show();
+        digita(&janela, QStringLiteral("EditDirTemp"), QStringLiteral("/tmp/vexa-outra"));
+        {
+            LimiteArquivo limite(16);
+            QVERIFY(limite.ativo());
+            clica(&janela, QStringLiteral("ButOK"));
+        }
+        QVERIFY(janela.isVisible());
+        QCOMPARE(driver.messages().size(), 1);
+        QVERIFY2(driver.messages().first().contains(pasta), qPrintable(driver.messages().first()));
+        QVERIFY(!driver.messages().first().contains(QStringLiteral("Para que as alterações")));
+        QFile f(arquivo());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+        QCOMPARE(EntradasPasta(pasta), entradas);
     }
 
     void databasePasswordNeedsTheCurrentOne()

@@ -12,13 +12,13 @@
 //       the exchange folder: a station takes an archive only once its
 //       signature is there.
 #include "crypto/Assinatura.h"
+#include "file/SafeFile.h"
 #include "zip/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -27,15 +27,6 @@ int falha(const QString &texto)
 {
     QTextStream(stderr) << "sign-update: " << texto << Qt::endl;
     return 1;
-}
-
-bool grava(const QString &caminho, const QByteArray &conteudo, QFileDevice::Permissions permissoes)
-{
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size())
-        return false;
-    f.setPermissions(permissoes);
-    return f.commit();
 }
 
 QString valor(const QStringList &args, const QString &opcao)
@@ -51,8 +42,9 @@ int keygen(const QString &arquivo)
     const auto par = platform::generateEd25519();
     if (!par)
         return falha(QStringLiteral("não foi possível gerar a chave."));
-    if (!grava(arquivo, par->privateKey.toBase64() + '\n', QFile::ReadOwner | QFile::WriteOwner))
-        return falha(QStringLiteral("não foi possível gravar %1.").arg(arquivo));
+    QString erro;
+    if (!platform::writeFileSafely(arquivo, par->privateKey.toBase64() + '\n', &erro, platform::SafeFile::Access::OwnerOnly))
+        return falha(erro);
     QTextStream(stdout) << "[Atualizacao]\nChavePublica=" << par->publicKey.toBase64() << Qt::endl;
     return 0;
 }
@@ -95,9 +87,10 @@ int sign(const QStringList &args)
     if (!zip.open(QIODevice::ReadOnly))
         return falha(QStringLiteral("não foi possível ler %1.").arg(arquivo));
     const auto assinatura = platform::signEd25519(zip.readAll(), privada.decoded);
-    if (!assinatura || !grava(arquivo + QStringLiteral(".sig"), assinatura->toBase64() + '\n',
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+    if (!assinatura)
         return falha(QStringLiteral("não foi possível assinar %1.").arg(arquivo));
+    if (!platform::writeFileSafely(arquivo + QStringLiteral(".sig"), assinatura->toBase64() + '\n', &erro))
+        return falha(erro);
     QTextStream(stdout) << arquivo << Qt::endl << arquivo << ".sig" << Qt::endl;
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTextStream>
 
 #include <optional>
@@ -152,16 +151,11 @@ int main(int argc, char **argv)
     op.remetenteEmail = parser.value(remetenteEmail).trimmed();
     op.settings.emailTextoSimples = parser.isSet(emailSimples);
 
+    op.chaveAtualizacao = parser.value(chaveAtualizacao).trimmed();
+
     const ResultadoInstalacao r = CriaInstalacao(op);
     if (!r.ok)
         return falha(r.erro);
-    if (const QString chave = parser.value(chaveAtualizacao).trimmed(); !chave.isEmpty()) {
-        QSettings ini(installSettingsPath(op.dir), QSettings::IniFormat);
-        ini.setValue("Atualizacao/ChavePublica", chave);
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return falha(QStringLiteral("Não foi possível gravar a chave de atualização em %1.").arg(installSettingsPath(op.dir)));
-    }
 
     QTextStream out(stdout);
     out << "Instalação criada: banco de dados " << r.banco << " em " << op.host << ", pasta " << op.dir << "." << Qt::endl;
