@@ -11,6 +11,7 @@
 #include "db/Transaction.h"
 #include "file/SafeFile.h"
 
+#include <cstdio>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -367,8 +368,8 @@ bool PreparaEnvioFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro,
     const QString semExtensao = r.arquivo.left(r.arquivo.size() - 4);
     const QString csv = semExtensao + QStringLiteral(".csv");
     const QString pdf = semExtensao + QStringLiteral(".pdf");
-    QFile::remove(csv);
-    if (!QFile::rename(csvTemporario, csv)) {
+    // One rename replaces any older file of that name: never a moment with neither.
+    if (std::rename(QFile::encodeName(csvTemporario).constData(), QFile::encodeName(csv).constData()) != 0) {
         envio.Erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(csv);
         return false;
     }

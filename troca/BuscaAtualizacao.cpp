@@ -1,6 +1,7 @@
 #include "troca/BuscaAtualizacao.h"
 
 #include "troca/AreaTroca.h"
+#include "ArquivoIni.h"
 #include "InstallSettings.h"
 #include "UDMPrincipal.h"
 #include "crypto/Assinatura.h"
@@ -65,15 +66,15 @@ QString ChaveAtualizacao(const QString &installDir)
 
 bool GravaChaveAtualizacao(const QString &installDir, const QString &chave)
 {
+    // Through the checked write: QSettings::sync() reports success on a file
+    // a full disk cut short, and the rest of the file must survive.
     const QString caminho = installSettingsPath(installDir);
-    {
-        QSettings ini(caminho, QSettings::IniFormat);
-        ini.setValue("Atualizacao/ChavePublica", chave.trimmed());
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            return false;
-    }
-    return QFile::setPermissions(caminho, QFile::ReadOwner | QFile::WriteOwner);
+    ArquivoIni ini;
+    QString erro;
+    if (!ini.le(caminho, &erro))
+        return false;
+    ini.define(kChaveAtualizacaoIni, chave.trimmed());
+    return ini.grava(caminho, &erro);
 }
 
 ConferenciaPacote ConferePacote(const QString &arquivo, const QByteArray &assinatura, const QString &chavePublica)

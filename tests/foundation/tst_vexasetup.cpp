@@ -193,7 +193,7 @@ private slots:
                     "\nChaveInicial=1234\nMultiplicador=5678\nSomador=91011\n\n[Atualizacao]\nChavePublica=R1JVUE8=\n");
         }
         const Run r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9996", "--dir", dir.path(), "--admin-password",
-                             "segredo", "--exchange-password", "ftpgrupo", "--update-key", "R1JVUE8="});
+                             "Segredo#1", "--exchange-password", "ftpgrupo", "--update-key", "R1JVUE8="});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
 
         QSettings lido(ini, QSettings::IniFormat);
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(CriptografaTexto("D", q.value().asString(), chaveTexto), QString("ftpgrupo"));
         q.setSql("Select SENHA From usuarios Where NICK = 'VEXA'");
         q.open();
-        QVERIFY(ConfereSenha("SEGREDO", q.value().asString(), dmp.Settings.chaves));
+        QVERIFY(ConfereSenha("Segredo#1", q.value().asString(), dmp.Settings.chaves));
         TestMariaDb::shared().rootConnection()->run("DROP DATABASE IF EXISTS VexaQV9996");
     }
 
@@ -233,7 +233,7 @@ private slots:
         }
         const QStringList dbsBefore = databases();
         const QStringList filesBefore = filesUnder(parent.path());
-        const Run r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9997", "--dir", dir, "--admin-password", "x",
+        const Run r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9997", "--dir", dir, "--admin-password", "Segredo#1",
                              "--update-key", "T1VUUkE="});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("já tem outra chave de atualização"), qPrintable(r.err));
@@ -253,7 +253,7 @@ private slots:
         {
             LimiteArquivo limite(16);
             QVERIFY(limite.ativo());
-            r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9998", "--dir", dir, "--admin-password", "x"});
+            r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9998", "--dir", dir, "--admin-password", "Segredo#1"});
         }
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(dir + "/Config"), qPrintable(r.err));
