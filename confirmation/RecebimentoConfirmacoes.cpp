@@ -91,53 +91,7 @@ struct CopiaLocal {
 
 }   // namespace
 
-QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome, QDateTime *envio)
-{
-    LinhaTroca l;
-    if (!linhas.proxima(l))
-        return QStringLiteral("o arquivo está vazio");
-    if (!completo)
-        return QStringLiteral("o arquivo termina no meio de uma linha (chegou incompleto)");
-    if (nome.codass == 0)
-        return QStringLiteral("o nome não traz o número de um associado");
-    QByteArray ultimoMomento;
-    do {
-        const auto linha = [&] { return QString::number(linhas.lidas()); };
-        if (l.campos.size() != kColunas)
-            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha()).arg(l.campos.size()).arg(kColunas);
-        if (inteiro(l.campos[kColunaNroPed]) != nome.nroPed)
-            return QStringLiteral("a linha %1 traz o pedido %2, e o nome do arquivo, o pedido %3")
-                .arg(linha(), QString::fromLatin1(l.campos[kColunaNroPed].left(20)))
-                .arg(nome.nroPed);
-        if (inteiro(l.campos[kColunaCodAss]) != nome.codass)
-            return QStringLiteral("a linha %1 traz o associado %2, e o nome do arquivo, o associado %3")
-                .arg(linha(), QString::fromLatin1(l.campos[kColunaCodAss].left(20)))
-                .arg(nome.codass);
-        for (const auto &[coluna, campo] : {std::pair{kColunaQuantidade, "a quantidade"}, std::pair{kColunaTroca, "a troca"}})
-            if (!quantidadeValida(l.campos[coluna]))
-                return QStringLiteral("a linha %1 traz %2 %3, que não é um número de 0 a %4")
-                    .arg(linha(), QLatin1String(campo), QString::fromLatin1(l.campos[coluna].left(20)),
-                         QString::number(kQuantidadeMaximaLinha, 'f', 3).replace(u'.', u','));
-        // The store writes one moment on every line: read once.
-        const QByteArray momento = l.campos[kColunaDtEnvio] + ' ' + l.campos[kColunaHrEnvio];
-        if (momento != ultimoMomento) {
-            const QDate dia = QDate::fromString(QString::fromLatin1(l.campos[kColunaDtEnvio]), QStringLiteral("yyyy-MM-dd"));
-            const QTime hora = QTime::fromString(QString::fromLatin1(l.campos[kColunaHrEnvio]), QStringLiteral("HH:mm:ss"));
-            if (!dia.isValid() || !hora.isValid())
-                return QStringLiteral("a linha %1 traz o envio em %2 %3, que não é uma data e hora")
-                    .arg(linha(), QString::fromLatin1(l.campos[kColunaDtEnvio].left(20)),
-                         QString::fromLatin1(l.campos[kColunaHrEnvio].left(20)));
-            ultimoMomento = momento;
-            if (envio && (!envio->isValid() || QDateTime(dia, hora) > *envio))
-                *envio = QDateTime(dia, hora);
-        }
-    } while (linhas.proxima(l));
-    if (linhas.erro())
-        return QStringLiteral("o arquivo recebido não pôde ser lido");
-    return {};
-}
-
-QString ConfereComPedido(TDMP &dmp, LeitorLinhasTroca &linhas, int nroPed)
+QString LePedidoConferido(TDMP &dmp, int nroPed, PedidoConferido &pedido)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
@@ -149,34 +103,77 @@ QString ConfereComPedido(TDMP &dmp, LeitorLinhasTroca &linhas, int nroPed)
         return QStringLiteral("o pedido %1 não existe na Central").arg(nroPed);
     }
     const bool enviado = q.field(QStringLiteral("ENVIADO")).asString() == u"S";
-    const long long fornecedor = q.field(QStringLiteral("CODFOR")).asInteger();
+    pedido.fornecedor = q.field(QStringLiteral("CODFOR")).asInteger();
     q.close();
     if (!enviado)
         return QStringLiteral("o pedido %1 não foi enviado aos associados").arg(nroPed);
     q.setSql(QStringLiteral("Select CODPRO from pedite Where NROPED=:NroPed"));
     q.param(QStringLiteral("NroPed")).setInteger(nroPed);
     q.open();
-    QSet<long long> itens;
+    pedido.itens.clear();
     for (; !q.eof(); q.next())
-        itens.insert(q.value().asInteger());
+        pedido.itens.insert(q.value().asInteger());
     q.close();
+    return {};
+}
+
+QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome, const PedidoConferido *pedido,
+                                  QDateTime *envio)
+{
+    LinhaTroca l;
+    if (!linhas.proxima(l))
+        return QStringLiteral("o arquivo está vazio");
+    if (!completo)
+        return QStringLiteral("o arquivo termina no meio de uma linha (chegou incompleto)");
+    if (nome.codass == 0)
+        return QStringLiteral("o nome não traz o número de um associado");
+    QByteArray ultimoMomento;
     QSet<long long> vistos;
-    for (LinhaTroca l; linhas.proxima(l);) {
-        const QList<QByteArray> &c = l.campos;
+    do {
         const auto linha = [&] { return QString::number(linhas.lidas()); };
-        if (inteiro(c[kColunaCodFor]) != fornecedor)
+        const QList<QByteArray> &c = l.campos;
+        if (c.size() != kColunas)
+            return QStringLiteral("a linha %1 tem %2 campos em vez de %3").arg(linha()).arg(c.size()).arg(kColunas);
+        if (inteiro(c[kColunaNroPed]) != nome.nroPed)
+            return QStringLiteral("a linha %1 traz o pedido %2, e o nome do arquivo, o pedido %3")
+                .arg(linha(), QString::fromLatin1(c[kColunaNroPed].left(20)))
+                .arg(nome.nroPed);
+        if (inteiro(c[kColunaCodAss]) != nome.codass)
+            return QStringLiteral("a linha %1 traz o associado %2, e o nome do arquivo, o associado %3")
+                .arg(linha(), QString::fromLatin1(c[kColunaCodAss].left(20)))
+                .arg(nome.codass);
+        for (const auto &[coluna, campo] : {std::pair{kColunaQuantidade, "a quantidade"}, std::pair{kColunaTroca, "a troca"}})
+            if (!quantidadeValida(c[coluna]))
+                return QStringLiteral("a linha %1 traz %2 %3, que não é um número de 0 a %4")
+                    .arg(linha(), QLatin1String(campo), QString::fromLatin1(c[coluna].left(20)),
+                         QString::number(kQuantidadeMaximaLinha, 'f', 3).replace(u'.', u','));
+        // The store writes one moment on every line: read once.
+        const QByteArray momento = c[kColunaDtEnvio] + ' ' + c[kColunaHrEnvio];
+        if (momento != ultimoMomento) {
+            const QDate dia = QDate::fromString(QString::fromLatin1(c[kColunaDtEnvio]), QStringLiteral("yyyy-MM-dd"));
+            const QTime hora = QTime::fromString(QString::fromLatin1(c[kColunaHrEnvio]), QStringLiteral("HH:mm:ss"));
+            if (!dia.isValid() || !hora.isValid())
+                return QStringLiteral("a linha %1 traz o envio em %2 %3, que não é uma data e hora")
+                    .arg(linha(), QString::fromLatin1(c[kColunaDtEnvio].left(20)), QString::fromLatin1(c[kColunaHrEnvio].left(20)));
+            ultimoMomento = momento;
+            if (envio && (!envio->isValid() || QDateTime(dia, hora) > *envio))
+                *envio = QDateTime(dia, hora);
+        }
+        if (!pedido)
+            continue;
+        if (inteiro(c[kColunaCodFor]) != pedido->fornecedor)
             return QStringLiteral("a linha %1 traz o fornecedor %2, e o pedido é do fornecedor %3")
                 .arg(linha(), QString::fromLatin1(c[kColunaCodFor].left(20)))
-                .arg(fornecedor);
+                .arg(pedido->fornecedor);
         const std::optional<long long> produto = inteiro(c[kColunaCodPro]);
-        if (!produto || !itens.contains(*produto))
+        if (!produto || !pedido->itens.contains(*produto))
             return QStringLiteral("a linha %1 traz o produto %2, que não é do pedido %3")
                 .arg(linha(), QString::fromLatin1(c[kColunaCodPro].left(20)))
-                .arg(nroPed);
+                .arg(nome.nroPed);
         if (vistos.contains(*produto))
             return QStringLiteral("o produto %1 aparece mais de uma vez").arg(*produto);
         vistos.insert(*produto);
-    }
+    } while (linhas.proxima(l));
     if (linhas.erro())
         return QStringLiteral("o arquivo recebido não pôde ser lido");
     return {};
@@ -294,7 +291,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         return true;
     }
 
-    // Every check reads the file afresh, a line at a time.
+    // The check reads the file a line at a time.
     const auto confere = [&](const auto &verifica) {
         QFile f(local.caminho);
         if (!f.open(QIODevice::ReadOnly))
@@ -302,10 +299,16 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         LeitorLinhasTroca linhas(f, exame.crlf);
         return verifica(linhas);
     };
+    // One pass over the lines checks them against the name and the offer;
+    // a file that fails on its own form is told so before a missing offer.
     QDateTime envio;
-    QString recusa = confere([&](LeitorLinhasTroca &l) { return ConfereArquivoConfirmacao(l, exame.completo, *lido, &envio); });
+    PedidoConferido pedido;
+    const QString semPedido = LePedidoConferido(dmp_, nroPed, pedido);
+    QString recusa = confere([&](LeitorLinhasTroca &l) {
+        return ConfereArquivoConfirmacao(l, exame.completo, *lido, semPedido.isEmpty() ? &pedido : nullptr, &envio);
+    });
     if (recusa.isEmpty())
-        recusa = confere([&](LeitorLinhasTroca &l) { return ConfereComPedido(dmp_, l, nroPed); });
+        recusa = semPedido;
     // A refused content is told this once and then waits, with the held
     // ones, for the operator to discard it.
     const auto recusaArquivo = [&](const QString &motivo) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "RecebimentoPedidos.h"
 #include "troca/NomesTroca.h"
 
@@ -17,19 +19,28 @@ namespace platform {
 class FtpSession;
 }
 
-// Checks a confirmation file against its own name before anything of it is
-// loaded: whole lines, thirty columns, and on every line the offer and the
-// associate the name claims (the name names the sender). `completo`: the
-// file ends with a line feed. Gives the reason of a refusal, or an empty
-// text. Reads the lines one at a time. Also: quantity and exchange finite,
-// not negative and within what a listing shows; the send's date and time
-// well formed, the latest of them into `envio`.
-QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome, QDateTime *envio = nullptr);
+// What a confirmation is checked against at the central: its offer's
+// supplier and items.
+struct PedidoConferido {
+    long long fornecedor = 0;
+    QSet<long long> itens;
+};
 
-// Checks the lines against the central's own offer: it was sent, every
-// product is one of its items, the supplier is its supplier and no product
-// repeats. Gives the reason of a refusal, or an empty text.
-QString ConfereComPedido(TDMP &dmp, LeitorLinhasTroca &linhas, int nroPed);
+// Reads the offer a confirmation claims: it must exist and have been sent.
+// Gives the reason of a refusal, or an empty text.
+QString LePedidoConferido(TDMP &dmp, int nroPed, PedidoConferido &pedido);
+
+// Checks a confirmation file before anything of it is loaded, in one pass
+// reading a line at a time: whole lines, thirty columns, and on every line
+// the offer and the associate the name claims (the name names the sender).
+// `completo`: the file ends with a line feed. Also: quantity and exchange
+// finite, not negative and within what a listing shows; the send's date and
+// time well formed, the latest of them into `envio`. With `pedido`, also
+// against the central's own offer: every product one of its items, the
+// supplier its supplier, no product twice. Gives the reason of a refusal,
+// or an empty text.
+QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, const NomeConfirmacaoLido &nome,
+                                  const PedidoConferido *pedido = nullptr, QDateTime *envio = nullptr);
 
 // Loads a checked confirmation file into pedconf for the associate, within
 // the caller's unit of work: from the file only the product, the quantity,

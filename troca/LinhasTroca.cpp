@@ -71,6 +71,22 @@ bool LeitorLinhasTroca::proxima(LinhaTroca &linha)
     QByteArray campo;
     if (espia() < 0)
         return false;
+    {
+        // Nearly every line lies whole in the block with neither escapes nor
+        // carriage returns: cut it at its tabs in one go.
+        const char *d = bloco_.constData() + pos_;
+        const auto resto = static_cast<size_t>(bloco_.size() - pos_);
+        if (const auto *fim = static_cast<const char *>(std::memchr(d, '\n', resto))) {
+            const auto tamanho = static_cast<size_t>(fim - d);
+            if (!std::memchr(d, '\\', tamanho) && !std::memchr(d, '\r', tamanho)) {
+                linha.bruta = QByteArray(d, static_cast<qsizetype>(tamanho));
+                linha.campos = linha.bruta.split('\t');
+                pos_ += static_cast<qsizetype>(tamanho) + 1;
+                ++lidas_;
+                return true;
+            }
+        }
+    }
     while (true) {
         // The plain run up to the next character that means something, in one go.
         if (espia() < 0)
