@@ -1,4 +1,4 @@
-// The main program: one copy per desktop, the data module, the main window.
+// The main program: one copy per installation, the data module, the main window.
 #include "troca/AreaTroca.h"
 #include "Atualizacao.h"
 #include "InstanciaUnica.h"
@@ -51,7 +51,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    InstanciaUnica instancia;
+    InstanciaUnica instancia(InstanciaUnica::nomePara(PastaInstalacaoDoProcesso(app.arguments())));
     if (!instancia.tryAcquire()) {
         MensagemInformacao(nullptr, QStringLiteral("Este programa já está aberto. A cópia \ranterior será ativada."));
         InstanciaUnica::notifyRunning(instancia.nome());
