@@ -14,6 +14,7 @@
 #include "UFormManutencaoMySQL.h"
 #include "UFormPedidosConfObs.h"
 #include "UFormPedidosConfQuant.h"
+#include "ValoresPedido.h"
 #include "UFormPedidosConfShowRest.h"
 #include "UFuncoes1.h"
 
@@ -631,7 +632,8 @@ void TFormPedidosConf::DBGrid2DblClick()
         return;
     const int pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
     const int produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
-    if (!PedeQuantidade(dmp_, this, r.valor(QStringLiteral("QUANTIDADE")).toDouble(), r.valor(QStringLiteral("TROCA")).toDouble()))
+    if (!PedeQuantidade(dmp_, this, r.valor(QStringLiteral("QUANTIDADE")).toDouble(), r.valor(QStringLiteral("TROCA")).toDouble(),
+                        IdentificaProduto(produto, r.texto(QStringLiteral("DESCRICAO")))))
         return;
     bool gravado = false;
     if (!ExecutaProtegido(this, [&] {

@@ -236,6 +236,15 @@ private slots:
                                       << "1e999"
                                       << "Digite uma Troca válida!"
                                       << "0|0";
+        QTest::newRow("negative quantity") << "-4"
+                                           << "0"
+                                           << "A Quantidade do produto 2 - PRODUTO Y não pode ser negativa (-4,000)."
+                                           << "0|0";
+        QTest::newRow("exchange too large") << "1"
+                                            << "100000000"
+                                            << "A Troca do produto 2 - PRODUTO Y passa do limite de 99.999.999,999 (digitado: "
+                                               "100.000.000,000)."
+                                            << "0|0";
     }
 
     // Enter on a product opens the dialog; the grid stays on that product.
