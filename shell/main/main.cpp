@@ -8,6 +8,7 @@
 #include "Mensagens.h"
 #include "PastaInstalacao.h"
 #include "QuorvaneApplication.h"
+#include "TraducoesQt.h"
 #include "UDMPrincipal.h"
 #include "UFormAssociados.h"
 #include "UFormFornecedores.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QuorvaneApplication app(argc, argv);
+    CarregaTraducoesQt(app);
     // No display name: the desktop would append it to every caption, and
     // each window's caption is its own text.
     // The main window ends the program through programaEncerrado only.
