@@ -150,6 +150,7 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
     criaItens(baixo);
     divisor->addWidget(cima);
     divisor->addWidget(baixo);
+    DivideCabecalhoItens(*divisor);
     layout->addWidget(divisor, 1);
 
     LabelAssociado = new QLabel(QStringLiteral("Associado:"), this);
@@ -171,7 +172,7 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
         if (PanelOBS->isVisible())
             LabelOBS->setText(LabelOBS->text() == kObservacoes ? QString(17, u' ') : kObservacoes);
     });
-    resize(782, 533);
+    aparencia::tamanhoComGrade(this, QSize(782, 533));
 }
 
 void TFormPedidosConf::criaTopo()

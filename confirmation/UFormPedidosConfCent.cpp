@@ -151,8 +151,9 @@ TFormPedidosConfCent::TFormPedidosConfCent(TDMP &dmp, GanchosPedidosConfCent gan
     criaItens(baixo);
     divisor->addWidget(cima);
     divisor->addWidget(baixo);
+    DivideCabecalhoItens(*divisor);
     layout->addWidget(divisor, 1);
-    resize(772, 526);
+    aparencia::tamanhoComGrade(this, QSize(772, 526));
 }
 
 void TFormPedidosConfCent::criaTopo()

@@ -258,7 +258,7 @@ TFormPedidosItens::TFormPedidosItens(TDMP &dmp, QWidget *parent)
     campo(kButCapProduto)->setEnabled(false);
     campo(kEditDtInicial)->setEnabled(false);
     campo(kEditDtFinal)->setEnabled(false);
-    aparencia::tamanhoInicial(this);
+    aparencia::tamanhoComGrade(this);
 }
 
 void TFormPedidosItens::criaCabecalho()

@@ -210,6 +210,15 @@ private slots:
         QCOMPARE(banco->valor(QStringLiteral("Select SITUACAO from pedconf Where NROPED=20")), QStringLiteral("1"));
     }
 
+    // The products, where the store works, show rows and not a strip; the
+    // offers above them too.
+    void abreMostrandoAsGrades()
+    {
+        Janela j;
+        confereTamanho(&j.w, j.w.PanelIte->DBGrid1, 12);
+        confereTamanho(&j.w, j.w.PanelCab->DBGrid1, 6);
+    }
+
     void quantidadeDigitada_data()
     {
         QTest::addColumn<QString>("quantidade");

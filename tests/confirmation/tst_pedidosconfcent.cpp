@@ -196,6 +196,14 @@ private slots:
 
     // OK on the values as they were is no correction: the e-mailed mark
     // stays and the confirmation is not counted as changed.
+    void abreMostrandoAsGrades()
+    {
+        ModalDriver driver;
+        Console c(driver);
+        confereTamanho(&c.w, c.w.PanelIte->DBGrid1, 12);
+        confereTamanho(&c.w, c.w.PanelCab->DBGrid1, 6);
+    }
+
     void quantidadeSemMudanca_data()
     {
         QTest::addColumn<QString>("digitado");
