@@ -73,12 +73,11 @@ void TFormPedidosConfQuant::showEvent(QShowEvent *event)
 }
 
 // Refuses the box's text with a message and the focus on it.
-bool TFormPedidosConfQuant::recusa(QLineEdit *edit, const QString &mensagem)
+void TFormPedidosConfQuant::recusa(QLineEdit *edit, const QString &mensagem)
 {
     MensagemAviso(this, mensagem);
     edit->setFocus();
     edit->selectAll();
-    return false;
 }
 
 // What one box holds: a number the listing and the exchange file can carry.

@@ -27,7 +27,7 @@ protected:
     void done(int resultado) override;
 
 private:
-    bool recusa(QLineEdit *edit, const QString &mensagem);
+    void recusa(QLineEdit *edit, const QString &mensagem);
     std::optional<double> le(QLineEdit *edit, const QString &campo, const QString &invalido);
 
     TDMP &dmp_;
