@@ -1,5 +1,7 @@
 #include "PaineisConfirmacao.h"
 
+#include <QSplitter>
+
 #include "ModeloRegistro.h"
 #include "PainelPesquisa.h"
 #include "RegistroTabela.h"
@@ -34,4 +36,10 @@ void CarregaItens(PainelPesquisa &cab, PainelPesquisa &ite)
     }
     ite.abre();
     ite.DBGrid1->setEnabled(!ite.registro().vazio());
+}
+
+void DivideCabecalhoItens(QSplitter &divisor)
+{
+    divisor.setStretchFactor(0, 2);
+    divisor.setStretchFactor(1, 3);
 }

@@ -14,6 +14,7 @@
 #include "UFormManutencaoMySQL.h"
 #include "UFormPedidosConfObs.h"
 #include "UFormPedidosConfQuant.h"
+#include "ValoresPedido.h"
 #include "UFormPedidosConfShowRest.h"
 #include "UFuncoes1.h"
 
@@ -149,6 +150,7 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
     criaItens(baixo);
     divisor->addWidget(cima);
     divisor->addWidget(baixo);
+    DivideCabecalhoItens(*divisor);
     layout->addWidget(divisor, 1);
 
     LabelAssociado = new QLabel(QStringLiteral("Associado:"), this);
@@ -170,7 +172,7 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
         if (PanelOBS->isVisible())
             LabelOBS->setText(LabelOBS->text() == kObservacoes ? QString(17, u' ') : kObservacoes);
     });
-    resize(782, 533);
+    aparencia::tamanhoComGrade(this, QSize(782, 533));
 }
 
 void TFormPedidosConf::criaTopo()
@@ -631,7 +633,8 @@ void TFormPedidosConf::DBGrid2DblClick()
         return;
     const int pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
     const int produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
-    if (!PedeQuantidade(dmp_, this, r.valor(QStringLiteral("QUANTIDADE")).toDouble(), r.valor(QStringLiteral("TROCA")).toDouble()))
+    if (!PedeQuantidade(dmp_, this, r.valor(QStringLiteral("QUANTIDADE")).toDouble(), r.valor(QStringLiteral("TROCA")).toDouble(),
+                        IdentificaProduto(produto, r.texto(QStringLiteral("DESCRICAO")))))
         return;
     bool gravado = false;
     if (!ExecutaProtegido(this, [&] {

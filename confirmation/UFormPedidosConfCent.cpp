@@ -18,6 +18,7 @@
 #include "UFormPedidosConfCentReceber.h"
 #include "UFormPedidosConfCentSemResposta.h"
 #include "UFormPedidosConfQuant.h"
+#include "ValoresPedido.h"
 #include "UFuncoes1.h"
 
 #include <QComboBox>
@@ -150,8 +151,9 @@ TFormPedidosConfCent::TFormPedidosConfCent(TDMP &dmp, GanchosPedidosConfCent gan
     criaItens(baixo);
     divisor->addWidget(cima);
     divisor->addWidget(baixo);
+    DivideCabecalhoItens(*divisor);
     layout->addWidget(divisor, 1);
-    resize(772, 526);
+    aparencia::tamanhoComGrade(this, QSize(772, 526));
 }
 
 void TFormPedidosConfCent::criaTopo()
@@ -503,7 +505,7 @@ void TFormPedidosConfCent::DBGrid2DblClick()
     const int associado = static_cast<int>(r.valor(QStringLiteral("CODASS")).toLongLong());
     const double quantidade = r.valor(QStringLiteral("QUANTIDADE")).toDouble();
     const double troca = r.valor(QStringLiteral("TROCA")).toDouble();
-    if (!PedeQuantidade(dmp_, this, quantidade, troca))
+    if (!PedeQuantidade(dmp_, this, quantidade, troca, IdentificaProduto(produto, r.texto(QStringLiteral("DESCRICAO")))))
         return;
     // OK on the same values is no correction.
     if (dmp_.Sessao.QuantidadeItem == quantidade && dmp_.Sessao.TrocaItem == troca)

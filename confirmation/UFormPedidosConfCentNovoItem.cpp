@@ -8,6 +8,7 @@
 #include "UDMPrincipal.h"
 #include "UFormEscolhe.h"
 #include "UFormProdutos.h"
+#include "ValoresPedido.h"
 #include "UFuncoes1.h"
 
 #include <QComboBox>
@@ -208,21 +209,32 @@ bool TFormPedidosConfCentNovoItem::GravaItem()
     const std::optional<double> custo = numero(EditCusto);
     if (!custo)
         return falha(QStringLiteral("Preencha o campo Custo com um valor Válido!"), EditCusto);
+    if (const QString m = ConferePreco(QStringLiteral("Custo"), *custo); !m.isEmpty())
+        return falha(m, EditCusto);
     const std::optional<double> venda = numero(EditSugVenda);
     if (!venda)
         return falha(QStringLiteral("Preencha o campo Sug. Venda com um valor Válido!"), EditSugVenda);
+    if (const QString m = ConferePreco(QStringLiteral("Sug. Venda"), *venda); !m.isEmpty())
+        return falha(m, EditSugVenda);
+    const QString produto = IdentificaProduto(item.codPro, descricao_);
     const std::optional<double> quantidade = numero(EditQuantidade);
     if (!quantidade)
         return falha(QStringLiteral("Preencha o campo Quantidade com um número Válido!"), EditQuantidade);
+    if (const QString m = ConfereQuantidade(QStringLiteral("Quantidade"), *quantidade, produto); !m.isEmpty())
+        return falha(m, EditQuantidade);
     const std::optional<double> troca = numero(EditTroca);
     if (!troca)
         return falha(QStringLiteral("Preencha o campo Troca com um número Válido!"), EditTroca);
+    if (const QString m = ConfereQuantidade(QStringLiteral("Troca"), *troca, produto); !m.isEmpty())
+        return falha(m, EditTroca);
     const QString encarte = ComboEncarte->currentText();
     if (encarte != u"S" && encarte != u"N")
         return falha(QStringLiteral("Escolha S ou N para Encarte!"), ComboEncarte);
     if (encarte == u"S" &&
         (!ValidaValor(EditDtInicial->text(), QStringLiteral("D")) || !ValidaValor(EditDtFinal->text(), QStringLiteral("D"))))
         return falha(QStringLiteral("Preencha os campos Dt. Inicial e Final com datas Válidas!"), EditDtInicial);
+    if (const QString m = encarte == u"S" ? ConfereDatasEncarte(EditDtInicial->text(), EditDtFinal->text()) : QString(); !m.isEmpty())
+        return falha(m, EditDtFinal);
     item.barras = barras_;
     item.descricao = descricao_;
     item.custo = *custo;

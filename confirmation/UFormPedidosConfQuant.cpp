@@ -4,6 +4,7 @@
 #include "Mensagens.h"
 #include "PedidosConfBanco.h"
 #include "UDMPrincipal.h"
+#include "ValoresPedido.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,21 +72,39 @@ void TFormPedidosConfQuant::showEvent(QShowEvent *event)
     EditQuantidade->setFocus();
 }
 
+// Refuses the box's text with a message and the focus on it.
+void TFormPedidosConfQuant::recusa(QLineEdit *edit, const QString &mensagem)
+{
+    MensagemAviso(this, mensagem);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+// What one box holds: a number the listing and the exchange file can carry.
+std::optional<double> TFormPedidosConfQuant::le(QLineEdit *edit, const QString &campo, const QString &invalido)
+{
+    const std::optional<double> valor = LeQuantidade(edit->text());
+    if (!valor) {
+        recusa(edit, invalido);
+        return std::nullopt;
+    }
+    if (const QString fora = ConfereQuantidade(campo, *valor, Produto); !fora.isEmpty()) {
+        recusa(edit, fora);
+        return std::nullopt;
+    }
+    return valor;
+}
+
 void TFormPedidosConfQuant::done(int resultado)
 {
     if (resultado == QDialog::Accepted) {
-        const std::optional<double> quantidade = LeQuantidade(EditQuantidade->text());
-        if (!quantidade) {
-            MensagemAviso(this, QStringLiteral("Digite uma Quantidade válida!"));
-            EditQuantidade->setFocus();
+        const std::optional<double> quantidade =
+            le(EditQuantidade, QStringLiteral("Quantidade"), QStringLiteral("Digite uma Quantidade válida!"));
+        if (!quantidade)
             return;
-        }
-        const std::optional<double> troca = LeQuantidade(EditTroca->text());
-        if (!troca) {
-            MensagemAviso(this, QStringLiteral("Digite uma Troca válida!"));
-            EditTroca->setFocus();
+        const std::optional<double> troca = le(EditTroca, QStringLiteral("Troca"), QStringLiteral("Digite uma Troca válida!"));
+        if (!troca)
             return;
-        }
         // A text left as shown gives back the value handed in, not its
         // rounding to the digits shown.
         if (EditQuantidade->text() != textoQuantidade_)
@@ -96,10 +115,11 @@ void TFormPedidosConfQuant::done(int resultado)
     QDialog::done(resultado);
 }
 
-bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca)
+bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca, const QString &produto)
 {
     dmp.Sessao.QuantidadeItem = quantidade;
     dmp.Sessao.TrocaItem = troca;
     TFormPedidosConfQuant dialogo(dmp, parent);
+    dialogo.Produto = produto;
     return dialogo.exec() == QDialog::Accepted;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -17,6 +18,8 @@ public:
     QLineEdit *EditTroca = nullptr;
     QPushButton *ButOK = nullptr;
     QPushButton *ButCancelar = nullptr;
+    // The product entered, code and description, for the messages.
+    QString Produto;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -24,12 +27,15 @@ protected:
     void done(int resultado) override;
 
 private:
+    void recusa(QLineEdit *edit, const QString &mensagem);
+    std::optional<double> le(QLineEdit *edit, const QString &campo, const QString &invalido);
+
     TDMP &dmp_;
     // The texts as shown, to tell an untouched box.
     QString textoQuantidade_;
     QString textoTroca_;
 };
 
-// The quantity dialog over QuantidadeItem and TrocaItem: true when the user
-// confirmed, with the new values in them.
-bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca);
+// The quantity dialog over QuantidadeItem and TrocaItem for `produto`: true
+// when the user confirmed, with the new values in them.
+bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca, const QString &produto);

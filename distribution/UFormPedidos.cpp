@@ -185,7 +185,7 @@ TFormPedidos::TFormPedidos(TDMP &dmp, GanchosPedidos ganchos, QWidget *parent)
     }
     PanelGrid->DBGrid1->installEventFilter(this);
     PanelGrid->EditPesquisa->installEventFilter(this);
-    aparencia::tamanhoInicial(this);
+    aparencia::tamanhoComGrade(this);
 }
 
 void TFormPedidos::criaFiltros()

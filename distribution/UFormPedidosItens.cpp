@@ -12,6 +12,7 @@
 #include "UDMPrincipal.h"
 #include "UFormProdutos.h"
 #include "UFuncoes1.h"
+#include "ValoresPedido.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,6 +89,28 @@ std::vector<CampoCadastro> campos()
     };
 }
 
+// A check of ValoresPedido over a field's text; shows its own message.
+Validacao confere(const QString &foco, std::function<QString(TFormCadastro &)> mensagem)
+{
+    Validacao v;
+    v.valida = [mensagem = std::move(mensagem)](TFormCadastro &janela) {
+        const QString texto = mensagem(janela);
+        if (!texto.isEmpty())
+            MensagemAviso(&janela, texto);
+        return texto.isEmpty();
+    };
+    v.foco = foco;
+    return v;
+}
+
+// A price that reaches the listing, the exchange file and the supplier's
+// e-mail is never negative.
+Validacao precoNaoNegativo(const QString &campo, const QString &rotulo)
+{
+    return confere(
+        campo, [campo, rotulo](TFormCadastro &janela) { return ConferePreco(rotulo, QLocale().toDouble(janela.texto(campo).trimmed())); });
+}
+
 std::vector<Validacao> validacoes()
 {
     Validacao produto =
@@ -108,7 +132,6 @@ std::vector<Validacao> validacoes()
     unico.foco = kButCapProduto;
     unico.soNovo = true;
 
-    // The order of the two dates is the user's business.
     Validacao datas;
     datas.valida = [](TFormCadastro &janela) {
         return janela.texto(kComboEncarte) != u"S" || (ValidaValor(janela.texto(kEditDtInicial), QStringLiteral("D")) &&
@@ -121,10 +144,18 @@ std::vector<Validacao> validacoes()
         produto,
         unico,
         ValidaValorCampo(QStringLiteral("EditCusto"), QStringLiteral("F"), QStringLiteral("Preencha o campo Custo com um valor Válido!")),
+        precoNaoNegativo(QStringLiteral("EditCusto"), QStringLiteral("Custo")),
         ValidaValorCampo(QStringLiteral("EditSugVenda"), QStringLiteral("F"),
                          QStringLiteral("Preencha o campo Sug. Venda com um valor Válido!")),
+        precoNaoNegativo(QStringLiteral("EditSugVenda"), QStringLiteral("Sug. Venda")),
         ValidaUmDe(kComboEncarte, {QStringLiteral("S"), QStringLiteral("N")}, QStringLiteral("Escolha S ou N para Encarte!")),
         datas,
+        confere(kEditDtFinal,
+                [](TFormCadastro &janela) {
+                    return janela.texto(kComboEncarte) != u"S"
+                               ? QString()
+                               : ConfereDatasEncarte(janela.texto(kEditDtInicial), janela.texto(kEditDtFinal));
+                }),
     };
 }
 
@@ -227,7 +258,7 @@ TFormPedidosItens::TFormPedidosItens(TDMP &dmp, QWidget *parent)
     campo(kButCapProduto)->setEnabled(false);
     campo(kEditDtInicial)->setEnabled(false);
     campo(kEditDtFinal)->setEnabled(false);
-    aparencia::tamanhoInicial(this);
+    aparencia::tamanhoComGrade(this);
 }
 
 void TFormPedidosItens::criaCabecalho()

@@ -113,6 +113,21 @@ void tamanhoInicial(QWidget *janela, QSize minimo)
     janela->resize(tamanho);
 }
 
+void tamanhoComGrade(QWidget *janela, QSize minimo)
+{
+    tamanhoInicial(janela, minimo);
+    QScreen *tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    // Room for the frame the desktop puts around the window, not yet known
+    // before it is shown.
+    const QSize livre = tela->availableGeometry().size() - QSize(16, 48);
+    constexpr QSize kMaximo(1600, 1000);
+    const QSize alvo = (livre * 0.8).boundedTo(kMaximo);
+    janela->setMinimumSize(janela->minimumSize().boundedTo(livre));
+    janela->resize(janela->size().expandedTo(alvo).boundedTo(livre));
+}
+
 void centraliza(QWidget *janela)
 {
     QScreen *tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();

@@ -52,6 +52,10 @@ void moldura(QWidget *janela);
 // Opens at the size its contents ask for (at least `minimo`) and never
 // smaller, so no text is cut off; it may be enlarged, its grids taking the room.
 void tamanhoInicial(QWidget *janela, QSize minimo = {});
+// A window whose grids are its work opens as tamanhoInicial and then takes
+// 80% of the screen's free area (up to 1600 x 1000), so that its grids show
+// rows rather than a strip; never larger than that free area.
+void tamanhoComGrade(QWidget *janela, QSize minimo = {});
 void centraliza(QWidget *janela);
 
 void aplicaLetra(QLineEdit *campo, Letra letra);

@@ -251,6 +251,8 @@ struct ConfigEscolha {
     QString titulo;
     ConfigGrade grade;
     QString colunaRetorno;   // handed back in CodigoEscolhido
+    // Shown over the grid when it lists nothing: how to give it rows.
+    QString textoVazio;
     // Whatever a picker adds to the common one (its caption from the data,
     // keys of the search box), run at the end of its creation.
     std::function<void(TFormEscolhe &)> aoCriar;

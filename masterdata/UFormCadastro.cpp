@@ -108,7 +108,7 @@ TFormCadastro::TFormCadastro(TDMP &dmp, ConfigCadastro config, QWidget *parent) 
 
     if (config_.aoCriar)
         config_.aoCriar(*this);
-    aparencia::tamanhoInicial(this);
+    aparencia::tamanhoComGrade(this);
 }
 
 TFormCadastro::~TFormCadastro() = default;

@@ -6,6 +6,7 @@
 #include "RealceFoco.h"
 #include "UDMPrincipal.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -15,6 +16,14 @@ TFormEscolhe::TFormEscolhe(TDMP &dmp, ConfigEscolha config, QWidget *parent) : Q
     setWindowTitle(config_.titulo);
     aparencia::moldura(this);
     auto *layout = new QVBoxLayout(this);
+    LabelVazio = new QLabel(config_.textoVazio, this);
+    LabelVazio->setObjectName(QStringLiteral("LabelVazio"));
+    LabelVazio->setWordWrap(true);
+    QFont negrito = LabelVazio->font();
+    negrito.setBold(true);
+    LabelVazio->setFont(negrito);
+    LabelVazio->hide();
+    layout->addWidget(LabelVazio);
     PanelGrid = new PainelPesquisa(dmp_.ZeosConnection, config_.grade, false, this);
     aparencia::pintaFundo(PanelGrid, aparencia::corJanela());
     layout->addWidget(PanelGrid);
@@ -42,6 +51,7 @@ void TFormEscolhe::FormActivate()
     if (!ExecutaProtegido(this, [this] { PanelGrid->abre(); }))
         return;
     PanelGrid->registro().primeiro();
+    LabelVazio->setVisible(!config_.textoVazio.isEmpty() && PanelGrid->registro().vazio());
     PanelGrid->EditPesquisa->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class PainelPesquisa;
+class QLabel;
 class TDMP;
 
 // A picker: the rows of a table in a read-only grid with a search row; a
@@ -16,6 +17,8 @@ public:
     TFormEscolhe(TDMP &dmp, ConfigEscolha config, QWidget *parent = nullptr);
 
     PainelPesquisa *PanelGrid = nullptr;
+    // The configuration's textoVazio, visible only while the list is empty.
+    QLabel *LabelVazio = nullptr;
 
 public slots:
     void DBGrid1DblClick();

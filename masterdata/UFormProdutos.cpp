@@ -230,8 +230,11 @@ ConfigEscolha EscolhaProduto(TDMP &dmp)
     c.titulo = QStringLiteral(">>> Escolha o Produto");
     c.grade = gradeProdutos(fornecedor != 0, true);
     c.grade.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
-    if (fornecedor != 0)
+    if (fornecedor != 0) {
         c.grade.parametros = {{QStringLiteral("nCodFor"), fornecedor}};
+        c.textoVazio = QStringLiteral("Nenhum produto ligado a este fornecedor. Ligue produtos em Fornecedores: escolha o "
+                                      "fornecedor, clique em Produtos e use o botão Inclui novo registro.");
+    }
     c.colunaRetorno = QStringLiteral("CODIGO");
     c.aoCriar = [&dmp, fornecedor](TFormEscolhe &picker) {
         localizaBarras(*picker.PanelGrid, dmp, &picker, fornecedor);

@@ -1,24 +1,15 @@
 #include "InstanciaUnica.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QRegularExpression>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
 const QByteArray kAtivar = QByteArrayLiteral("ativar\n");
 constexpr int kEsperaMs = 1000;
-
-QString usuarioAtual()
-{
-    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    const QString env = qEnvironmentVariable("USER");
-    return env.isEmpty() ? QString::number(::geteuid()) : env;
-}
 
 // A copy answers when something accepts a connection on the name.
 bool conecta(QLocalSocket &socket, const QString &nome)
@@ -37,16 +28,15 @@ InstanciaUnica::~InstanciaUnica()
         server_->close();
 }
 
-QString InstanciaUnica::nomePadrao()
+QString InstanciaUnica::nomePara(const QString &pastaInstalacao)
 {
-    QString display = qEnvironmentVariable("DISPLAY");
-    if (display.isEmpty())
-        display = qEnvironmentVariable("WAYLAND_DISPLAY");
-    QString nome = QStringLiteral("TFormQuorvane-%1-%2").arg(usuarioAtual(), display);
-    // The name becomes a file name in the temporary folder.
-    static const QRegularExpression fora(QStringLiteral("[^A-Za-z0-9._-]"));
-    nome.replace(fora, QStringLiteral("_"));
-    return nome;
+    QString caminho = QFileInfo(pastaInstalacao).canonicalFilePath();
+    if (caminho.isEmpty())
+        caminho = QDir::cleanPath(QDir(pastaInstalacao).absolutePath());
+    // A digest, not the path: the name becomes a socket file in the temporary
+    // folder, whose path length is limited.
+    const QByteArray resumo = QCryptographicHash::hash(caminho.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QStringLiteral("TFormQuorvane-") + QString::fromLatin1(resumo);
 }
 
 bool InstanciaUnica::tryAcquire()

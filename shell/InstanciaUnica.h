@@ -5,18 +5,20 @@
 
 class QLocalServer;
 
-// One copy of the main program per user and desktop. The first copy listens
-// on a local socket named for the user and the display; a later start finds
-// it there, asks it to come forward and ends. The updater waits on the same
-// name until the main program is gone.
+// One copy of the main program per installation. The first copy listens on
+// a local socket named for the installation's folder; a later start in the
+// same folder finds it there, asks it to come forward and ends, while another
+// installation (a central beside a store) opens beside it. The updater waits
+// on the same name until the main program of its folder is gone.
 class InstanciaUnica : public QObject {
     Q_OBJECT
 public:
-    explicit InstanciaUnica(const QString &nome = nomePadrao(), QObject *parent = nullptr);
+    explicit InstanciaUnica(const QString &nome, QObject *parent = nullptr);
     ~InstanciaUnica() override;
 
-    // "TFormQuorvane", the user and the display ($DISPLAY, else $WAYLAND_DISPLAY).
-    static QString nomePadrao();
+    // "TFormQuorvane" and a digest of the folder's canonical path: the same
+    // folder reached through a link or ".." gives the same name.
+    static QString nomePara(const QString &pastaInstalacao);
 
     QString nome() const { return nome_; }
 

@@ -101,8 +101,8 @@ ResultadoAtualizacao InstalaAtualizacao(const OpcoesAtualizacao &opcoes)
 
     // The main program must be gone before its file is touched; it is not
     // waited for without end.
-    const auto aberto =
-        opcoes.programaAberto ? opcoes.programaAberto : [] { return InstanciaUnica::isRunning(InstanciaUnica::nomePadrao()); };
+    const auto aberto = opcoes.programaAberto ? opcoes.programaAberto
+                                              : [&opcoes] { return InstanciaUnica::isRunning(InstanciaUnica::nomePara(opcoes.pasta)); };
     QDeadlineTimer prazo(opcoes.esperaMaximaMs);
     while (aberto()) {
         if (prazo.hasExpired())

@@ -12,7 +12,7 @@
 struct OpcoesAtualizacao {
     QString pasta;          // the program folder: Atualiza.zip, Quorvane, Temp, Backup
     QString chavePublica;   // Base64 Ed25519 key of the publisher
-    // Whether the main program still runs; by default its single-instance guard.
+    // Whether the main program still runs; by default the single-instance guard of `pasta`.
     std::function<bool()> programaAberto;
     int esperaMaximaMs = 120000;
     int intervaloMs = 500;

@@ -1,4 +1,4 @@
-// The main program: one copy per desktop, the data module, the main window.
+// The main program: one copy per installation, the data module, the main window.
 #include "troca/AreaTroca.h"
 #include "Atualizacao.h"
 #include "InstanciaUnica.h"
@@ -8,6 +8,7 @@
 #include "Mensagens.h"
 #include "PastaInstalacao.h"
 #include "QuorvaneApplication.h"
+#include "TraducoesQt.h"
 #include "UDMPrincipal.h"
 #include "UFormAssociados.h"
 #include "UFormFornecedores.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QuorvaneApplication app(argc, argv);
+    CarregaTraducoesQt(app);
     // No display name: the desktop would append it to every caption, and
     // each window's caption is its own text.
     // The main window ends the program through programaEncerrado only.
@@ -51,7 +53,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    InstanciaUnica instancia;
+    InstanciaUnica instancia(InstanciaUnica::nomePara(PastaInstalacaoDoProcesso(app.arguments())));
     if (!instancia.tryAcquire()) {
         MensagemInformacao(nullptr, QStringLiteral("Este programa já está aberto. A cópia \ranterior será ativada."));
         InstanciaUnica::notifyRunning(instancia.nome());

@@ -210,6 +210,15 @@ private slots:
         QCOMPARE(banco->valor(QStringLiteral("Select SITUACAO from pedconf Where NROPED=20")), QStringLiteral("1"));
     }
 
+    // The products, where the store works, show rows and not a strip; the
+    // offers above them too.
+    void abreMostrandoAsGrades()
+    {
+        Janela j;
+        confereTamanho(&j.w, j.w.PanelIte->DBGrid1, 12);
+        confereTamanho(&j.w, j.w.PanelCab->DBGrid1, 6);
+    }
+
     void quantidadeDigitada_data()
     {
         QTest::addColumn<QString>("quantidade");
@@ -236,6 +245,15 @@ private slots:
                                       << "1e999"
                                       << "Digite uma Troca válida!"
                                       << "0|0";
+        QTest::newRow("negative quantity") << "-4"
+                                           << "0"
+                                           << "A Quantidade do produto 2 - PRODUTO Y não pode ser negativa (-4,000)."
+                                           << "0|0";
+        QTest::newRow("exchange too large") << "1"
+                                            << "100000000"
+                                            << "A Troca do produto 2 - PRODUTO Y passa do limite de 99.999.999,999 (digitado: "
+                                               "100.000.000,000)."
+                                            << "0|0";
     }
 
     // Enter on a product opens the dialog; the grid stays on that product.

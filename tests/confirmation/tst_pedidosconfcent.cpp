@@ -196,6 +196,14 @@ private slots:
 
     // OK on the values as they were is no correction: the e-mailed mark
     // stays and the confirmation is not counted as changed.
+    void abreMostrandoAsGrades()
+    {
+        ModalDriver driver;
+        Console c(driver);
+        confereTamanho(&c.w, c.w.PanelIte->DBGrid1, 12);
+        confereTamanho(&c.w, c.w.PanelCab->DBGrid1, 6);
+    }
+
     void quantidadeSemMudanca_data()
     {
         QTest::addColumn<QString>("digitado");
@@ -311,12 +319,18 @@ private slots:
         });
         driver.thenDialog([](QWidget *d) { duploCliqueLinha(d, QStringLiteral("104")); });
         driver.thenDialog([](QWidget *d) {
-            digita(d, QStringLiteral("EditQuantidade"), QStringLiteral("7"));
-            clica(d, QStringLiteral("ButOK"));
-            QCOMPARE(texto(d, QStringLiteral("EditProduto")), QString());
-            static_cast<QDialog *>(d)->reject();
+            // A negative quantity is refused first, naming the product.
+            digita(d, QStringLiteral("EditQuantidade"), QStringLiteral("-7"));
+            QTimer::singleShot(0, d, [d] {
+                clica(d, QStringLiteral("ButOK"));
+                digita(d, QStringLiteral("EditQuantidade"), QStringLiteral("7"));
+                clica(d, QStringLiteral("ButOK"));
+                QCOMPARE(texto(d, QStringLiteral("EditProduto")), QString());
+                static_cast<QDialog *>(d)->reject();
+            });
         });
         naoEntra(driver, [&] { w.ButNovo2Click(); });
+        QTRY_VERIFY(driver.messages().contains(QStringLiteral("A Quantidade do produto 104 - ACUCAR 1KG não pode ser negativa (-7,000).")));
         QTRY_COMPARE(banco->valor(QStringLiteral("Select CONCAT(QUANTIDADE, DESCRICAO) from pedconf Where CODASS=4 and CODPRO=104")),
                      QStringLiteral("7ACUCAR 1KG"));
         QTRY_COMPARE(colunaGrade(w.PanelIte), QStringLiteral("104,101,103,102"));

@@ -76,6 +76,7 @@ private slots:
     void pedidoEnviadoNaoMudaNemEExcluido();
     void doisPostosNaoDividemUmNumero();
     void enviadoEnquantoAJanelaEstavaAberta();
+    void abreMostrandoAGrade();
 };
 
 void TstPedidos::novoPedidoComOsProdutosDoFornecedor()
@@ -466,6 +467,12 @@ void TstPedidos::enviadoEnquantoAJanelaEstavaAberta()
     QCOMPARE(valores(QStringLiteral("Select count(*) from pedite Where NROPED=1 Union All "
                                     "Select count(*) from pedcab Where NROPED=1")),
              QStringLiteral("2,1"));
+}
+
+void TstPedidos::abreMostrandoAGrade()
+{
+    auto lista = abreLista();
+    confereTamanho(lista.get(), filho<QTableView>(lista.get(), QStringLiteral("DBGrid1")), 12);
 }
 
 VEXA_TEST_MAIN(TstPedidos)

@@ -197,13 +197,31 @@ void TstPedidosItens::gravacaoRecusada_data()
                                       << "1"
                                       << "1" << true << "010324"
                                       << "" << datas << "EditDtInicial";
-    // The order of the two dates is not checked.
-    QTest::newRow("datas invertidas são aceitas") << "105"
-                                                  << "1"
-                                                  << "1" << true << "150324"
-                                                  << "010324"
-                                                  << ""
-                                                  << "";
+    // A price below zero would reach the supplier's listing and e-mail.
+    QTest::newRow("custo negativo") << "105"
+                                    << "-5"
+                                    << "1" << false << ""
+                                    << ""
+                                    << "O campo Custo não pode ser negativo (-5,00): preencha-o com 0 ou mais."
+                                    << "EditCusto";
+    QTest::newRow("sugestão de venda negativa") << "105"
+                                                << "1"
+                                                << "-0,5" << false << ""
+                                                << ""
+                                                << "O campo Sug. Venda não pode ser negativo (-0,50): preencha-o com 0 ou mais."
+                                                << "EditSugVenda";
+    QTest::newRow("datas invertidas") << "105"
+                                      << "1"
+                                      << "1" << true << "150324"
+                                      << "010324"
+                                      << "A Dt. Final do encarte (01/03/24) é anterior à Dt. Inicial (15/03/24): corrija uma das datas."
+                                      << "EditDtFinal";
+    QTest::newRow("encarte de um só dia") << "105"
+                                          << "1"
+                                          << "1" << true << "150324"
+                                          << "150324"
+                                          << ""
+                                          << "";
 }
 
 // Each refusal shows its message, focuses its control, keeps the item being
@@ -233,7 +251,7 @@ void TstPedidosItens::gravacaoRecusada()
     clica(&w, QStringLiteral("ButGravar"));
     if (mensagem.isEmpty()) {
         QCOMPARE(driver.messages(), QStringList());
-        QCOMPARE(itens(1), QStringLiteral("1|101|15.25|19.9|N|-|-,2|105|1|1|S|2024-03-15|2024-03-01"));
+        QCOMPARE(itens(1), QStringLiteral("1|101|15.25|19.9|N|-|-,2|105|1|1|S|2024-03-15|2024-03-15"));
         return;
     }
     QCOMPARE(driver.messages(), QStringList{mensagem});

@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 #include "EscolhaTeste.h"
+#include "JanelaTeste.h"
 #include "TestMain.h"
 #include "UDMPrincipal.h"
 #include "UFormCadastro.h"
@@ -40,6 +41,7 @@ private slots:
     void gravacaoRecusada_data();
     void gravacaoRecusada();
     void exclusaoRecusadaEnquantoHaProdutos();
+    void abreMostrandoAGrade();
 };
 
 // A new supplier: numbered at the save, refused until its terms are picked,
@@ -206,6 +208,13 @@ void TstFornecedores::exclusaoRecusadaEnquantoHaProdutos()
     clica(&w, QStringLiteral("ButApagar"));
     QCOMPARE(banco->valor(QStringLiteral("Select count(*) from comfor")), QStringLiteral("0"));
     QVERIFY(!driver.pending());
+}
+
+// The record window pattern: its list shows rows beside the fields.
+void TstFornecedores::abreMostrandoAGrade()
+{
+    auto janela = abre();
+    confereTamanho(janela.get(), filho<QTableView>(janela.get(), QStringLiteral("DBGrid1")), 12);
 }
 
 VEXA_TEST_MAIN(TstFornecedores)

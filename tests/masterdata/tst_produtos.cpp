@@ -54,6 +54,8 @@ private slots:
     void fornecedorDeUmProduto();
     void produtosDeUmFornecedor();
     void escolhaDeProdutoDeUmFornecedor();
+    void escolhaSemProdutosLigados_data();
+    void escolhaSemProdutosLigados();
 };
 
 void TstProdutos::codigoBarras13_data()
@@ -368,6 +370,42 @@ void TstProdutos::escolhaDeProdutoDeUmFornecedor()
     QCOMPARE(Escolhe(*banco->dmp, nullptr, EscolhaProduto(*banco->dmp)), QString());
     QCOMPARE(caption, QStringLiteral(">>> Escolha o Produto"));
     QCOMPARE(linhas, QStringLiteral("3"));
+}
+
+void TstProdutos::escolhaSemProdutosLigados_data()
+{
+    QTest::addColumn<int>("fornecedor");
+    QTest::addColumn<bool>("explica");
+    QTest::newRow("supplier with products") << 5 << false;
+    QTest::newRow("supplier without products") << 6 << true;
+    QTest::newRow("whole catalogue") << 0 << false;
+}
+
+// An empty list at a supplier says where its products are linked.
+void TstProdutos::escolhaSemProdutosLigados()
+{
+    QFETCH(int, fornecedor);
+    QFETCH(bool, explica);
+    banco->run(QStringLiteral("Insert into genpro (CODIGO, DESCRICAO) Values (11, 'BISCOITO')"));
+    banco->run(QStringLiteral("Insert into comprf (CODPRO, CODFOR) Values (11, 5)"));
+    banco->dmp->Sessao.FiltroFornecedor = fornecedor;
+    ModalDriver driver;
+    bool visivel = !explica;
+    QString texto;
+    int linhas = -1;
+    driver.then([&](QWidget *p) {
+        const auto *rotulo = filho<QLabel>(p, QStringLiteral("LabelVazio"));
+        visivel = rotulo->isVisible();
+        texto = rotulo->text();
+        linhas = linhasGrade(p);
+        p->close();
+    });
+    QCOMPARE(Escolhe(*banco->dmp, nullptr, EscolhaProduto(*banco->dmp)), QString());
+    QCOMPARE(visivel, explica);
+    QCOMPARE(linhas, explica ? 0 : 1);
+    if (explica)
+        QCOMPARE(texto, QStringLiteral("Nenhum produto ligado a este fornecedor. Ligue produtos em Fornecedores: escolha o fornecedor, "
+                                       "clique em Produtos e use o botão Inclui novo registro."));
 }
 
 VEXA_TEST_MAIN(TstProdutos)

@@ -1,4 +1,4 @@
-// One copy per user and desktop: the guard the main program and the updater share.
+// One copy per installation: the guard the main program and the updater share.
 #include "TestMain.h"
 
 #include "InstanciaUnica.h"
@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -74,17 +75,27 @@ private slots:
         QTRY_COMPARE(ativar.count(), 1);
     }
 
-    void nameIsPerUserAndDisplay()
+    // A central and a store on one desktop run side by side; one
+    // installation, however its folder is written, runs once.
+    void guardIsPerInstallationFolder()
     {
-        const QByteArray antes = qgetenv("DISPLAY");
-        qputenv("DISPLAY", ":7.0");
-        const QString a = InstanciaUnica::nomePadrao();
-        qputenv("DISPLAY", ":8.0");
-        const QString b = InstanciaUnica::nomePadrao();
-        qputenv("DISPLAY", antes);
-        QVERIFY(a.startsWith(QLatin1String("TFormQuorvane-")));
-        QVERIFY(a != b);
-        QVERIFY(!a.contains(QLatin1Char('/')));
+        QTemporaryDir raiz;
+        QVERIFY(raiz.isValid());
+        const QDir d(raiz.path());
+        QVERIFY(d.mkpath(QStringLiteral("central")) && d.mkpath(QStringLiteral("loja 0007")));
+        QVERIFY(QFile::link(d.filePath(QStringLiteral("loja 0007")), d.filePath(QStringLiteral("atalho"))));
+
+        InstanciaUnica central(InstanciaUnica::nomePara(d.filePath(QStringLiteral("central"))));
+        InstanciaUnica loja(InstanciaUnica::nomePara(d.filePath(QStringLiteral("loja 0007"))));
+        QVERIFY(central.tryAcquire());
+        QVERIFY(loja.tryAcquire());
+
+        for (const QString &outraForma : {d.filePath(QStringLiteral("loja 0007")), d.filePath(QStringLiteral("central/../loja 0007/")),
+                                          d.filePath(QStringLiteral("atalho"))}) {
+            InstanciaUnica segunda(InstanciaUnica::nomePara(outraForma));
+            QVERIFY2(!segunda.tryAcquire(), qPrintable(outraForma));
+        }
+        QVERIFY(!InstanciaUnica::nomePara(d.filePath(QStringLiteral("central"))).contains(QLatin1Char('/')));
     }
 };
 

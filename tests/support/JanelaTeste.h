@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -53,6 +55,21 @@ inline QString celulaAtual(const QWidget *janela, int coluna = 0)
 }
 
 inline int linhasGrade(const QWidget *janela) { return filho<QTableView>(janela, QStringLiteral("DBGrid1"))->model()->rowCount(); }
+
+// How many whole rows a grid shows as it stands on screen.
+inline int linhasVisiveis(const QTableView *grade) { return grade->viewport()->height() / grade->verticalHeader()->defaultSectionSize(); }
+
+// A window at its default size on the test desktop (tela-1920x1080.json):
+// inside the free area of the screen, its grid showing at least `linhas` rows.
+inline void confereTamanho(const QWidget *janela, const QTableView *grade, int linhas)
+{
+    QVERIFY(janela->screen());
+    const QRect livre = janela->screen()->availableGeometry();
+    QVERIFY2(janela->width() <= livre.width() && janela->height() <= livre.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(janela->width()).arg(janela->height())));
+    QVERIFY2(linhasVisiveis(grade) >= linhas,
+             qPrintable(QStringLiteral("%1 rows at %2x%3").arg(linhasVisiveis(grade)).arg(janela->width()).arg(janela->height())));
+}
 
 // Double-clicks the grid's row whose first column shows `codigo`.
 inline void duploCliqueLinha(const QWidget *janela, const QString &codigo)

@@ -1,9 +1,10 @@
 // A stand-in for the main program in the updater's tests: answers
 // "--versao" with VEXA_VERSAO_SIMULADA (100 when unset); otherwise holds the
-// single-instance guard for VEXA_SEGURA_MS milliseconds and ends.
+// single-instance guard of its working folder for VEXA_SEGURA_MS milliseconds and ends.
 #include "InstanciaUnica.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,7 @@ int main(int argc, char **argv)
         return 0;
     }
     QCoreApplication app(argc, argv);
-    InstanciaUnica guarda;
+    InstanciaUnica guarda(InstanciaUnica::nomePara(QDir::currentPath()));
     if (!guarda.tryAcquire())
         return 1;
     std::printf("pronto\n");

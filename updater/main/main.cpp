@@ -2,6 +2,7 @@
 // looks for one), keeps a backup, and starts the main program again.
 #include "Atualizacao.h"
 #include "Mensagens.h"
+#include "TraducoesQt.h"
 #include "UDMPrincipal.h"
 #include "UFormVexaUpdate.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);
+    CarregaTraducoesQt(app);
     QApplication::setApplicationName(QStringLiteral("Vexa Update - Atualizador de Versão"));
     const QString pasta = QDir::currentPath();
 
