@@ -23,8 +23,8 @@ struct Coluna {
     Qt::Alignment alinhamento;
 };
 const Coluna kColunas[] = {
-    {"Associado", 0.11, Qt::AlignLeft},   {"Código de Barras", 0.15, Qt::AlignLeft}, {"Descrição", 0.30, Qt::AlignLeft},
-    {"Quantidade", 0.12, Qt::AlignRight}, {"Troca", 0.08, Qt::AlignRight},           {"Custo", 0.11, Qt::AlignRight},
+    {"Associado", 0.11, Qt::AlignLeft},   {"Código de Barras", 0.17, Qt::AlignLeft}, {"Descrição", 0.29, Qt::AlignLeft},
+    {"Quantidade", 0.12, Qt::AlignRight}, {"Troca", 0.08, Qt::AlignRight},           {"Custo", 0.10, Qt::AlignRight},
     {"Total", 0.13, Qt::AlignRight},
 };
 
