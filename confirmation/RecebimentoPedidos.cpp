@@ -218,6 +218,8 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                     RegistraRecebido(dmp_, nome, QDate::currentDate());
                     unidade.commit();
                     ++r.carregados;
+                    if (etapa.tipo == TipoRecebido::PedidosTodos || etapa.tipo == TipoRecebido::PedidosLoja)
+                        r.pedidosNovos += static_cast<int>((numeros - presentes).size());
                 } catch (const ErroTroca &e) {
                     recusa = e.mensagem();
                 }

@@ -35,6 +35,7 @@ struct ResultadoRecebimento {
     platform::FtpFailure falha = platform::FtpFailure::None;
     bool atualizacao = false;   // an update archive was fetched: nothing else was
     int carregados = 0;         // files loaded in this run
+    int pedidosNovos = 0;       // offers this store did not hold before the run
     QStringList recusados;      // "name: reason" of the files refused
     QStringList ignorados;      // names like an exchange file's without its form
 };

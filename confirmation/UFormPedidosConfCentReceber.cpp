@@ -86,6 +86,12 @@ void TFormPedidosConfCentReceber::mostraResultado(const ResultadoConfCent &r)
         break;
     }
     const QString resumo = ResumoRecebimento(r);
+    // With nothing loaded and nothing to tell the dialog closes silently.
+    const QString recebidas =
+        r.carregados > 0 ? Quantidade(r.carregados, QStringLiteral("confirmação recebida"), QStringLiteral("confirmações recebidas")) + u'.'
+                         : QString();
     if (!resumo.isEmpty())
-        MensagemAviso(this, resumo);
+        MensagemAviso(this, recebidas.isEmpty() ? resumo : recebidas + QStringLiteral("\r\r") + resumo);
+    else if (!recebidas.isEmpty())
+        MensagemInformacao(this, recebidas);
 }

@@ -113,7 +113,7 @@ void TFormPedidosConfEnviar::done(int resultado)
         MensagemAviso(this, r.mensagem);
         break;
     case S::Enviado:
-        MensagemInformacao(this, r.mensagem);
+        MensagemInformacao(this, r.mensagem + QStringLiteral("\rPedido %1 enviado à Central.").arg(dmp_.Sessao.PedidoAtual));
         break;
     }
     QDialog::done(resultado);

@@ -54,4 +54,7 @@ void TFormPedidosConfReceber::RecebeArquivos()
                       QStringLiteral("Arquivos recusados (ficam na área de troca para a Central verificar):\r") + r.recusados.join(u'\r'));
     if (!r.ignorados.isEmpty())
         MensagemAviso(this, TextoIgnorados(r.ignorados));
+    // A run that brought nothing new closes as it always did, without a word.
+    if (erro.isEmpty() && r.pedidosNovos > 0)
+        MensagemInformacao(this, Quantidade(r.pedidosNovos, QStringLiteral("pedido recebido"), QStringLiteral("pedidos recebidos")) + u'.');
 }

@@ -3,6 +3,7 @@
 #include "troca/ArquivoTroca.h"
 #include "troca/LinhasOferta.h"
 #include "troca/TravaInstalacao.h"
+#include "Mensagens.h"
 #include "UDMPrincipal.h"
 
 #include "db/DbError.h"
@@ -12,6 +13,8 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,18 @@ QString SqlArquivoObservacoes(const QList<int> &pedidos)
 {
     return QStringLiteral("Select NROPED, OBS from pedcab Where NROPED IN (%1) AND TRIM(OBS)<>\"\" Order By NROPED")
         .arg(listaNumeros(pedidos));
+}
+
+QString TextoPedidosEnviados(const QList<int> &pedidos, const QList<int> &associados)
+{
+    QStringList numeros;
+    for (const int p : pedidos)
+        numeros << QString::number(p);
+    const auto lojas = static_cast<int>(std::count_if(associados.begin(), associados.end(), [](int a) { return a > 0; }));
+    const QString destino = Quantidade(lojas, QStringLiteral("associado"), QStringLiteral("associados"));
+    if (pedidos.size() == 1)
+        return QStringLiteral("Pedido %1 enviado a %2.").arg(numeros.first(), destino);
+    return QStringLiteral("Pedidos %1 enviados a %2.").arg(numeros.join(QStringLiteral(", ")), destino);
 }
 
 ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)

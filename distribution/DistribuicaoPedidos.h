@@ -47,6 +47,10 @@ struct ResultadoEnvio {
 // that target's extension used that day. A
 // target already served (by an earlier attempt, or by another station) is
 // left out. One run at a time per installation, under a named server lock.
+// What a finished distribution did: "Pedido 12 enviado a 5 associados."
+// The central (0) among the chosen codes is no associate served.
+QString TextoPedidosEnviados(const QList<int> &pedidos, const QList<int> &associados);
+
 class DistribuicaoPedidos {
 public:
     explicit DistribuicaoPedidos(TDMP &dmp) : dmp_(dmp) {}

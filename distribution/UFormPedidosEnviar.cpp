@@ -327,7 +327,7 @@ bool TFormPedidosEnviar::envia()
     const ResultadoEnvio r = distribuicao.executa(envio);
     switch (r.situacao) {
     case ResultadoEnvio::Situacao::Enviado:
-        MensagemInformacao(this, r.mensagem);
+        MensagemInformacao(this, r.mensagem + u'\r' + TextoPedidosEnviados(envio.pedidos, envio.associados));
         return true;
     case ResultadoEnvio::Situacao::Recusado:
         recusa(r.mensagem, nullptr);

@@ -47,3 +47,8 @@ bool PerguntaSimNao(QWidget *parent, const QString &texto, const QString &titulo
 {
     return show(parent, QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
+
+QString Quantidade(int n, const QString &singular, const QString &plural)
+{
+    return QString::number(n) + u' ' + (n == 1 ? singular : plural);
+}

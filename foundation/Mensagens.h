@@ -14,3 +14,6 @@ void MensagemInformacao(QWidget *parent, const QString &texto, const QString &ti
 void MensagemAviso(QWidget *parent, const QString &texto, const QString &titulo = {});
 // Yes/No question; true for Yes.
 bool PerguntaSimNao(QWidget *parent, const QString &texto, const QString &titulo = {});
+
+// "1 pedido recebido", "3 pedidos recebidos": a count with its words.
+QString Quantidade(int n, const QString &singular, const QString &plural);

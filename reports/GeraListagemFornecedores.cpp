@@ -1,8 +1,10 @@
 #include "GeraListagemFornecedores.h"
 
+#include "PdfListagemFornecedores.h"
 #include "Relatorio.h"
 #include "SaidasListagem.h"
 #include "SessionState.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 
 #include <optional>
@@ -81,4 +83,38 @@ bool GravaCsvListagemFornecedores(platform::Connection &conexao, const FiltroLis
         return false;
     }
     return planilha.fecha(erro);
+}
+
+bool GravaPdfListagemFornecedores(platform::Connection &conexao, const FiltroListagemFornecedores &filtro, const QString &central,
+                                  const QString &caminho, QString *erro)
+{
+    PdfListagemFornecedores pdf(central, QDate::currentDate());
+    if (!pdf.abre(caminho, erro))
+        return false;
+    try {
+        LeListagemFornecedores(conexao, filtro, [&pdf](const LinhaFornecedor &l) {
+            pdf.linha(l);
+            return true;
+        });
+    } catch (const platform::DbError &e) {
+        if (erro)
+            *erro = e.message();
+        return false;
+    }
+    return pdf.fecha(erro);
+}
+
+QString NomeDaInstalacao(platform::Connection &conexao, const QString &filial)
+{
+    bool numero = false;
+    const int codigo = filial.trimmed().toInt(&numero);
+    if (numero) {
+        const auto r = conexao.run(QStringLiteral("Select NOME from cadass Where CODIGO=%1").arg(codigo).toUtf8());
+        if (r.rows && !r.rows->rows.empty() && r.rows->rows.front()[0]) {
+            const QString nome = QString::fromUtf8(*r.rows->rows.front()[0]).trimmed();
+            if (!nome.isEmpty())
+                return nome;
+        }
+    }
+    return QStringLiteral("Filial ") + filial.trimmed();
 }

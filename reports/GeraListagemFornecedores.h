@@ -33,6 +33,15 @@ ResultadoListagem GeraListagemFornecedores(platform::Connection &conexao, const 
 bool GravaCsvListagemFornecedores(platform::Connection &conexao, const FiltroListagemFornecedores &filtro, const QString &caminho,
                                   QString *erro);
 
+// The listing as the suppliers' purchase order (PdfListagemFornecedores),
+// from the same statement; `central` heads every supplier's pages.
+bool GravaPdfListagemFornecedores(platform::Connection &conexao, const FiltroListagemFornecedores &filtro, const QString &central,
+                                  const QString &caminho, QString *erro);
+
+// The name the installation goes by on documents: its own associate row,
+// else "Filial " and its number.
+QString NomeDaInstalacao(platform::Connection &conexao, const QString &filial);
+
 inline const QString kTituloListagemFornecedores = QStringLiteral("Listagem de Pedidos de Fornecedores");
 inline const QString kPastaRelatorios = QStringLiteral("Relatórios da Quorvane");
 

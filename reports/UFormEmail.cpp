@@ -175,6 +175,11 @@ void TFormEmail::done(int resultado)
         QDialog::done(resultado);
         return;
     }
+    const QString falta = PerguntaEmailIncompleto(EditAssunto->text(), MemoMenssagem->toPlainText());
+    if (!falta.isEmpty() && !PerguntaSimNao(this, falta)) {
+        (EditAssunto->text().trimmed().isEmpty() ? static_cast<QWidget *>(EditAssunto) : MemoMenssagem)->setFocus();
+        return;
+    }
     setWindowTitle(QStringLiteral(">>> Aguarde Enviando..."));
     const bool todos = envia();
     setWindowTitle(kCaption);
@@ -189,6 +194,19 @@ void TFormEmail::done(int resultado)
             falhas << FormataCodigo(e.CodFor) + QStringLiteral(" - ") + e.Nome + QStringLiteral(": ") + e.Erro;
     // The dialog stays: OK again sends only what was not accepted.
     MensagemAviso(this, QStringLiteral("Erro ao enviar E-mail! Tente Novamente.\r") + falhas.join(u'\r'));
+}
+
+QString PerguntaEmailIncompleto(const QString &assunto, const QString &mensagem)
+{
+    const bool semAssunto = assunto.trimmed().isEmpty();
+    const bool semMensagem = mensagem.trimmed().isEmpty();
+    if (semAssunto && semMensagem)
+        return QStringLiteral("O e-mail está sem assunto e sem mensagem. Enviar assim mesmo?");
+    if (semAssunto)
+        return QStringLiteral("O e-mail está sem assunto. Enviar assim mesmo?");
+    if (semMensagem)
+        return QStringLiteral("O e-mail está sem mensagem. Enviar assim mesmo?");
+    return {};
 }
 
 void MostraEmailFornecedores(TDMP &dmp, const FiltroListagemFornecedores &filtro, const std::vector<SecaoFornecedor> &secoes,

@@ -49,5 +49,9 @@ private:
     bool ativado_ = false;
 };
 
+// The question asked before a mail without subject or message leaves;
+// empty when both are there.
+QString PerguntaEmailIncompleto(const QString &assunto, const QString &mensagem);
+
 void MostraEmailFornecedores(TDMP &dmp, const FiltroListagemFornecedores &filtro, const std::vector<SecaoFornecedor> &secoes,
                              QWidget *parent);

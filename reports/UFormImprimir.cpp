@@ -154,7 +154,8 @@ void TFormImprimir::FormActivate()
         return;
     instaladas_ = Impressoras ? Impressoras() : QStringList();
     ComboImpressoras->addItems(instaladas_ + portas());
-    ComboImpressoras->setCurrentText(NomeImpressoraPadrao());
+    const bool proposta = !ImpressoraProposta.isEmpty() && (instaladas_ + portas()).contains(ImpressoraProposta);
+    ComboImpressoras->setCurrentText(proposta ? ImpressoraProposta : NomeImpressoraPadrao());
     const QString estilo = dmp_.Sessao.Relatorio.EstiloRelatorio;
     const QSignalBlocker bloqueio(ComboBoxEstilo);
     if (estilo == QLatin1String("S")) {

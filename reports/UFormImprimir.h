@@ -22,6 +22,9 @@ public:
 
     // The installed printers (CUPS queues).
     std::function<QStringList()> Impressoras;
+    // Offered in place of the desktop's default when it is still installed
+    // (the printer this workstation chose last).
+    QString ImpressoraProposta;
 
     QComboBox *ComboImpressoras = nullptr;
     QCheckBox *CheckBoxJato = nullptr;

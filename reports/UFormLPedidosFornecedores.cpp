@@ -8,6 +8,7 @@
 #include "UFormEmail.h"
 #include "UFormMostraRelatorios.h"
 #include "UFuncoes1.h"
+#include "db/DbError.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,6 +96,16 @@ TFormLPedidosFornecedores::TFormLPedidosFornecedores(TDMP &dmp, QWidget *parent)
             dmp_, this, [this, filtro, secoes](QWidget *pai) { MostraEmailFornecedores(dmp_, filtro, secoes, pai); },
             [this, filtro](const QString &caminho, QString *erro) {
                 return GravaCsvListagemFornecedores(dmp_.ZeosConnection, filtro, caminho, erro);
+            },
+            [this, filtro](const QString &caminho, QString *erro) {
+                try {
+                    return GravaPdfListagemFornecedores(dmp_.ZeosConnection, filtro,
+                                                        NomeDaInstalacao(dmp_.ZeosConnection, dmp_.Sessao.Filial), caminho, erro);
+                } catch (const platform::DbError &e) {
+                    if (erro)
+                        *erro = e.message();
+                    return false;
+                }
             });
     };
 }

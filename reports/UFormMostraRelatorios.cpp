@@ -1,6 +1,7 @@
 #include "UFormMostraRelatorios.h"
 
 #include "Aparencia.h"
+#include "EscolhaImpressora.h"
 #include "Impressao.h"
 #include "Mensagens.h"
 #include "SaidasListagem.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -221,9 +223,16 @@ void TFormMostraRelatorios::ButSalvarComoClick()
         if (!MemoRelatorio->isReadOnly() && !grava(arquivoAtual()))
             return;
         QString erro;
-        const bool ok =
-            extensao == QLatin1String("pdf") ? GravaPdfRelatorio(arquivoAtual(), estilo_, caminho, &erro) : GravaCsv(caminho, &erro);
-        if (!ok)
+        bool ok;
+        if (extensao == QLatin1String("csv"))
+            ok = GravaCsv(caminho, &erro);
+        else if (GravaPdf)
+            ok = GravaPdf(caminho, &erro);
+        else
+            ok = GravaPdfRelatorio(arquivoAtual(), estilo_, caminho, &erro);
+        if (ok)
+            MensagemInformacao(this, QStringLiteral("Arquivo salvo em %1").arg(QDir::toNativeSeparators(caminho)));
+        else
             MensagemErro(this, erro);
         return;
     }
@@ -264,6 +273,9 @@ void TFormMostraRelatorios::ButImprimirClick()
     rel.EstiloRelatorio = estilo_;
     {
         TFormImprimir dialogo(dmp_, this);
+        if (Impressoras)
+            dialogo.Impressoras = Impressoras;
+        dialogo.ImpressoraProposta = UltimaImpressora(dmp_.installDir());
         if (dialogo.exec() != QDialog::Accepted)
             return;
     }
@@ -275,20 +287,45 @@ void TFormMostraRelatorios::ButImprimirClick()
     o.Copias = rel.CopiasImpressao;
     o.PaginaInicial = rel.PaginaInicial;
     o.PaginaFinal = rel.PaginaFinal;
+    const QString impressora = rel.ImpressoraEscolhida;
     QString erro;
-    if (rel.ImpressoraEscolhida == QLatin1String(kImprimirEmArquivo)) {
+    if (impressora == QLatin1String(kImprimirEmArquivo)) {
         const QString proposto = pasta_ + u'/' + nome_.left(nome_.size() - 4) + QStringLiteral(".prn");
         const QString caminho = PedeArquivo(QStringLiteral("Imprimir em arquivo"), proposto, QStringLiteral("prn"));
         if (caminho.trimmed().isEmpty() || !podeSubstituir(this, caminho))
             return;
         platform::SafeFile saida(caminho);
-        if (!saida.open() || !ImprimeTextoBruto(arquivoAtual(), o, saida, &erro) || !saida.commit())
+        if (!saida.open() || !ImprimeTextoBruto(arquivoAtual(), o, saida, &erro) || !saida.commit()) {
             MensagemErro(this, saida.failed() ? saida.errorText() : erro);
+            return;
+        }
+        lembraImpressora(impressora);
+        MensagemInformacao(this, QStringLiteral("Arquivo salvo em %1").arg(QDir::toNativeSeparators(caminho)));
         return;
     }
-    if (!ImprimeRelatorio(arquivoAtual(), o, rel.ImpressoraEscolhida, rel.JatoTinta == QLatin1String("S"), dmp_.Settings.portasImpressora,
-                          &erro))
+    bool driver = rel.JatoTinta == QLatin1String("S");
+    const CaminhoImpressao caminho = DecideCaminhoImpressao(impressora, driver, ModeloDaFila(impressora));
+    if (caminho == CaminhoImpressao::PerguntaDriver) {
+        if (!PerguntaSimNao(this, PerguntaImprimirPeloDriver(impressora)))
+            return;
+        driver = true;
+    }
+    if (!ImprimeRelatorio(arquivoAtual(), o, impressora, driver, dmp_.Settings.portasImpressora, &erro)) {
         MensagemErro(this, erro);
+        return;
+    }
+    lembraImpressora(impressora);
+    MensagemInformacao(
+        this, QStringLiteral("Impressão enviada para %1: %2.")
+                  .arg(impressora, Quantidade(PaginasImpressas(arquivoAtual(), o), QStringLiteral("página"), QStringLiteral("páginas"))));
+}
+
+void TFormMostraRelatorios::lembraImpressora(const QString &impressora)
+{
+    // The print has gone; a choice that could not be kept is only told.
+    QString erro;
+    if (!GuardaUltimaImpressora(dmp_.installDir(), impressora, &erro))
+        MensagemAviso(this, QStringLiteral("A impressora escolhida não pôde ser lembrada para a próxima vez: %1").arg(erro));
 }
 
 void TFormMostraRelatorios::ButEmailClick()
@@ -297,9 +334,11 @@ void TFormMostraRelatorios::ButEmailClick()
         email_(this);
 }
 
-void MostraRelatorio(TDMP &dmp, QWidget *parent, std::function<void(QWidget *)> email, std::function<bool(const QString &, QString *)> csv)
+void MostraRelatorio(TDMP &dmp, QWidget *parent, std::function<void(QWidget *)> email, std::function<bool(const QString &, QString *)> csv,
+                     std::function<bool(const QString &, QString *)> pdf)
 {
     TFormMostraRelatorios viewer(dmp, std::move(email), parent);
     viewer.GravaCsv = std::move(csv);
+    viewer.GravaPdf = std::move(pdf);
     viewer.exec();
 }

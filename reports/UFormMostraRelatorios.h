@@ -3,6 +3,7 @@
 #include "PaginasRelatorio.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -24,10 +25,16 @@ public:
     // Writes the report's lines as CSV (listings built from data); empty:
     // "Salvar Como" offers the text and the PDF only.
     std::function<bool(const QString &caminho, QString *erro)> GravaCsv;
+    // Writes the listing as a document of its own (listings built from
+    // data); empty: the PDF holds the report's pages as they are.
+    std::function<bool(const QString &caminho, QString *erro)> GravaPdf;
 
     // Asked for the ".prn" file when printing to a file and for "Salvar
     // Como": the proposed path in, the chosen one out (empty: cancelled).
     std::function<QString(const QString &titulo, const QString &proposto, const QString &extensao)> PedeArquivo;
+
+    // The installed printers offered by the print dialog; empty: the system's.
+    std::function<QStringList()> Impressoras;
 
     QToolButton *ButSalvar = nullptr, *ButSalvarComo = nullptr, *ButGrafico = nullptr, *ButExplorar = nullptr, *ButImprimir = nullptr,
                 *ButEmail = nullptr;
@@ -63,6 +70,7 @@ private:
     void carrega(const QString &caminho);
     void mostraBloco();
     bool grava(const QString &caminho);
+    void lembraImpressora(const QString &impressora);
     TDMP &dmp_;
     std::function<void(QWidget *)> email_;
     PaginasRelatorio paginas_;
@@ -73,4 +81,4 @@ private:
 
 // Shows the report just finished (the report state's file) modally.
 void MostraRelatorio(TDMP &dmp, QWidget *parent, std::function<void(QWidget *)> email = {},
-                     std::function<bool(const QString &, QString *)> csv = {});
+                     std::function<bool(const QString &, QString *)> csv = {}, std::function<bool(const QString &, QString *)> pdf = {});

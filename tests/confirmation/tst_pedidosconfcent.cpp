@@ -127,6 +127,8 @@ private slots:
         // Offer sent to all: associate 4 has not answered.
         QCOMPARE(w.LabelSemResposta->text(), QStringLiteral("Sem resposta: 1"));
         QCOMPARE(driver.messages().size(), 1);
+        // One box: what came in, then what was refused.
+        QVERIFY2(driver.messages().at(0).startsWith(QStringLiteral("1 confirmação recebida.\n\n")), qPrintable(driver.messages().at(0)));
         QVERIFY2(driver.messages().at(0).contains(QStringLiteral("Conf0010000153.0004: a linha 1 traz o associado 7")),
                  qPrintable(driver.messages().at(0)));
         QVERIFY(QFile::exists(forjado.fileName()));

@@ -33,6 +33,8 @@ class TstDistribuicao : public QObject {
 private slots:
     void init();
     void paraTodos();
+    void textoDoEnvio_data();
+    void textoDoEnvio();
     void tresAssociadosNaVirada();
     void reenvioSoAosQueFaltam();
     void servidorParadoNoMeio();
@@ -88,6 +90,24 @@ EnvioPedidos TstDistribuicao::envio(const QList<int> &pedidos, const QList<int> 
     e.servidor.data = QDate(2026, 12, 15);
     e.servidor.hora = QTime(17, 0, 0);
     return e;
+}
+
+void TstDistribuicao::textoDoEnvio_data()
+{
+    QTest::addColumn<QList<int>>("pedidos");
+    QTest::addColumn<QList<int>>("associados");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("todos com a central") << QList<int>{12} << QList<int>{0, 1, 2, 3, 4, 5} << "Pedido 12 enviado a 5 associados.";
+    QTest::newRow("um associado") << QList<int>{12} << QList<int>{7} << "Pedido 12 enviado a 1 associado.";
+    QTest::newRow("sequencia") << QList<int>{12, 13} << QList<int>{1, 2} << "Pedidos 12, 13 enviados a 2 associados.";
+}
+
+void TstDistribuicao::textoDoEnvio()
+{
+    QFETCH(QList<int>, pedidos);
+    QFETCH(QList<int>, associados);
+    QFETCH(QString, texto);
+    QCOMPARE(TextoPedidosEnviados(pedidos, associados), texto);
 }
 
 void TstDistribuicao::paraTodos()

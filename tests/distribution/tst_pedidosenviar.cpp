@@ -2,6 +2,7 @@
 // against the real servers.
 #include "Cifras.h"
 #include "DadosPedidos.h"
+#include "DistribuicaoPedidos.h"
 #include "ModalDriver.h"
 #include "TestMain.h"
 #include "UFormPedidosEnviar.h"
@@ -89,7 +90,8 @@ void TstPedidosEnviar::enviaParaTodos()
     QCOMPARE(driver.messages().size(), 2);
     QVERIFY(driver.messages()[0].startsWith(QStringLiteral("Confirme a Data e Hora antes de Continuar: 15/12/26. 17:00:00.")));
     QVERIFY(driver.messages()[0].contains(QStringLiteral("Deseja Realmente enviar este Pedido?")));
-    QCOMPARE(driver.messages()[1], QStringLiteral("Pedido enviado com Sucesso!"));
+    QCOMPARE(driver.messages()[1], QStringLiteral("Pedido enviado com Sucesso!\n") + TextoPedidosEnviados({153}, janela.AssociadosEnvio));
+    QVERIFY(driver.messages()[1].endsWith(QStringLiteral(" associados.")));
     QCOMPARE(janela.result(), int(QDialog::Accepted));
     QCOMPARE(QDir(pasta).entryList(QDir::Files), QStringList({QStringLiteral("P001261215001.0000")}));
     QCOMPARE(banco->valor(QStringLiteral("Select CODASS from pedftp Where NROPED=153")), QStringLiteral("0"));

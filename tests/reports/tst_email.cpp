@@ -4,12 +4,16 @@
 #include "DadosPedidos.h"
 #include "EnvioFornecedores.h"
 #include "GeraListagemFornecedores.h"
+#include "ModalDriver.h"
 #include "Relatorio.h"
+#include "UFormEmail.h"
 #include "UDMPrincipal.h"
 
 #include "TestMain.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QJsonDocument>
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,6 +82,9 @@ private slots:
     void correcaoDuranteOEnvioNaoEMarcada();
     void guardadoRegistradoDepoisDeFechar();
     void anexoInteiro();
+    void perguntaEmailIncompleto_data();
+    void perguntaEmailIncompleto();
+    void semAssuntoPerguntaAntes();
 
 private:
     ResultadoListagem lista();
@@ -415,6 +422,56 @@ void TstEmail::anexoInteiro()
     QCOMPARE(banco_->valor(tipo), QString("text"));
     AtualizaEstrutura(*banco_->dmp);
     QCOMPARE(banco_->valor(tipo), QString("longtext"));
+}
+
+void TstEmail::perguntaEmailIncompleto_data()
+{
+    QTest::addColumn<QString>("assunto");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("pergunta");
+    QTest::newRow("sem assunto") << " "
+                                 << "Segue o pedido."
+                                 << "O e-mail está sem assunto. Enviar assim mesmo?";
+    QTest::newRow("sem mensagem") << "Pedido"
+                                  << "\n "
+                                  << "O e-mail está sem mensagem. Enviar assim mesmo?";
+    QTest::newRow("sem nada") << ""
+                              << ""
+                              << "O e-mail está sem assunto e sem mensagem. Enviar assim mesmo?";
+    QTest::newRow("completo") << "Pedido"
+                              << "Segue."
+                              << "";
+}
+
+void TstEmail::perguntaEmailIncompleto()
+{
+    QFETCH(QString, assunto);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, pergunta);
+    QCOMPARE(PerguntaEmailIncompleto(assunto, mensagem), pergunta);
+}
+
+// Answered No, the dialog stays and nothing leaves; Yes sends as it is.
+void TstEmail::semAssuntoPerguntaAntes()
+{
+    const ResultadoListagem r = lista();
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    TFormEmail w(*banco_->dmp, filtro_, r.secoes);
+    w.show();
+    w.EditAssunto->clear();
+    const QString pergunta = QStringLiteral("O e-mail está sem assunto. Enviar assim mesmo?");
+    ModalDriver driver;
+    driver.answer(QMessageBox::No);
+    w.accept();
+    QCOMPARE(driver.messages(), QStringList{pergunta});
+    QVERIFY(w.isVisible());
+    QCOMPARE(TestSmtp::shared().messages().size(), 0);
+    driver.clear();
+    driver.answer(QMessageBox::Yes);
+    w.accept();
+    QCOMPARE(driver.messages().value(0), pergunta);
+    // The two suppliers with an address get it; the third has none.
+    QCOMPARE(TestSmtp::shared().messages().size(), 2);
 }
 
 VEXA_TEST_MAIN(TstEmail)

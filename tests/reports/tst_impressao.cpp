@@ -1,6 +1,13 @@
+#include "EscolhaImpressora.h"
 #include "Impressao.h"
+#include "InstallSettings.h"
 #include "PaginasRelatorio.h"
 #include "SaidasListagem.h"
+
+#include "ModalDriver.h"
+#include "UDMPrincipal.h"
+#include "UFormImprimir.h"
+#include "UFormMostraRelatorios.h"
 
 #include "TestMain.h"
 #include "TestServers.h"
@@ -8,6 +15,10 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -95,6 +106,13 @@ private slots:
     void driverNaFilaCups_data();
     void driverNaFilaCups();
     void brutoNaFilaCups();
+    void caminhoDaImpressao_data();
+    void caminhoDaImpressao();
+    void filaComDriverPedeODriver();
+    void paginasImpressas_data();
+    void paginasImpressas();
+    void ultimaImpressoraDaEstacao();
+    void visorPerguntaPeloDriver();
     void controlesDoArquivo_data();
     void controlesDoArquivo();
     void csvParaPlanilha_data();
@@ -278,6 +296,143 @@ void TstImpressao::brutoNaFilaCups()
     QVERIFY2(ImprimeRelatorio(relatorio(dir_, 135), OpcoesImpressao(), TestCups::queue(), false, {}, &erro), qPrintable(erro));
     QVERIFY(cups_->waitIdle());
     QCOMPARE(cups_->endedJobs(), antes + 1);
+}
+
+void TstImpressao::caminhoDaImpressao_data()
+{
+    QTest::addColumn<QString>("impressora");
+    QTest::addColumn<bool>("jato");
+    QTest::addColumn<QString>("modelo");
+    QTest::addColumn<int>("caminho");
+    const int bruto = int(CaminhoImpressao::Bruto), driver = int(CaminhoImpressao::Driver),
+              pergunta = int(CaminhoImpressao::PerguntaDriver);
+    QTest::newRow("fila sem driver") << "Matricial" << false << "Local Raw Printer" << bruto;
+    QTest::newRow("fila antiga sem driver") << "Matricial" << false << "Raw Queue" << bruto;
+    QTest::newRow("modelo desconhecido") << "Matricial" << false << "" << bruto;
+    QTest::newRow("fila PDF") << "VexaPDF" << false << "Generic CUPS-PDF Printer (w/ options)" << pergunta;
+    QTest::newRow("laser") << "Escritorio" << false << "HP LaserJet 4250 Postscript (recommended)" << pergunta;
+    QTest::newRow("drawing no raw") << "Escritorio" << false << "Drawing Printer" << pergunta;
+    QTest::newRow("jato de tinta") << "VexaPDF" << true << "Generic CUPS-PDF Printer (w/ options)" << driver;
+    QTest::newRow("porta") << "LPT1" << false << "" << bruto;
+    QTest::newRow("porta marcada jato") << "PRN" << true << "" << bruto;
+    QTest::newRow("arquivo") << "FILE: Imprimir em Arquivo" << true << "" << bruto;
+}
+
+void TstImpressao::caminhoDaImpressao()
+{
+    QFETCH(QString, impressora);
+    QFETCH(bool, jato);
+    QFETCH(QString, modelo);
+    QFETCH(int, caminho);
+    QCOMPARE(int(DecideCaminhoImpressao(impressora, jato, modelo)), caminho);
+}
+
+// The test queue has the cups-pdf driver: raw text would come out blank.
+void TstImpressao::filaComDriverPedeODriver()
+{
+    EXIGE_CUPS();
+    const QString modelo = ModeloDaFila(TestCups::queue());
+    QVERIFY2(!modelo.isEmpty(), "CUPS reports no model for the test queue");
+    QCOMPARE(int(DecideCaminhoImpressao(TestCups::queue(), false, modelo)), int(CaminhoImpressao::PerguntaDriver));
+    QVERIFY(ModeloDaFila(QStringLiteral("FilaQueNaoExiste")).isEmpty());
+}
+
+void TstImpressao::paginasImpressas_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("copias");
+    QTest::addColumn<int>("de");
+    QTest::addColumn<int>("ate");
+    QTest::addColumn<int>("paginas");
+    QTest::newRow("uma pagina cheia e a linha final") << 67 << 1 << 0 << 0 << 1;
+    QTest::newRow("tres paginas") << 199 << 1 << 0 << 0 << 3;
+    QTest::newRow("duas copias") << 199 << 2 << 0 << 0 << 6;
+    QTest::newRow("faixa") << 199 << 1 << 2 << 3 << 2;
+    QTest::newRow("faixa alem do fim") << 199 << 2 << 3 << 9 << 2;
+    QTest::newRow("faixa fora") << 67 << 1 << 4 << 5 << 0;
+}
+
+void TstImpressao::paginasImpressas()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, copias);
+    QFETCH(int, de);
+    QFETCH(int, ate);
+    QFETCH(int, paginas);
+    OpcoesImpressao o;
+    o.Copias = copias;
+    o.PaginaInicial = de;
+    o.PaginaFinal = ate;
+    QCOMPARE(PaginasImpressas(relatorio(dir_, linhas), o), paginas);
+}
+
+// The choice is kept beside the group's settings, which stay as they were.
+void TstImpressao::ultimaImpressoraDaEstacao()
+{
+    QTemporaryDir instalacao;
+    QCOMPARE(UltimaImpressora(instalacao.path()), QString());
+    QDir(instalacao.path()).mkpath(QStringLiteral("Config"));
+    QFile ini(installSettingsPath(instalacao.path()));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Suporte]\nContato=Fone 1234\n");
+    ini.close();
+    QString erro;
+    QVERIFY2(GuardaUltimaImpressora(instalacao.path(), QStringLiteral("Sala 2"), &erro), qPrintable(erro));
+    QCOMPARE(UltimaImpressora(instalacao.path()), QString("Sala 2"));
+    QVERIFY2(GuardaUltimaImpressora(instalacao.path(), QStringLiteral("LPT1"), &erro), qPrintable(erro));
+    QCOMPARE(UltimaImpressora(instalacao.path()), QString("LPT1"));
+    QCOMPARE(InstallSettings::load(installSettingsPath(instalacao.path())).contatoSuporte, QString("Fone 1234"));
+}
+
+// Raw text to the PDF queue: asked, printed through the driver, told, and
+// the queue is offered the next time.
+void TstImpressao::visorPerguntaPeloDriver()
+{
+    EXIGE_CUPS();
+    QVERIFY(cups_->waitIdle());
+    cups_->clear();
+    QTemporaryDir instalacao;
+    TDMP dmp(LeitorConfiguracao::Principal, instalacao.path());
+    EstadoRelatorio &rel = dmp.Sessao.Relatorio;
+    rel.ArquivoRelatorio = relatorio(dir_, 135);
+    rel.PastaRelatorio = dir_.path();
+    rel.NomeArquivoRelatorio = QFileInfo(rel.ArquivoRelatorio).fileName();
+    rel.RelatorioSomenteLeitura = true;
+    rel.EstiloRelatorio = QStringLiteral("N");
+    TFormMostraRelatorios w(dmp);
+    w.Impressoras = [] { return QStringList{TestCups::queue()}; };
+    w.show();
+    ModalDriver driver;
+    driver.thenDialog([](QWidget *d) {
+        auto *f = qobject_cast<TFormImprimir *>(d);
+        QVERIFY(f);
+        f->ComboImpressoras->setCurrentText(TestCups::queue());
+        f->ButOK->click();
+    });
+    driver.answer(QMessageBox::Yes);
+    w.ButImprimirClick();
+    QCOMPARE(driver.messages(), (QStringList{PerguntaImprimirPeloDriver(TestCups::queue()),
+                                             QStringLiteral("Impressão enviada para %1: 3 páginas.").arg(TestCups::queue())}));
+    QVERIFY(cups_->waitIdle());
+    const QStringList pdfs = cups_->pdfs();
+    QCOMPARE(pdfs.size(), 1);
+    QCOMPARE(paginasPdfInfo(pdfs.first()), 3);
+
+    // Next time the queue is proposed; No to the question prints nothing.
+    QString proposta;
+    driver.clear();
+    driver.thenDialog([&proposta](QWidget *d) {
+        auto *f = qobject_cast<TFormImprimir *>(d);
+        QVERIFY(f);
+        proposta = f->ComboImpressoras->currentText();
+        f->ButOK->click();
+    });
+    driver.answer(QMessageBox::No);
+    w.ButImprimirClick();
+    QCOMPARE(proposta, TestCups::queue());
+    QCOMPARE(driver.messages(), QStringList{PerguntaImprimirPeloDriver(TestCups::queue())});
+    QVERIFY(cups_->waitIdle());
+    QCOMPARE(cups_->pdfs().size(), 1);
 }
 
 void TstImpressao::controlesDoArquivo_data()

@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "JanelaTeste.h"
 #include "Mensagens.h"
+#include "ModalDriver.h"
 #include "PaginasRelatorio.h"
 #include "UFormImprimir.h"
 #include "UFormMostraRelatorios.h"
@@ -96,15 +97,19 @@ void TstJanelasRelatorio::salvarComoPdfECsv()
         return true;
     };
     w.show();
+    ModalDriver driver;
     w.ButSalvarComoClick();
+    QCOMPARE(driver.messages(), QStringList{QStringLiteral("Arquivo salvo em ") + destino});
     QFile pdf(destino);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page[^s]"));
     QCOMPARE(QString::fromLatin1(pdf.readAll()).count(pagina), 3);
     QCOMPARE(w.arquivoAtual(), arquivo);
     destino = dir_.filePath("listagem.csv");
+    driver.clear();
     w.ButSalvarComoClick();
     QCOMPARE(csv, destino);
+    QCOMPARE(driver.messages(), QStringList{QStringLiteral("Arquivo salvo em ") + destino});
     QCOMPARE(w.arquivoAtual(), arquivo);
 }
 

@@ -10,6 +10,8 @@
 #include "TestMain.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -17,6 +19,28 @@ namespace {
 const QString kHifens(108, u'-');
 
 QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yy")); }
+
+// The text a supplier's PDF reader shows, page by page (form feeds between).
+QString textoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The amounts after `rotulo` ("Total final: 74,00"), in hundredths.
+QList<qint64> valores(const QString &texto, const QString &rotulo)
+{
+    QList<qint64> out;
+    const QRegularExpression re(QRegularExpression::escape(rotulo) + QStringLiteral("\\s*(\\d+),(\\d\\d)"));
+    for (auto it = re.globalMatch(texto); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out << m.captured(1).toLongLong() * 100 + m.captured(2).toLongLong();
+    }
+    return out;
+}
 
 }   // namespace
 
@@ -38,6 +62,8 @@ private slots:
     void controlesDaBaseNaoMudamPaginas();
     void dadosCadastrais();
     void listagemVazia();
+    void pedidoDeCompraEmPdf();
+    void pedidoDeCompraEmVariasPaginas();
 
 private:
     FiltroListagemFornecedores filtroTudo() const;
@@ -417,6 +443,94 @@ void TstListagens::listagemVazia()
     QVERIFY(r.vazia);
     QVERIFY(r.arquivo.isEmpty());
     QVERIFY(QDir(temp_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// The supplier's purchase order: the central, the supplier, the offers and
+// the lines, and the same final total as the text report.
+void TstListagens::pedidoDeCompraEmPdf()
+{
+    banco_->run(QStringLiteral("Insert into comfor (CODIGO, NOME, EMAIL) Values (10, 'ALFA', ''), (20, 'BETA', '')"));
+    banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM'), (2, 'MERCADO DOIS', 'DOIS')"));
+    const auto c = [this](int ped, int forn, int ass, int pro, double custo, double qtd) {
+        Confirmacao x;
+        x.nroPed = ped;
+        x.codFor = forn;
+        x.codAss = ass;
+        x.codPro = pro;
+        x.descricao = QStringLiteral("PRODUTO %1").arg(pro);
+        x.custo = custo;
+        x.quantidade = qtd;
+        InsereConfirmacao(*banco_, x);
+    };
+    c(7, 10, 1, 101, 1.115, 3);   // 3,345: the line and the totals round as the report does
+    c(8, 10, 2, 102, 10.5, 2);
+    c(9, 20, 1, 103, 4, 1);
+
+    const ResultadoListagem r = gera(filtroTudo());
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    const QList<qint64> totaisTexto = valores(LinhasRelatorio(r.arquivo).join(u'\n'), QStringLiteral("Total Final:"));
+    QCOMPARE(totaisTexto, (QList<qint64>{2435, 400}));
+
+    const QString pdf = temp_->filePath(QStringLiteral("pedido.pdf"));
+    QString erro;
+    QVERIFY2(GravaPdfListagemFornecedores(banco_->dmp->ZeosConnection, filtroTudo(), QStringLiteral("CENTRAL DE COMPRAS VEXA"), pdf, &erro),
+             qPrintable(erro));
+    const QString t = textoPdf(pdf);
+    QVERIFY2(!t.isEmpty(), "pdftotext read nothing");
+    const QStringList paginas = t.split(u'\f', Qt::SkipEmptyParts);
+    QCOMPARE(paginas.size(), 2);
+    QVERIFY(paginas[0].contains(QStringLiteral("Central: CENTRAL DE COMPRAS VEXA")));
+    QVERIFY(paginas[0].contains(QStringLiteral("Fornecedor: 0000010 - ALFA")));
+    QVERIFY(paginas[0].contains(QStringLiteral("Pedido(s): 7, 8")));
+    QVERIFY(paginas[0].contains(QStringLiteral("Data: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+    static const QRegularExpression detalhe(QStringLiteral("0001 UM\\s+7890000000101\\s+PRODUTO 101\\s+3,000\\s+0,000\\s+1,12\\s+3,35"));
+    QVERIFY2(detalhe.match(paginas[0]).hasMatch(), qPrintable(paginas[0]));
+    QVERIFY(paginas[0].contains(QStringLiteral("Página 1 de 1")));
+    QVERIFY(paginas[1].contains(QStringLiteral("Fornecedor: 0000020 - BETA")));
+    QVERIFY(paginas[1].contains(QStringLiteral("Página 1 de 1")));
+    QVERIFY2(valores(t, QStringLiteral("Total final:")) == totaisTexto, qPrintable(t));
+    QCOMPARE(valores(t, QStringLiteral("Total da página:")), totaisTexto);
+}
+
+// A long order runs over pages, each with its own total and "de n".
+void TstListagens::pedidoDeCompraEmVariasPaginas()
+{
+    banco_->run(QStringLiteral("Insert into comfor (CODIGO, NOME, EMAIL) Values (10, 'ALFA', '')"));
+    banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM')"));
+    QStringList linhas;
+    for (int pro = 1; pro <= 120; ++pro)
+        linhas << QStringLiteral("(1, '2026-03-10', 10, 'ALFA', 2, 1, %1, 'PRODUTO %2', 1.115, %3, 0, 1)")
+                      .arg(pro)
+                      .arg(pro, 3, 10, QLatin1Char('0'))
+                      .arg(pro % 7 + 1);
+    banco_->run(
+        QStringLiteral(
+            "Insert into pedconf (NROPED, DATA, CODFOR, NOME, COD_PAGTO, COD_TPAGTO, CODPRO, DESCRICAO, CUSTO, QUANTIDADE, TROCA, CODASS) "
+            "Values ") +
+        linhas.join(u','));
+    const ResultadoListagem r = gera(filtroTudo());
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    const QList<qint64> totalTexto = valores(LinhasRelatorio(r.arquivo).join(u'\n'), QStringLiteral("Total Final:"));
+    QCOMPARE(totalTexto.size(), 1);
+
+    const QString pdf = temp_->filePath(QStringLiteral("longo.pdf"));
+    QString erro;
+    QVERIFY2(GravaPdfListagemFornecedores(banco_->dmp->ZeosConnection, filtroTudo(), QStringLiteral("CENTRAL"), pdf, &erro),
+             qPrintable(erro));
+    const QStringList paginas = textoPdf(pdf).split(u'\f', Qt::SkipEmptyParts);
+    QVERIFY(paginas.size() >= 2);
+    qint64 soma = 0;
+    for (int i = 0; i < paginas.size(); ++i) {
+        QVERIFY2(paginas[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(paginas.size())), qPrintable(paginas[i]));
+        const QList<qint64> daPagina = valores(paginas[i], QStringLiteral("Total da página:"));
+        QCOMPARE(daPagina.size(), 1);
+        soma += daPagina.first();
+        QCOMPARE(valores(paginas[i], QStringLiteral("Total final:")).size(), i + 1 == paginas.size() ? 1 : 0);
+    }
+    QCOMPARE(soma, totalTexto.first());
+    QCOMPARE(valores(paginas.last(), QStringLiteral("Total final:")), totalTexto);
+    QVERIFY(paginas.first().contains(QStringLiteral("PRODUTO 001")));
+    QVERIFY(paginas.last().contains(QStringLiteral("PRODUTO 120")));
 }
 
 VEXA_TEST_MAIN(TstListagens)

@@ -228,7 +228,8 @@ void TstCaminhoOferta::centralCriaEDistribui()
     QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from pedite Where NROPED=%1").arg(oferta)), QStringLiteral("6"));
 
     QStringList mensagens = distribui(oferta, {});
-    QCOMPARE(mensagens.value(1), QStringLiteral("Pedido enviado com Sucesso!"));
+    QVERIFY2(mensagens.value(1).startsWith(QStringLiteral("Pedido enviado com Sucesso!\nPedido %1 enviado a ").arg(oferta)),
+             qPrintable(mensagens.join(u'|')));
     QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("P001261215001.0000")}));
 
     // Stopped before anything reaches the area: a failure box, nothing marked.
@@ -238,7 +239,7 @@ void TstCaminhoOferta::centralCriaEDistribui()
     QCOMPARE(central->valor(QStringLiteral("Select ENVIADO from pedcab Where NROPED=%1").arg(ofertaLoja1)), QStringLiteral("N"));
     ftp.start();
     mensagens = distribui(ofertaLoja1, {loja1->numero()});
-    QCOMPARE(mensagens.value(1), QStringLiteral("Pedido enviado com Sucesso!"));
+    QCOMPARE(mensagens.value(1), QStringLiteral("Pedido enviado com Sucesso!\nPedido %1 enviado a 1 associado.").arg(ofertaLoja1));
     const QString daLoja1 = QStringLiteral("P001261215002.%1").arg(loja1->numero(), 4, 10, QLatin1Char('0'));
     QCOMPARE(arquivos(pasta), QStringList({QStringLiteral("P001261215001.0000"), daLoja1}));
 
@@ -273,8 +274,9 @@ void TstCaminhoOferta::centralCriaEDistribui()
 // meets the time page down at the deadline first, and sends once it is back.
 void TstCaminhoOferta::lojasRecebemEConfirmam()
 {
-    recebeNaLoja(*loja1);
-    recebeNaLoja(*loja2);
+    QCOMPARE(recebeNaLoja(*loja1), QStringList{QStringLiteral("3 pedidos recebidos.")});
+    QCOMPARE(recebeNaLoja(*loja2), QStringList{QStringLiteral("2 pedidos recebidos.")});
+    QCOMPARE(recebeNaLoja(*loja2), QStringList());   // nothing new: no box
     QCOMPARE(loja1->valores(QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*)) from pedconf Group By NROPED")),
              QStringLiteral("%1:6,%2:6,%3:6").arg(oferta).arg(ofertaLoja1).arg(ofertaDuas));
     QCOMPARE(loja2->valores(QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*)) from pedconf Group By NROPED")),
@@ -286,7 +288,8 @@ void TstCaminhoOferta::lojasRecebemEConfirmam()
     QVERIFY(GravaQuantidade(loja2->dmp(), oferta, 101, std::nullopt, 5, 0));
     QVERIFY(GravaQuantidade(loja2->dmp(), oferta, 106, std::nullopt, 12, 2));
 
-    QVERIFY(enviaDaLoja(*loja1, oferta).join(u' ').contains(QStringLiteral("sucesso"), Qt::CaseInsensitive));
+    QCOMPARE(enviaDaLoja(*loja1, oferta),
+             QStringList{QStringLiteral("Pedido enviado com Sucesso!\nPedido %1 enviado à Central.").arg(oferta)});
     QVERIFY(enviaDaLoja(*loja1, ofertaLoja1).join(u' ').contains(QStringLiteral("sucesso"), Qt::CaseInsensitive));
 
     loja2->banco.run(QStringLiteral("Update genpar Set URLHORA='%1'").arg(TestTimePage::shared().urlWithoutMarkers()));
