@@ -498,11 +498,11 @@ void TFormPedidosConf::CarregaPedidos()
 
 void TFormPedidosConf::abrePedidos()
 {
+    // The open itself moves to the first offer, which loads its products
+    // and observation: loading them here again doubled every reopen.
     if (!ExecutaProtegido(this, [this] { PanelCab->abre(); }))
         return;
     PreparaPesquisas(*PanelCab, *PanelIte);
-    ExecutaProtegido(this, [this] { CarregaProdutos(); });
-    mostraObservacao();
 }
 
 void TFormPedidosConf::CarregaProdutos() { CarregaItens(*PanelCab, *PanelIte); }

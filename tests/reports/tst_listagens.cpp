@@ -68,11 +68,27 @@ private slots:
 private:
     FiltroListagemFornecedores filtroTudo() const;
     ResultadoListagem gera(const FiltroListagemFornecedores &f);
+    // One confirmation line of a product named after its code.
+    void confirma(int ped, int forn, int ass, int pro, double custo, double qtd, double troca = 0);
     std::unique_ptr<BancoTeste> banco_;
     std::unique_ptr<QTemporaryDir> temp_;
 };
 
 void TstListagens::initTestCase() { banco_ = std::make_unique<BancoTeste>(); }
+
+void TstListagens::confirma(int ped, int forn, int ass, int pro, double custo, double qtd, double troca)
+{
+    Confirmacao x;
+    x.nroPed = ped;
+    x.codFor = forn;
+    x.codAss = ass;
+    x.codPro = pro;
+    x.descricao = QStringLiteral("PRODUTO %1").arg(pro);
+    x.custo = custo;
+    x.quantidade = qtd;
+    x.troca = troca;
+    InsereConfirmacao(*banco_, x);
+}
 
 void TstListagens::init()
 {
@@ -210,18 +226,7 @@ void TstListagens::fornecedoresOrdemAssociado()
                                "(10, 'ALFA', '1133334444', 'JOSÉ', 'MARIA', 'vendas@alfa.com.br'), "
                                "(30, 'ALFA', '', '', '', ''), (20, 'BETA', '', '', '', 'beta@beta.com')"));
     banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM'), (2, 'MERCADO DOIS', 'DOIS')"));
-    const auto c = [this](int ped, int forn, int ass, int pro, double custo, double qtd, double troca = 0) {
-        Confirmacao x;
-        x.nroPed = ped;
-        x.codFor = forn;
-        x.codAss = ass;
-        x.codPro = pro;
-        x.descricao = QStringLiteral("PRODUTO %1").arg(pro);
-        x.custo = custo;
-        x.quantidade = qtd;
-        x.troca = troca;
-        InsereConfirmacao(*banco_, x);
-    };
+    const auto c = [this](auto... a) { confirma(a...); };
     // Supplier 10: associate 2 in two offers (summed), associate 1 with one
     // product at two costs; supplier 30 has the same name and must not
     // interleave; supplier 20 offers product 101 too; associate 777 is not
@@ -451,17 +456,7 @@ void TstListagens::pedidoDeCompraEmPdf()
 {
     banco_->run(QStringLiteral("Insert into comfor (CODIGO, NOME, EMAIL) Values (10, 'ALFA', ''), (20, 'BETA', '')"));
     banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM'), (2, 'MERCADO DOIS', 'DOIS')"));
-    const auto c = [this](int ped, int forn, int ass, int pro, double custo, double qtd) {
-        Confirmacao x;
-        x.nroPed = ped;
-        x.codFor = forn;
-        x.codAss = ass;
-        x.codPro = pro;
-        x.descricao = QStringLiteral("PRODUTO %1").arg(pro);
-        x.custo = custo;
-        x.quantidade = qtd;
-        InsereConfirmacao(*banco_, x);
-    };
+    const auto c = [this](auto... a) { confirma(a...); };
     c(7, 10, 1, 101, 1.115, 3);   // 3,345: the line and the totals round as the report does
     c(8, 10, 2, 102, 10.5, 2);
     c(9, 20, 1, 103, 4, 1);
