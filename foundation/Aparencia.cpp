@@ -124,7 +124,9 @@ void tamanhoComGrade(QWidget *janela, QSize minimo)
     const QSize livre = tela->availableGeometry().size() - QSize(16, 48);
     constexpr QSize kMaximo(1600, 1000);
     const QSize alvo = (livre * 0.8).boundedTo(kMaximo);
-    janela->setMinimumSize(janela->minimumSize().boundedTo(livre));
+    // Never below what the layout needs to show its texts whole, even on a
+    // screen smaller than that.
+    janela->setMinimumSize(janela->minimumSize().boundedTo(livre).expandedTo(janela->minimumSizeHint()));
     janela->resize(janela->size().expandedTo(alvo).boundedTo(livre));
 }
 
