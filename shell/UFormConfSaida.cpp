@@ -1,7 +1,10 @@
 #include "UFormConfSaida.h"
 
+#include "Mensagens.h"
+#include "PedidosNaoEnviados.h"
 #include "UDMPrincipal.h"
 #include "UFuncoes1.h"
+#include "db/DbError.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -188,7 +191,31 @@ void TFormConfSaida::realca(int opcao)
     pinta(LabelOpcao2_2, opcao == 2 ? kAmarelo : kBranco);
 }
 
-void TFormConfSaida::ButFinalizarClick() { escolhe(QStringLiteral("Finalizar")); }
+void TFormConfSaida::ButFinalizarClick()
+{
+    if (confirmaPedidosNaoEnviados())
+        escolhe(QStringLiteral("Finalizar"));
+}
+
+bool TFormConfSaida::confirmaPedidosNaoEnviados()
+{
+    if (dmp_.Sessao.ehCentral() || !dmp_.ZeosConnection.isConnected())
+        return true;
+    QList<int> pedidos;
+    try {
+        pedidos = PedidosComQuantidadesNaoEnviados(dmp_);
+    } catch (const platform::DbError &) {
+        return true;   // a database that does not answer must not keep the program open
+    }
+    if (pedidos.isEmpty())
+        return true;
+    QStringList numeros;
+    for (const int p : pedidos)
+        numeros << QString::number(p);
+    return PerguntaSimNao(this, QStringLiteral("Há pedidos com quantidades não enviados à Central: %1.\r"
+                                               "Deseja finalizar o programa mesmo assim?")
+                                    .arg(numeros.join(QStringLiteral(", "))));
+}
 
 void TFormConfSaida::ButTrocarUsuarioClick() { escolhe(QStringLiteral("Trocar")); }
 

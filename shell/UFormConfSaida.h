@@ -40,6 +40,8 @@ protected:
 
 private:
     void escolhe(const QString &opcao);
+    // At a store, asks before leaving offers with typed quantities unsent.
+    bool confirmaPedidosNaoEnviados();
     // Option 1 or 2 under the mouse turns yellow, the other white; 0 both white.
     void realca(int opcao);
 

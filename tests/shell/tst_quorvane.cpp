@@ -234,6 +234,35 @@ private slots:
         }
     }
 
+    // Leaving a store with quantities typed in an open, unsent offer asks
+    // first and names the offer; sent offers and untouched ones are not named.
+    void exitAsksForUnsentQuantities()
+    {
+        TestInstallation inst;
+        auto c = inst.connection();
+        c->run("INSERT INTO pedconf (NROPED, CODPRO, QUANTIDADE, TROCA, SITUACAO, CODASS) VALUES "
+               "(12, 1, 3, 0, 0, 0), (12, 2, 0, 0, 0, 0), (15, 1, 0, 0, 0, 0), (17, 1, 0, 2, 0, 0), "
+               "(20, 1, 5, 0, 0, " +
+               inst.filial().toUtf8() + "), (21, 1, 4, 0, 1, 0)");
+        auto dmp = modulo(inst);
+        dmp->Sessao.OpcaoSaida = QStringLiteral("Voltar");
+        dmp->Conecta();
+        TFormConfSaida dlg(*dmp);
+        dlg.show();
+        ModalDriver d;
+        d.answer(QMessageBox::No);
+        dlg.ButFinalizar->click();
+        QCOMPARE(d.messages().size(), 1);
+        QCOMPARE(d.messages().at(0), QStringLiteral("Há pedidos com quantidades não enviados à Central: 12, 17.\n"
+                                                    "Deseja finalizar o programa mesmo assim?"));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dmp->Sessao.OpcaoSaida, QStringLiteral("Voltar"));
+        d.answer(QMessageBox::Yes);
+        dlg.ButFinalizar->click();
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dmp->Sessao.OpcaoSaida, QStringLiteral("Finalizar"));
+    }
+
     // At an associate the session lives in the confirmation window; the
     // program ends when it closes, or at once while there is none.
     void associateStartEndsWithItsSession_data()
