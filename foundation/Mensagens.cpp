@@ -48,6 +48,24 @@ bool PerguntaSimNao(QWidget *parent, const QString &texto, const QString &titulo
     return show(parent, QMessageBox::Question, texto, titulo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+EdicaoPendente PerguntaEdicaoPendente(QWidget *parent, const QString &texto)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), TextoMensagem(texto),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Gravar"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Descartar"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Continuar Editando"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return EdicaoPendente::Gravar;
+    case QMessageBox::Discard:
+        return EdicaoPendente::Descartar;
+    default:
+        return EdicaoPendente::Continuar;
+    }
+}
+
 QString Quantidade(int n, const QString &singular, const QString &plural)
 {
     return QString::number(n) + u' ' + (n == 1 ? singular : plural);

@@ -15,5 +15,11 @@ void MensagemAviso(QWidget *parent, const QString &texto, const QString &titulo 
 // Yes/No question; true for Yes.
 bool PerguntaSimNao(QWidget *parent, const QString &texto, const QString &titulo = {});
 
+// What to do with an edit still pending when its window is closed.
+enum class EdicaoPendente { Gravar, Descartar, Continuar };
+// Asks with "Gravar", "Descartar" and "Continuar Editando" (the default, so a
+// stray Enter loses nothing).
+EdicaoPendente PerguntaEdicaoPendente(QWidget *parent, const QString &texto);
+
 // "1 pedido recebido", "3 pedidos recebidos": a count with its words.
 QString Quantidade(int n, const QString &singular, const QString &plural);

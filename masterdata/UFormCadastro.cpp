@@ -14,6 +14,7 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -211,6 +212,29 @@ void TFormCadastro::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFormCadastro::closeEvent(QCloseEvent *event)
+{
+    // The title bar's button and Alt+F4 would throw a half-typed record away
+    // without a word: the user decides.
+    if (registro().emEdicao()) {
+        switch (PerguntaEdicaoPendente(this, QStringLiteral("Este registro está sendo editado e suas alterações não foram gravadas."))) {
+        case EdicaoPendente::Gravar:
+            ButGravarClick();
+            if (registro().emEdicao()) {   // refused: the message said why
+                event->ignore();
+                return;
+            }
+            break;
+        case EdicaoPendente::Descartar:
+            break;
+        case EdicaoPendente::Continuar:
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFormCadastro::done(int resultado)

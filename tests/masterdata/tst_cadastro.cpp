@@ -88,6 +88,7 @@ private slots:
     void botaoEscolhaPreencheCodigoEDescricao();
     void ligacoesDoPanelOutros();
     void escNaoFechaDuranteEdicao();
+    void fecharDuranteEdicaoPergunta();
     void enterNoPickerEscolhe_data();
     void enterNoPickerEscolhe();
 };
@@ -108,6 +109,34 @@ void TstCadastro::escNaoFechaDuranteEdicao()
     clica(&w, QStringLiteral("ButCancelar"));
     QTest::keyClick(filho(&w, QStringLiteral("EditPesquisa")), Qt::Key_Escape);
     QVERIFY(!w.isVisible());
+}
+
+// The title bar's close button (or Alt+F4) during an edit asks: go on
+// editing keeps window and record, discard writes nothing, save writes it.
+void TstCadastro::fecharDuranteEdicaoPergunta()
+{
+    const auto linhas = [] { return banco->valor(QStringLiteral("Select COUNT(*) from comfor")).toInt(); };
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    clica(&w, QStringLiteral("ButNovo"));
+    digita(&w, QStringLiteral("EditNome"), QStringLiteral("meio digitado"));
+    driver.answer(QMessageBox::Cancel);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.ModoAtual(), QStringLiteral("I"));
+    QCOMPARE(texto(&w, QStringLiteral("EditNome")), QStringLiteral("MEIO DIGITADO"));
+    driver.answer(QMessageBox::Discard);
+    QVERIFY(w.close());
+    QCOMPARE(linhas(), 0);
+
+    auto outra = abre();
+    clica(outra.get(), QStringLiteral("ButNovo"));
+    digita(outra.get(), QStringLiteral("EditNome"), QStringLiteral("gravado ao fechar"));
+    driver.answer(QMessageBox::Save);
+    QVERIFY(outra->close());
+    QCOMPARE(linhas(), 1);
+    QCOMPARE(driver.messages().size(), 3);
 }
 
 void TstCadastro::enterNoPickerEscolhe_data()

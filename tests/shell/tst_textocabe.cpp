@@ -118,7 +118,9 @@ private slots:
             janela->ensurePolished();
         QCoreApplication::processEvents();
         const QStringList erros = cortados(janela.get());
-        janela->close();
+        // Hidden, not closed: a window that opens on a new record would ask
+        // about the pending edit.
+        janela->hide();
         QVERIFY2(erros.isEmpty(), qPrintable(j.nome + QStringLiteral(": ") + erros.join(QStringLiteral("; "))));
         QCOMPARE(driver.messages(), QStringList());
     }

@@ -42,7 +42,7 @@ int main(int argc, char **argv)
         } else {
             std::printf("%s\n", qPrintable(arquivo));
         }
-        janela->close();
+        janela->hide();   // closing a window on a new record would ask about it
     }
     return falhas == 0 ? 0 : 1;
 }
