@@ -1,5 +1,7 @@
 #pragma once
 
+#include "troca/LinhasOferta.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -8,9 +10,9 @@
 // range is checked here; whether a text is a number at all the forms ask
 // first, with their own messages.
 
-// The largest quantity or exchange a store may ask for: the widest figure
-// the supplier's listing prints (twelve places with three decimals).
-inline constexpr double kQuantidadeMaxima = 99999999.999;
+// The largest quantity or exchange a store may ask for: the one the central
+// accepts in a received confirmation.
+inline constexpr double kQuantidadeMaxima = kQuantidadeMaximaLinha;
 
 // A cost or suggested sale price (`campo` is its caption, "Custo" or
 // "Sug. Venda"): not negative.
