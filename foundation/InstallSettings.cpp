@@ -21,6 +21,17 @@ InstallSettings InstallSettings::standard()
 
 QString installSettingsPath(const QString &installDir) { return QDir(installDir).filePath(QStringLiteral("Config/Quorvane.ini")); }
 
+namespace {
+const QString kArquivoChave = QStringLiteral("Troca.chave");
+}
+
+QString installKeyPath(const QString &installDir) { return QFileInfo(installSettingsPath(installDir)).dir().filePath(kArquivoChave); }
+
+QString textoAssinatura(InstallSettings::Assinatura a)
+{
+    return a == InstallSettings::Assinatura::Opcional ? QStringLiteral("opcional") : QStringLiteral("obrigatoria");
+}
+
 InstallSettings InstallSettings::load(const QString &path) { return load(path, standard()); }
 
 InstallSettings InstallSettings::load(const QString &path, const InstallSettings &base)
@@ -41,6 +52,16 @@ InstallSettings InstallSettings::load(const QString &path, const InstallSettings
     s.emailSuporte = ini.value("Suporte/Email", s.emailSuporte).toString();
     s.emailTextoSimples = ini.value("Email/TextoSimples", s.emailTextoSimples).toBool();
     s.portasImpressora = ini.value("Impressao/Portas", s.portasImpressora).toString();
+    s.trocaCertificadoCA = ini.value("Troca/CertificadoCA", s.trocaCertificadoCA).toString();
+    s.trocaTextoSimples = ini.value("Troca/TextoSimples", s.trocaTextoSimples).toBool();
+    s.chaveCentral = ini.value("Troca/ChaveCentral", s.chaveCentral).toString();
+    // An installation made before it had keys signs nothing and can check
+    // nothing: it goes on as a group still moving until its setup says
+    // otherwise. Anything but the exact word for that mode requires signatures.
+    const bool temChave = QFile::exists(QFileInfo(path).dir().filePath(kArquivoChave));
+    const Assinatura padrao = ini.contains("Troca/Assinatura") || temChave ? s.assinaturaTroca : Assinatura::Opcional;
+    const QString assinatura = ini.value("Troca/Assinatura", textoAssinatura(padrao)).toString().trimmed().toLower();
+    s.assinaturaTroca = assinatura == QLatin1String("opcional") ? Assinatura::Opcional : Assinatura::Obrigatoria;
     return s;
 }
 
@@ -63,5 +84,12 @@ bool InstallSettings::save(const QString &path, QString *error) const
         ini.define("Email/TextoSimples", QStringLiteral("true"));
     if (!portasImpressora.isEmpty())
         ini.define("Impressao/Portas", portasImpressora);
+    if (!trocaCertificadoCA.isEmpty())
+        ini.define("Troca/CertificadoCA", trocaCertificadoCA);
+    if (trocaTextoSimples)
+        ini.define("Troca/TextoSimples", QStringLiteral("true"));
+    if (!chaveCentral.isEmpty())
+        ini.define("Troca/ChaveCentral", chaveCentral);
+    ini.define("Troca/Assinatura", textoAssinatura(assinaturaTroca));
     return ini.grava(path, error);
 }

@@ -25,6 +25,18 @@ struct InstallSettings {
     // Mail to suppliers leaves over TLS; only a local test sink is spoken to
     // in plain text, and only when this says so.
     bool emailTextoSimples = false;
+    // The exchange area's FTP speaks TLS (explicit, on control and data); the
+    // server's certificate is checked against the system's CAs, or against
+    // this CA file when one is named. Plain FTP only when this says so.
+    QString trocaCertificadoCA;
+    bool trocaTextoSimples = false;
+    // The central's Base64 Ed25519 public key (a store's installation): the
+    // key offers and observations must be signed with.
+    QString chaveCentral;
+    // Whether files without a signature are refused ("obrigatoria") or loaded
+    // with a note ("opcional", a group still moving to signed files).
+    enum class Assinatura { Obrigatoria, Opcional };
+    Assinatura assinaturaTroca = Assinatura::Obrigatoria;
     // The devices behind the printer ports: "LPT1=/dev/lp0;LPT2=/dev/lp1;...".
     QString portasImpressora;
 
@@ -44,3 +56,11 @@ inline const QString kChaveAtualizacaoIni = QStringLiteral("Atualizacao/ChavePub
 
 // Where the settings file lies for an installation folder.
 QString installSettingsPath(const QString &installDir);
+
+// The installation's own exchange key (Base64 Ed25519 seed, owner-only),
+// beside the settings file.
+QString installKeyPath(const QString &installDir);
+
+// "obrigatoria" / "opcional" as the settings file writes them.
+QString textoAssinatura(InstallSettings::Assinatura a);
+
