@@ -103,6 +103,10 @@ const std::vector<TabelaNova> &tabelasNovas()
                          "ASSINATURA char(64) NOT NULL, TAMANHO bigint NOT NULL, DATA date default NULL, MOTIVO varchar(255) "
                          "default NULL, PRIMARY KEY (CODESTACAO, ARQUIVO, SHA256, ASSINATURA)) ENGINE=InnoDB "
                          "COMMENT=\"Atualizações recusadas por estação\"")}},
+        // The stores' exchange keys the central checks their files with.
+        {"chaveass",
+         {QStringLiteral("CREATE TABLE chaveass (CODIGO int(7) NOT NULL, CHAVE varchar(64) NOT NULL, IMPRESSAO varchar(24) NOT NULL, "
+                         "DATA datetime default NULL, PRIMARY KEY (CODIGO)) ENGINE=InnoDB COMMENT=\"Chaves de troca dos associados\"")}},
         {"pedmail",
          {QStringLiteral("CREATE TABLE pedmail (NROPED int(7) default NULL, CODASS int(7) default NULL, CODIGO "
                          "int(7) default NULL, DATA date default NULL, HORA time default NULL, \n"

@@ -63,4 +63,3 @@ QString installKeyPath(const QString &installDir);
 
 // "obrigatoria" / "opcional" as the settings file writes them.
 QString textoAssinatura(InstallSettings::Assinatura a);
-

@@ -42,8 +42,8 @@ std::optional<QByteArray> openSealed(const QByteArray &sealed, const QByteArray 
     unsigned char xPublic[crypto_box_PUBLICKEYBYTES];
     unsigned char xSecret[crypto_box_SECRETKEYBYTES];
     std::optional<QByteArray> result;
-    if (crypto_sign_seed_keypair(edPublic, edSecret, bytes(ed25519Seed)) == 0 && crypto_sign_ed25519_pk_to_curve25519(xPublic, edPublic) == 0
-        && crypto_sign_ed25519_sk_to_curve25519(xSecret, edSecret) == 0) {
+    if (crypto_sign_seed_keypair(edPublic, edSecret, bytes(ed25519Seed)) == 0 &&
+        crypto_sign_ed25519_pk_to_curve25519(xPublic, edPublic) == 0 && crypto_sign_ed25519_sk_to_curve25519(xSecret, edSecret) == 0) {
         QByteArray message(sealed.size() - crypto_box_SEALBYTES, Qt::Uninitialized);
         if (crypto_box_seal_open(bytes(message), bytes(sealed), static_cast<unsigned long long>(sealed.size()), xPublic, xSecret) == 0)
             result = std::move(message);
