@@ -66,6 +66,20 @@ EdicaoPendente PerguntaEdicaoPendente(QWidget *parent, const QString &texto)
     }
 }
 
+bool PodeFecharEdicao(QWidget *parent, const QString &texto, const std::function<void()> &grava, const std::function<bool()> &aindaEditando)
+{
+    switch (PerguntaEdicaoPendente(parent, texto)) {
+    case EdicaoPendente::Gravar:
+        grava();
+        return !aindaEditando();
+    case EdicaoPendente::Descartar:
+        return true;
+    case EdicaoPendente::Continuar:
+        break;
+    }
+    return false;
+}
+
 QString Quantidade(int n, const QString &singular, const QString &plural)
 {
     return QString::number(n) + u' ' + (n == 1 ? singular : plural);

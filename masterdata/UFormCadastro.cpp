@@ -218,21 +218,11 @@ void TFormCadastro::closeEvent(QCloseEvent *event)
 {
     // The title bar's button and Alt+F4 would throw a half-typed record away
     // without a word: the user decides.
-    if (registro().emEdicao()) {
-        switch (PerguntaEdicaoPendente(this, QStringLiteral("Este registro está sendo editado e suas alterações não foram gravadas."))) {
-        case EdicaoPendente::Gravar:
-            ButGravarClick();
-            if (registro().emEdicao()) {   // refused: the message said why
-                event->ignore();
-                return;
-            }
-            break;
-        case EdicaoPendente::Descartar:
-            break;
-        case EdicaoPendente::Continuar:
-            event->ignore();
-            return;
-        }
+    if (registro().emEdicao() && !PodeFecharEdicao(
+                                     this, QStringLiteral("Este registro está sendo editado e suas alterações não foram gravadas."),
+                                     [this] { ButGravarClick(); }, [this] { return registro().emEdicao(); })) {
+        event->ignore();
+        return;
     }
     QDialog::closeEvent(event);
 }

@@ -9,7 +9,9 @@
 #include "UDMPrincipal.h"
 #include "UFormCadastro.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +64,29 @@ void TFormDetalhesMemoField::showEvent(QShowEvent *event)
     aparencia::centraliza(this);
     // After the window is up, so that a box it shows stands over it.
     QTimer::singleShot(0, this, &TFormDetalhesMemoField::FormActivate);
+}
+
+bool TFormDetalhesMemoField::emEdicao() const { return PanelSecund->isEnabled(); }
+
+void TFormDetalhesMemoField::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would close the window and drop the typed text without a word.
+    if (event->key() == Qt::Key_Escape && emEdicao()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormDetalhesMemoField::closeEvent(QCloseEvent *event)
+{
+    if (emEdicao() && !PodeFecharEdicao(
+                          this, QStringLiteral("Este texto está sendo editado e suas alterações não foram gravadas."),
+                          [this] { ButGravarClick(); }, [this] { return emEdicao(); })) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 QString TFormDetalhesMemoField::onde() const

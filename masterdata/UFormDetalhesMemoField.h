@@ -31,8 +31,11 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool emEdicao() const;
     void FormActivate();
     void navegacao();
     // Reads the stored text into Memo1; false when the row is not there.

@@ -37,7 +37,7 @@ private slots:
     }
 
     void memoMostraGravaECancela();
-    void memoFechadoEmEdicaoNaoGrava();
+    void memoFechadoEmEdicaoPergunta();
     void memoDeRegistroInexistente();
     void memoDeRegistroExcluidoAoGravar();
     void memoRecusaNomesQueNaoSaoIdentificadores();
@@ -75,16 +75,35 @@ void TstDialogos::memoMostraGravaECancela()
     QCOMPARE(driver.messages(), QStringList());
 }
 
-void TstDialogos::memoFechadoEmEdicaoNaoGrava()
+// Closing during an edit (title bar, Alt+F4) asks; Esc is swallowed. Go on
+// editing keeps the text, discard writes nothing, save writes it.
+void TstDialogos::memoFechadoEmEdicaoPergunta()
 {
     apontaMemo(QStringLiteral("comfor"), QStringLiteral("4"), QStringLiteral("CURTO"));
+    ModalDriver driver;
     TFormDetalhesMemoField d(*banco->dmp);
     d.show();
     QTRY_COMPARE(d.windowTitle(), QStringLiteral(">>> Detalhes sobre CURTO..."));
     clica(&d, QStringLiteral("ButEditar"));
-    d.Memo1->setPlainText(QStringLiteral("não gravar"));
-    d.close();
+    d.Memo1->setPlainText(QStringLiteral("digitado"));
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QVERIFY(d.isVisible());
+    driver.answer(QMessageBox::Cancel);
+    QVERIFY(!d.close());
+    QCOMPARE(d.Memo1->toPlainText(), QStringLiteral("digitado"));
+    driver.answer(QMessageBox::Discard);
+    QVERIFY(d.close());
     QCOMPARE(observacao(QStringLiteral("4")), QStringLiteral("primeira\r\nsegunda"));
+
+    TFormDetalhesMemoField outro(*banco->dmp);
+    outro.show();
+    QTRY_COMPARE(outro.Memo1->toPlainText(), QStringLiteral("primeira\nsegunda"));
+    clica(&outro, QStringLiteral("ButEditar"));
+    outro.Memo1->setPlainText(QStringLiteral("gravado ao fechar"));
+    driver.answer(QMessageBox::Save);
+    QVERIFY(outro.close());
+    QCOMPARE(observacao(QStringLiteral("4")), QStringLiteral("gravado ao fechar"));
+    QCOMPARE(driver.messages().size(), 3);
 }
 
 void TstDialogos::memoDeRegistroInexistente()
