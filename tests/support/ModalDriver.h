@@ -62,6 +62,9 @@ public:
         });
     }
 
+    // Called with every modal widget as it appears, before its action.
+    void observe(Action observer) { observer_ = std::move(observer); }
+
     // Texts of every message box seen so far, in order.
     const QStringList &messages() const { return messages_; }
     void clear() { messages_.clear(); }
@@ -79,6 +82,8 @@ private:
         auto *box = qobject_cast<QMessageBox *>(w);
         if (box)
             messages_ << box->text();
+        if (observer_)
+            observer_(w);
         if (!actions_.empty() && !(box && actions_.front().dialogOnly)) {
             Action a = std::move(actions_.front().action);
             actions_.erase(actions_.begin());
@@ -105,4 +110,5 @@ private:
     QPointer<QWidget> last_;
     std::vector<Queued> actions_;
     QStringList messages_;
+    Action observer_;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+// One installation of a road through a central and its stores sharing one
+// exchange area, as the road test and the road's pictures build it.
+#include "BancoTeste.h"
+#include "Cifras.h"
+#include "TestServers.h"
+#include "UDMPrincipal.h"
+
+#include "db/Query.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+struct Posto {
+    explicit Posto(int numero) : banco{TestInstallation(numero)} {}
+    BancoTeste banco;
+    QTemporaryDir programa;
+    TDMP &dmp() { return *banco.dmp; }
+    QString valor(const QString &sql) { return banco.valor(sql); }
+    int numero() const { return banco.inst.associado(); }
+
+    // Points the installation at `ftp`'s folder "troca" and at the time page `urlHora`.
+    void parametros(const TestFtp &ftp, const QString &urlHora)
+    {
+        platform::Query q(*banco.fora);
+        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s, URLHORA=:h, SEQUENCIA=1"));
+        q.param(QStringLiteral("f")).setText(ftp.hostPort());
+        q.param(QStringLiteral("p")).setText(QStringLiteral("troca"));
+        q.param(QStringLiteral("u")).setText(TestFtp::user());
+        q.param(QStringLiteral("s")).setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), dmp().Settings.chaves.chaveTexto));
+        q.param(QStringLiteral("h")).setText(urlHora);
+        q.execSql();
+        dmp().Sessao.DirDadosMySQL = banco.inst.dir();
+        dmp().Sessao.StatusConexao = QStringLiteral("ON-LINE");
+    }
+};
+
+// The catalogue the local default starts with, statement by statement;
+// false when its file cannot be read.
+inline bool CarregaCatalogoPadrao(BancoTeste &banco)
+{
+    QFile f(QStringLiteral(VEXA_SOURCE_DIR "/tools/lib/catalogo.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QString sql;
+    for (const QString &linha : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (!linha.trimmed().startsWith(QStringLiteral("--")))
+            sql += linha + u'\n';
+    for (const QString &comando : sql.split(u';'))
+        if (!comando.trimmed().isEmpty())
+            banco.run(comando);
+    return true;
+}
