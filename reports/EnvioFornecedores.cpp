@@ -5,12 +5,12 @@
 #include "GeraListagemFornecedores.h"
 #include "PaginasRelatorio.h"
 #include "Relatorio.h"
-#include "SaidasListagem.h"
 #include "UDMPrincipal.h"
 #include "Valores.h"
 #include "db/Transaction.h"
 #include "file/SafeFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -345,8 +345,13 @@ bool PreparaEnvioFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro,
     const QString base =
         QStringLiteral("%1/Filial %2/%3/%4/%5")
             .arg(dmp.Sessao.DirTemporario, dmp.Sessao.Filial, kPastaRelatorios, DataRelatorioDe(QDate::currentDate()), titulo);
-    // The CSV is named after the text file once it has its number.
+    // The CSV and the PDF are named after the text file once it has its number.
     const QString csvTemporario = base + QStringLiteral(".csv.tmp");
+    const QString pdfTemporario = base + QStringLiteral(".pdf.tmp");
+    const auto descartaTemporarios = [&] {
+        QFile::remove(csvTemporario);
+        QFile::remove(pdfTemporario);
+    };
     envio.Mensagem.reset();
     ResultadoListagem r;
     QHash<QPair<qint64, qint64>, QByteArray> versoes;
@@ -356,12 +361,17 @@ bool PreparaEnvioFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro,
         // supplier reads.
         platform::Transaction leitura(dmp.ZeosConnection);
         r = GeraListagemFornecedores(dmp.ZeosConnection, dmp.Sessao, rel, proprio, titulo, csvTemporario);
+        // The supplier reads the purchase order, made of the same rows.
+        if (r.ok && !r.vazia && !r.secoes.empty() &&
+            !GravaPdfListagemFornecedores(dmp.ZeosConnection, proprio, NomeDaInstalacao(dmp.ZeosConnection, dmp.Sessao.Filial),
+                                          pdfTemporario, &r.erro))
+            r.ok = false;
         if (r.ok && !r.secoes.empty())
             versoes = VersoesConfirmacoes(dmp.ZeosConnection, r.secoes.front().PedidosAssociados, false);
         leitura.commit();   // nothing was written
     }
     if (!r.ok || r.vazia || r.secoes.empty()) {
-        QFile::remove(csvTemporario);
+        descartaTemporarios();
         envio.Erro = r.vazia ? QStringLiteral("Nenhuma linha deste fornecedor na listagem.") : r.erro;
         return false;
     }
@@ -369,12 +379,12 @@ bool PreparaEnvioFornecedor(TDMP &dmp, const FiltroListagemFornecedores &filtro,
     const QString csv = semExtensao + QStringLiteral(".csv");
     const QString pdf = semExtensao + QStringLiteral(".pdf");
     // One rename replaces any older file of that name: never a moment with neither.
-    if (std::rename(QFile::encodeName(csvTemporario).constData(), QFile::encodeName(csv).constData()) != 0) {
-        envio.Erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(csv);
-        return false;
-    }
-    if (!GravaPdfRelatorio(r.arquivo, QStringLiteral("S"), pdf, &envio.Erro))
-        return false;
+    for (const auto &[temporario, final] : {std::pair{csvTemporario, csv}, std::pair{pdfTemporario, pdf}})
+        if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(final).constData()) != 0) {
+            descartaTemporarios();
+            envio.Erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(final, platform::causeOfWriteError(errno));
+            return false;
+        }
 
     platform::MailMessage m;
     m.from = parametros.remetente;

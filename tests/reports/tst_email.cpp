@@ -10,6 +10,7 @@
 #include "UDMPrincipal.h"
 
 #include "TestMain.h"
+#include "TextoPdf.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
@@ -165,7 +166,12 @@ void TstEmail::umaMensagemPorFornecedor()
     QVERIFY(texto.contains("A\xc7\xda"
                            "CAR 1"));   // the code page's bytes
     QVERIFY(!texto.contains("BETA"));
-    QVERIFY(alfa.parte("Pedido Fornecedor 0000010.pdf").startsWith("%PDF"));
+    // The PDF is the purchase order the supplier reads: its own lines only.
+    const QString pedido = TextoPdfDeBytes(alfa.parte("Pedido Fornecedor 0000010.pdf"));
+    QVERIFY2(pedido.contains(QStringLiteral("Fornecedor: 0000010 - ")), qPrintable(pedido));
+    QVERIFY(pedido.contains(QStringLiteral("Página 1 de 1")));
+    QVERIFY(pedido.contains(QStringLiteral("7890000000101")));
+    QVERIFY(!pedido.contains(QStringLiteral("BETA")));
     const QByteArray csv = alfa.parte("Pedido Fornecedor 0000010.csv");
     QVERIFY(csv.startsWith("\xEF\xBB\xBF"
                            "Fornecedor;Associado;Produto;Barras;Descrição;Custo;Quantidade;Troca;Total\r\n"));

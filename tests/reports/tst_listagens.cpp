@@ -8,6 +8,7 @@
 #include "Valores.h"
 
 #include "TestMain.h"
+#include "TextoPdf.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -19,16 +20,6 @@ namespace {
 const QString kHifens(108, u'-');
 
 QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yy")); }
-
-// The text a supplier's PDF reader shows, page by page (form feeds between).
-QString textoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The amounts after `rotulo` ("Total final: 74,00"), in hundredths.
 QList<qint64> valores(const QString &texto, const QString &rotulo)
@@ -470,7 +461,7 @@ void TstListagens::pedidoDeCompraEmPdf()
     QString erro;
     QVERIFY2(GravaPdfListagemFornecedores(banco_->dmp->ZeosConnection, filtroTudo(), QStringLiteral("CENTRAL DE COMPRAS VEXA"), pdf, &erro),
              qPrintable(erro));
-    const QString t = textoPdf(pdf);
+    const QString t = TextoPdf(pdf);
     QVERIFY2(!t.isEmpty(), "pdftotext read nothing");
     const QStringList paginas = t.split(u'\f', Qt::SkipEmptyParts);
     QCOMPARE(paginas.size(), 2);
@@ -512,7 +503,7 @@ void TstListagens::pedidoDeCompraEmVariasPaginas()
     QString erro;
     QVERIFY2(GravaPdfListagemFornecedores(banco_->dmp->ZeosConnection, filtroTudo(), QStringLiteral("CENTRAL"), pdf, &erro),
              qPrintable(erro));
-    const QStringList paginas = textoPdf(pdf).split(u'\f', Qt::SkipEmptyParts);
+    const QStringList paginas = TextoPdf(pdf).split(u'\f', Qt::SkipEmptyParts);
     QVERIFY(paginas.size() >= 2);
     qint64 soma = 0;
     for (int i = 0; i < paginas.size(); ++i) {
