@@ -1,6 +1,7 @@
 #include "troca/ChavesTroca.h"
 
 #include "UDMPrincipal.h"
+#include "db/Transaction.h"
 
 QHash<int, QByteArray> ChavesAssociados(TDMP &dmp)
 {
@@ -41,4 +42,12 @@ void RegistraChaveAssociado(TDMP &dmp, int codigo, const QByteArray &publica)
     q.param(QStringLiteral("chave")).setText(TextoChave(publica));
     q.param(QStringLiteral("impressao")).setText(ImpressaoChave(publica));
     q.execSql();
+}
+
+void RegistraChavesAssociados(TDMP &dmp, const QList<std::pair<int, QByteArray>> &chaves)
+{
+    platform::Transaction t(dmp.ZeosConnection);
+    for (const auto &[codigo, publica] : chaves)
+        RegistraChaveAssociado(dmp, codigo, publica);
+    t.commit();
 }

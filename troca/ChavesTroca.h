@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class TDMP;
 
@@ -32,3 +34,5 @@ std::optional<ChaveRegistrada> ChaveDoAssociado(TDMP &dmp, int codigo);
 // Registers (or replaces) store `codigo`'s key, with its fingerprint and
 // the moment; the caller has had the operator confirm it.
 void RegistraChaveAssociado(TDMP &dmp, int codigo, const QByteArray &publica);
+// Several at once, all or none (the setup's option, the tests).
+void RegistraChavesAssociados(TDMP &dmp, const QList<std::pair<int, QByteArray>> &chaves);
