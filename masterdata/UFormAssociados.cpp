@@ -56,8 +56,11 @@ void criaRotuloChave(TFormCadastro &janela)
     rotulo->setObjectName(kRotuloChave);
     rotulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     janela.PanelOutros->layout()->addWidget(rotulo);
-    QObject::connect(&janela.registro(), &RegistroTabela::movido, rotulo, [&janela] { mostraChave(janela); });
-    QObject::connect(&janela.registro(), &RegistroTabela::recarregado, rotulo, [&janela] { mostraChave(janela); });
+    // Queued: the record set signals while its own statement is still under way.
+    QObject::connect(
+        &janela.registro(), &RegistroTabela::movido, rotulo, [&janela] { mostraChave(janela); }, Qt::QueuedConnection);
+    QObject::connect(
+        &janela.registro(), &RegistroTabela::recarregado, rotulo, [&janela] { mostraChave(janela); }, Qt::QueuedConnection);
 }
 
 // The store this row is, when a key may be registered for it.
