@@ -399,6 +399,33 @@ private slots:
         QCOMPARE(shownKey(shown), TextoChave(own->publica));
     }
 
+    // An installation made before keys existed gets one when its key is asked
+    // for, and goes on accepting unsigned files until told otherwise.
+    void olderInstallationKeepsItsMode()
+    {
+        QTemporaryDir dir;
+        const Run made = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9994", "--dir", dir.path(), "--admin-password",
+                                "Segredo#1", "--central-key", TextoChave(QByteArray(32, 'c'))});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QVERIFY(QFile::remove(dir.filePath("Config/Troca.chave")));
+        {
+            QSettings ini(dir.filePath("Config/Quorvane.ini"), QSettings::IniFormat);
+            ini.remove("Troca/Assinatura");
+        }
+        const Run shown = setup({"--dir", dir.path(), "--show-key"});
+        QVERIFY2(shown.exitCode == 0, qPrintable(shown.err));
+        QString erro;
+        const auto own = LeChaveInstalacao(dir.path(), &erro);
+        QVERIFY2(own, qPrintable(erro));
+        QCOMPARE(shownKey(shown), TextoChave(own->publica));
+        QCOMPARE(iniValue(dir.path(), "Troca/Assinatura"), QString("opcional"));
+
+        const Run required = setup({"--dir", dir.path(), "--signatures", "obrigatoria"});
+        QVERIFY2(required.exitCode == 0, qPrintable(required.err));
+        QCOMPARE(iniValue(dir.path(), "Troca/Assinatura"), QString("obrigatoria"));
+        QCOMPARE(shownKey(setup({"--dir", dir.path(), "--show-key"})), TextoChave(own->publica));
+    }
+
     // At an installation already made: the store takes the central's key
     // later, the central registers the stores' keys; each refuses what is
     // not its part, and a bad value changes nothing.
