@@ -1,5 +1,6 @@
 #include "Instalacao.h"
 #include "ArquivoConfiguracao.h"
+#include "ChaveInstalacao.h"
 #include "AtualizaEstrutura.h"
 #include "Cifras.h"
 #include "Esquema.h"
@@ -196,7 +197,92 @@ bool gravaChaveAtualizacao(const QString &arquivoIni, const QString &chave, QStr
     return ini.grava(arquivoIni, erro);
 }
 
+const QString kChaveCentralIni = QStringLiteral("Troca/ChaveCentral");
+const QString kAssinaturaIni = QStringLiteral("Troca/Assinatura");
+const QString kRotuloImpressao = QStringLiteral("Impressão digital: ");
+
+// The exchange entries of a new installation: what the group's settings file
+// already says is kept, and a different value given now is refused.
+QString defineChaves(OpcoesInstalacao &op, const ArquivoIni *existente, const QString &arquivoIni)
+{
+    if (!op.chaveCentral.trimmed().isEmpty()) {
+        if (op.associado == 0)
+            return QStringLiteral("A chave da central só é informada na instalação de um associado.");
+        const auto chave = ChaveDeTexto(op.chaveCentral);
+        if (!chave)
+            return QStringLiteral("A chave da central informada não é uma chave pública válida (44 caracteres em Base64).");
+        const QString texto = TextoChave(*chave);
+        const QString anterior = existente ? existente->valor(kChaveCentralIni).trimmed() : QString();
+        if (!anterior.isEmpty() && anterior != texto)
+            return QStringLiteral("O arquivo %1 já tem outra chave da central ([Troca] ChaveCentral).").arg(arquivoIni);
+        op.settings.chaveCentral = texto;
+    }
+    const QString modo = existente ? existente->valor(kAssinaturaIni).trimmed() : QString();
+    if (modo.isEmpty()) {
+        op.settings.assinaturaTroca = op.assinatura.value_or(InstallSettings::Assinatura::Obrigatoria);
+    } else if (op.assinatura && textoAssinatura(*op.assinatura) != textoAssinatura(op.settings.assinaturaTroca)) {
+        return QStringLiteral("O arquivo %1 já define a assinatura dos arquivos de troca como \"%2\" ([Troca] Assinatura).")
+            .arg(arquivoIni, textoAssinatura(op.settings.assinaturaTroca));
+    }
+    return {};
+}
+
 }   // namespace
+
+std::optional<QByteArray> LeChaveInformada(const QString &valor, QString *erro)
+{
+    if (const auto chave = ChaveDeTexto(valor))
+        return chave;
+    const QFileInfo info(valor.trimmed());
+    const auto invalida = [&] {
+        if (erro)
+            *erro = QStringLiteral("A chave informada não é uma chave pública válida (44 caracteres em Base64) nem um arquivo que "
+                                   "contenha uma.");
+        return std::nullopt;
+    };
+    if (valor.trimmed().isEmpty() || !info.isFile())
+        return invalida();
+    QFile f(info.filePath());
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (erro)
+            *erro = QStringLiteral("O arquivo de chave %1 não pôde ser lido: %2.").arg(info.filePath(), f.errorString());
+        return std::nullopt;
+    }
+    const QStringList linhas = QString::fromUtf8(f.read(1024)).trimmed().split(u'\n');
+    const auto chave = ChaveDeTexto(linhas.value(0));
+    if (!chave)
+        return invalida();
+    // The fingerprint beside it, when there is one, is that key's.
+    if (linhas.size() == 1 || (linhas.size() == 2 && linhas[1].trimmed() == kRotuloImpressao + ImpressaoChave(*chave)))
+        return chave;
+    return invalida();
+}
+
+QString TextoMostraChave(const QByteArray &publica) { return TextoChave(publica) + u'\n' + kRotuloImpressao + ImpressaoChave(publica); }
+
+namespace {
+
+bool defineEntrada(const QString &installDir, const QString &chave, const QString &valor, QString *erro)
+{
+    const QString arquivoIni = installSettingsPath(installDir);
+    ArquivoIni ini;
+    if (!ini.le(arquivoIni, erro))
+        return false;
+    ini.define(chave, valor);
+    return ini.grava(arquivoIni, erro);
+}
+
+}   // namespace
+
+bool DefineChaveCentral(const QString &installDir, const QByteArray &publica, QString *erro)
+{
+    return defineEntrada(installDir, kChaveCentralIni, TextoChave(publica), erro);
+}
+
+bool DefineAssinatura(const QString &installDir, InstallSettings::Assinatura assinatura, QString *erro)
+{
+    return defineEntrada(installDir, kAssinaturaIni, textoAssinatura(assinatura), erro);
+}
 
 QString NomeBancoInstalacao(int associado) { return QStringLiteral("VexaQV") + filialDe(associado); }
 
@@ -220,16 +306,22 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &opcoes)
         return recusa(QStringLiteral("A pasta %1 já contém uma instalação (%2).").arg(dir, arquivoConfig));
     const QString arquivoIni = installSettingsPath(dir);
     OpcoesInstalacao op = opcoes;
+    std::optional<ArquivoIni> existente;
     if (QFileInfo::exists(arquivoIni)) {
-        ArquivoIni existente;
+        existente.emplace();
         QString erro;
-        if (!existente.le(arquivoIni, &erro))
+        if (!existente->le(arquivoIni, &erro))
             return recusa(erro);
         op.settings = InstallSettings::load(arquivoIni, opcoes.settings);
-        const QString chave = existente.valor(kChaveAtualizacaoIni).trimmed();
+        const QString chave = existente->valor(kChaveAtualizacaoIni).trimmed();
         if (!chave.isEmpty() && !op.chaveAtualizacao.isEmpty() && chave != op.chaveAtualizacao.trimmed())
             return recusa(QStringLiteral("O arquivo %1 já tem outra chave de atualização ([Atualizacao] ChavePublica).").arg(arquivoIni));
     }
+    if (const QString erro = defineChaves(op, existente ? &*existente : nullptr, arquivoIni); !erro.isEmpty())
+        return recusa(erro);
+    // A key the group placed beforehand is kept, so it must be one.
+    if (QString erro; QFileInfo::exists(installKeyPath(dir)) && !LeChaveInstalacao(dir, &erro))
+        return recusa(erro);
     const QString senhaCifrada = CriptografaTexto(QStringLiteral("C"), op.senhaTroca, op.settings.chaves.chaveTexto);
     if (const QString erro = confereTamanhos(op, senhaCifrada); !erro.isEmpty())
         return recusa(erro);
@@ -269,6 +361,13 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &opcoes)
         criados.pasta(QFileInfo(arquivoConfig).absolutePath());
         criados.pasta(v.DirTemporario);
         QString erro;
+        criados.arquivo(installKeyPath(dir));
+        if (!CriaChaveInstalacao(dir, &erro))
+            throw platform::DbError(erro);
+        const auto chave = LeChaveInstalacao(dir, &erro);
+        if (!chave)
+            throw platform::DbError(erro);
+        r.chavePublica = chave->publica;
         criados.arquivo(arquivoIni);
         if (!op.settings.save(arquivoIni, &erro) || !gravaChaveAtualizacao(arquivoIni, op.chaveAtualizacao, &erro))
             throw platform::DbError(erro);
@@ -287,9 +386,14 @@ ResultadoInstalacao CriaInstalacao(const OpcoesInstalacao &opcoes)
             r.erro += QStringLiteral("\rO banco de dados %1 não pôde ser removido: %2").arg(banco, d.message());
         }
         r.senhaAdmin.clear();
+        r.chavePublica.clear();
         return r;
     }
     r.ok = true;
     r.banco = banco;
+    if (op.associado != 0 && op.settings.chaveCentral.isEmpty() && op.settings.assinaturaTroca == InstallSettings::Assinatura::Obrigatoria)
+        r.avisos << QStringLiteral("Sem a chave da central, os pedidos recebidos não podem ser conferidos e serão recusados até que "
+                                   "ela seja informada:\rvexa-setup --dir %1 --central-key CHAVE")
+                        .arg(dir);
     return r;
 }

@@ -2,13 +2,20 @@
 
 #include "CamposEndereco.h"
 
+#include "ChaveAssociado.h"
+#include "ErroBanco.h"
 #include "Mensagens.h"
 #include "RegistroTabela.h"
 #include "UDMPrincipal.h"
 #include "UFormCadastro.h"
 #include "UFormDetalhesMemoField.h"
+#include "troca/ArquivoChave.h"
 
 #include <QDate>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 
 namespace {
 
@@ -25,6 +32,105 @@ bool naoEhEstaInstalacao(TFormCadastro &janela)
         return false;
     }
     return true;
+}
+
+// --- The store's exchange key ------------------------------------------------
+
+const QString kRotuloChave = QStringLiteral("LabelChave");
+const QString kTituloChave = QStringLiteral(">>> Chave de Troca");
+
+void mostraChave(TFormCadastro &janela)
+{
+    auto *rotulo = janela.campo<QLabel>(kRotuloChave);
+    const QVariant codigo = janela.registro().valor(QStringLiteral("CODIGO"));
+    if (janela.registro().emEdicao() || !codigo.isValid()) {
+        rotulo->clear();
+        return;
+    }
+    ExecutaProtegido(&janela, [&] { rotulo->setText(TextoChaveAssociado(ChaveDoAssociado(janela.dmp(), codigo.toInt()))); });
+}
+
+void criaRotuloChave(TFormCadastro &janela)
+{
+    auto *rotulo = new QLabel(janela.PanelOutros);
+    rotulo->setObjectName(kRotuloChave);
+    rotulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    janela.PanelOutros->layout()->addWidget(rotulo);
+    // Queued: the record set signals while its own statement is still under way.
+    QObject::connect(
+        &janela.registro(), &RegistroTabela::movido, rotulo, [&janela] { mostraChave(janela); }, Qt::QueuedConnection);
+    QObject::connect(
+        &janela.registro(), &RegistroTabela::recarregado, rotulo, [&janela] { mostraChave(janela); }, Qt::QueuedConnection);
+}
+
+// The store this row is, when a key may be registered for it.
+std::optional<int> lojaAtual(TFormCadastro &janela)
+{
+    const int codigo = static_cast<int>(janela.registro().valor(QStringLiteral("CODIGO")).toLongLong());
+    if (codigo == janela.dmp().Sessao.Filial.trimmed().toInt()) {
+        MensagemInformacao(&janela, QStringLiteral("O associado %1 é esta própria instalação: sua chave de troca é a da instalação "
+                                                   "(vexa-setup --show-key).")
+                                        .arg(codigo));
+        return std::nullopt;
+    }
+    return codigo;
+}
+
+// Registers only what the operator confirmed after comparing the
+// fingerprint with the store.
+void confirmaRegistro(TFormCadastro &janela, int codigo, const QByteArray &nova)
+{
+    const std::optional<ChaveRegistrada> atual = ChaveDoAssociado(janela.dmp(), codigo);
+    if (atual && atual->publica == nova) {
+        MensagemInformacao(
+            &janela,
+            QStringLiteral("Esta chave (impressão digital %1) já está registrada para o associado %2.").arg(atual->impressao).arg(codigo),
+            kTituloChave);
+        return;
+    }
+    const QString nome = janela.registro().texto(QStringLiteral("NOME"));
+    if (!PerguntaSimNao(&janela, PerguntaRegistroChave(codigo, nome, nova, atual), kTituloChave))
+        return;
+    RegistraChaveAssociado(janela.dmp(), codigo, nova);
+    mostraChave(janela);
+}
+
+void colaChave(TFormCadastro &janela)
+{
+    const std::optional<int> codigo = lojaAtual(janela);
+    if (!codigo)
+        return;
+    bool ok = false;
+    const QString texto = QInputDialog::getText(
+        &janela, kTituloChave, QStringLiteral("Cole a chave pública de troca do associado %1:").arg(*codigo), QLineEdit::Normal, {}, &ok);
+    if (!ok || texto.trimmed().isEmpty())
+        return;
+    const std::optional<QByteArray> chave = ChaveDeTexto(texto);
+    if (!chave) {
+        MensagemAviso(&janela,
+                      QStringLiteral("O texto colado não é uma chave pública de troca (44 caracteres em Base64).\rNada foi registrado "
+                                     "para o associado %1.")
+                          .arg(*codigo),
+                      kTituloChave);
+        return;
+    }
+    ExecutaProtegido(&janela, [&] { confirmaRegistro(janela, *codigo, *chave); });
+}
+
+void importaChave(TFormCadastro &janela)
+{
+    const std::optional<int> codigo = lojaAtual(janela);
+    if (!codigo)
+        return;
+    ExecutaProtegido(&janela, [&] {
+        QString erro;
+        const std::optional<QByteArray> chave = BuscaChaveDaLoja(janela.dmp(), *codigo, &erro);
+        if (!chave) {
+            MensagemAviso(&janela, erro + QStringLiteral("\rNada foi registrado para o associado %1.").arg(*codigo), kTituloChave);
+            return;
+        }
+        confirmaRegistro(janela, *codigo, *chave);
+    });
 }
 
 }   // namespace
@@ -78,7 +184,14 @@ ConfigCadastro ConfigAssociados(TDMP &)
         ValidaPreenchido(QStringLiteral("EditAbrev"), QStringLiteral("Preencha o campo Abrev.!")),
     };
     c.ligacoes = {LigacaoObservacoes(QStringLiteral("ButObserv"), QStringLiteral("Observações"), QStringLiteral("Observações..."), true,
-                                     QStringLiteral("NOME"))};
+                                     QStringLiteral("NOME")),
+                  Ligacao{QStringLiteral("ButColarChave"), QStringLiteral("Colar Chave"),
+                          QStringLiteral("Registrar a chave de troca da loja, colada..."), true, true, colaChave,
+                          QStyle::SP_DialogApplyButton},
+                  Ligacao{QStringLiteral("ButImportarChave"), QStringLiteral("Importar Chave"),
+                          QStringLiteral("Registrar a chave de troca que a loja pôs na área de troca..."), true, true, importaChave,
+                          QStyle::SP_ArrowDown}};
+    c.aoCriar = criaRotuloChave;
     return c;
 }
 

@@ -1,74 +1,7 @@
 #include "troca/ChavesTroca.h"
 
 #include "UDMPrincipal.h"
-#include "crypto/Assinatura.h"
-#include "file/SafeFile.h"
-#include "InstallSettings.h"
-
-#include <QCryptographicHash>
-#include <QFile>
-#include <QRegularExpression>
-
-namespace {
-
-constexpr int kTamanhoChave = 32;
-
-}   // namespace
-
-std::optional<ChaveInstalacao> LeChaveInstalacao(const QString &installDir, QString *erro)
-{
-    const QString caminho = installKeyPath(installDir);
-    QFile f(caminho);
-    if (!f.exists())
-        return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (erro)
-            *erro = QStringLiteral("A chave da instalação \"%1\" não pôde ser lida: %2.").arg(caminho, f.errorString());
-        return std::nullopt;
-    }
-    const auto semente = ChaveDeTexto(QString::fromLatin1(f.read(256)));
-    const auto publica = semente ? platform::publicKeyOf(*semente) : std::nullopt;
-    if (!publica) {
-        if (erro)
-            *erro = QStringLiteral("O arquivo \"%1\" não contém uma chave da instalação válida.").arg(caminho);
-        return std::nullopt;
-    }
-    return ChaveInstalacao{*semente, *publica};
-}
-
-bool CriaChaveInstalacao(const QString &installDir, QString *erro)
-{
-    if (QFile::exists(installKeyPath(installDir)))
-        return LeChaveInstalacao(installDir, erro).has_value();
-    const auto par = platform::generateEd25519();
-    if (!par) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gerar a chave da instalação.");
-        return false;
-    }
-    return platform::writeFileSafely(installKeyPath(installDir), TextoChave(par->privateKey).toLatin1() + '\n', erro,
-                                     platform::SafeFile::Access::OwnerOnly);
-}
-
-QString TextoChave(const QByteArray &publica) { return QString::fromLatin1(publica.toBase64()); }
-
-std::optional<QByteArray> ChaveDeTexto(const QString &texto)
-{
-    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9+/]{43}=$"));
-    const QString t = texto.trimmed();
-    if (!forma.match(t).hasMatch())
-        return std::nullopt;
-    const QByteArray chave = QByteArray::fromBase64(t.toLatin1());
-    if (chave.size() != kTamanhoChave)
-        return std::nullopt;
-    return chave;
-}
-
-QString ImpressaoChave(const QByteArray &publica)
-{
-    const QString hex = QString::fromLatin1(QCryptographicHash::hash(publica, QCryptographicHash::Sha256).toHex().left(16).toUpper());
-    return QStringList{hex.mid(0, 4), hex.mid(4, 4), hex.mid(8, 4), hex.mid(12, 4)}.join(QLatin1Char(' '));
-}
+#include "db/Transaction.h"
 
 QHash<int, QByteArray> ChavesAssociados(TDMP &dmp)
 {
@@ -84,6 +17,22 @@ QHash<int, QByteArray> ChavesAssociados(TDMP &dmp)
     return chaves;
 }
 
+std::optional<ChaveRegistrada> ChaveDoAssociado(TDMP &dmp, int codigo)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select CHAVE, DATA from chaveass Where CODIGO=:cod"));
+    q.param(QStringLiteral("cod")).setInteger(codigo);
+    q.open();
+    std::optional<ChaveRegistrada> r;
+    if (!q.isEmpty())
+        if (const auto chave = ChaveDeTexto(q.field("CHAVE").asString()))
+            r = ChaveRegistrada{*chave, ImpressaoChave(*chave),
+                                QDateTime::fromString(QString::fromLatin1(q.field("DATA").raw()), QStringLiteral("yyyy-MM-dd HH:mm:ss"))};
+    q.close();
+    return r;
+}
+
 void RegistraChaveAssociado(TDMP &dmp, int codigo, const QByteArray &publica)
 {
     platform::Query &q = dmp.ZeosQuery1;
@@ -93,4 +42,12 @@ void RegistraChaveAssociado(TDMP &dmp, int codigo, const QByteArray &publica)
     q.param(QStringLiteral("chave")).setText(TextoChave(publica));
     q.param(QStringLiteral("impressao")).setText(ImpressaoChave(publica));
     q.execSql();
+}
+
+void RegistraChavesAssociados(TDMP &dmp, const QList<std::pair<int, QByteArray>> &chaves)
+{
+    platform::Transaction t(dmp.ZeosConnection);
+    for (const auto &[codigo, publica] : chaves)
+        RegistraChaveAssociado(dmp, codigo, publica);
+    t.commit();
 }

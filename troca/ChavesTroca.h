@@ -1,45 +1,38 @@
 #pragma once
 
+#include "ChaveInstalacao.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 class TDMP;
 
 // The exchange keys: each installation's own Ed25519 key pair (signing; its
-// X25519 form seals), the central's public key a store checks offers with,
-// and the stores' public keys the central registers one by one.
+// X25519 form seals; ChaveInstalacao.h), the central's public key a store
+// checks offers with, and the stores' public keys the central registers one
+// by one.
 
 // The table of the stores' keys at the central (cadass keeps its layout).
 inline const QString kTabelaChaves = QStringLiteral("chaveass");
 
-struct ChaveInstalacao {
-    QByteArray semente;   // 32 bytes, never leaves Config/
-    QByteArray publica;   // 32 bytes
-};
-
-// The installation's key from Config/Troca.chave. Nothing, with no `erro`,
-// when the installation has none; nothing with the file and the cause in
-// `erro` when the file cannot be read or is not a key.
-std::optional<ChaveInstalacao> LeChaveInstalacao(const QString &installDir, QString *erro);
-
-// Makes the installation's key when it has none (owner-only from the first
-// byte); an existing key is kept. False with the cause in `erro`.
-bool CriaChaveInstalacao(const QString &installDir, QString *erro);
-
-// A public key as settings, files and the associates window carry it (Base64).
-QString TextoChave(const QByteArray &publica);
-// The key in a text of exactly that form (spaces around it allowed).
-std::optional<QByteArray> ChaveDeTexto(const QString &texto);
-
-// A short fingerprint two people compare by phone: the first 16 hex digits
-// of the key's SHA-256 in groups of four ("3F2A 91C0 77DE 0B14").
-QString ImpressaoChave(const QByteArray &publica);
-
 // Every store key the central holds, by associate code (one query).
 QHash<int, QByteArray> ChavesAssociados(TDMP &dmp);
+
+// The key registered for one store, with when it was registered.
+struct ChaveRegistrada {
+    QByteArray publica;
+    QString impressao;
+    QDateTime data;
+};
+std::optional<ChaveRegistrada> ChaveDoAssociado(TDMP &dmp, int codigo);
 
 // Registers (or replaces) store `codigo`'s key, with its fingerprint and
 // the moment; the caller has had the operator confirm it.
 void RegistraChaveAssociado(TDMP &dmp, int codigo, const QByteArray &publica);
+// Several at once, all or none (the setup's option, the tests).
+void RegistraChavesAssociados(TDMP &dmp, const QList<std::pair<int, QByteArray>> &chaves);

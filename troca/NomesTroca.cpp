@@ -24,6 +24,8 @@ QString NomeConfirmacao(int nroPed, int associado)
     return QStringLiteral("Conf001%1.%2").arg(nroPed, 7, 10, QLatin1Char('0')).arg(associado, 4, 10, QLatin1Char('0'));
 }
 
+QString NomeArquivoChave(int associado) { return kPrefixoChave + QStringLiteral("%1.pub").arg(associado, 4, 10, QLatin1Char('0')); }
+
 int AvancaSequencia(int sequencia) { return sequencia + 1 > 999 ? 1 : sequencia + 1; }
 
 QDate DataDoArquivo(const QString &nome)
@@ -77,6 +79,7 @@ bool NomeCasaMascara(const QString &nome, const QString &mascara)
         {"Conf001", QRegularExpression(QStringLiteral("^Conf001\\d{7}\\.\\d{4}$"))},
         {"QV*.zip.sig", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip\\.sig$"))},
         {"QV", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip$"))},
+        {"Chave", QRegularExpression(QStringLiteral("^Chave\\d{4}\\.pub$"))},
         {"TMP", QRegularExpression(QStringLiteral("^TMP\\d{14}-\\d+-[A-Za-z0-9_.-]+$"))},
     };
     if (!CasaPadrao(nome, mascara))

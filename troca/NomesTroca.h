@@ -13,10 +13,12 @@
 //   "M001" + yymmdd + sss + "." + aaaa   the offers' observations
 //   "Conf001" + nnnnnnn + "." + aaaa     a store's confirmation of one offer
 //   "QV" + version + ".zip"              an update archive, ".sig" beside it
+//   "Chave" + aaaa + ".pub"              store aaaa's public exchange key
 
 inline const QString kPrefixoPedidos = QStringLiteral("P001");
 inline const QString kPrefixoObservacoes = QStringLiteral("M001");
 inline const QString kPrefixoConfirmacao = QStringLiteral("Conf001");
+inline const QString kPrefixoChave = QStringLiteral("Chave");
 
 // Masks of each kind; "*" is any run of characters.
 QString MascaraPedidos(const QString &extensao);       // "P001*." + extensao
@@ -24,6 +26,7 @@ QString MascaraObservacoes(const QString &extensao);   // "M001*." + extensao
 inline const QString kMascaraConfirmacoes = QStringLiteral("Conf001*.*");
 inline const QString kMascaraAtualizacoes = QStringLiteral("QV*.zip");
 inline const QString kMascaraAssinaturas = QStringLiteral("QV*.zip.sig");
+inline const QString kMascaraChaves = QStringLiteral("Chave*.pub");
 // What a put writes before the rename: "TMP" + yyyyMMddHHmmss (UTC) + "-" +
 // process + "-" + name.
 inline const QString kMascaraTemporarios = QStringLiteral("TMP*");
@@ -34,6 +37,8 @@ QString DataDoNome(const QDate &data);
 QString NomeArquivoTroca(const QString &prefixo, const QDate &data, int sequencia, int associado);
 // "Conf001" + nnnnnnn + "." + aaaa.
 QString NomeConfirmacao(int nroPed, int associado);
+// "Chave" + aaaa + ".pub".
+QString NomeArquivoChave(int associado);
 // The counter after `sequencia`: 1 to 999, then 1 again.
 int AvancaSequencia(int sequencia);
 

@@ -3,8 +3,11 @@
 #include "LimiteArquivo.h"
 
 #include "ArquivoConfiguracao.h"
+#include "ChaveInstalacao.h"
 #include "Cifras.h"
+#include "Instalacao.h"
 #include "SenhaUsuario.h"
+#include "troca/ChavesTroca.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -71,6 +74,27 @@ QStringList filesUnder(const QString &dir)
     return out;
 }
 
+QString iniValue(const QString &dir, const QString &key)
+{
+    return QSettings(dir + "/Config/Quorvane.ini", QSettings::IniFormat).value(key).toString();
+}
+
+bool ownerOnly(const QString &file)
+{
+    return (QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)) ==
+           QFile::Permissions();
+}
+
+void writeText(const QString &file, const QByteArray &text)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// The key --show-key prints: its first line.
+QString shownKey(const Run &r) { return r.out.section(u'\n', -3, -3); }
+
 QString single(platform::Connection &c, const QByteArray &sql)
 {
     const platform::ResultSet rs = *c.run(sql).rows;
@@ -120,6 +144,24 @@ private slots:
         QTest::newRow("VEXA password of the old rule") << "oldadmin"
                                                        << "9996"
                                                        << "A senha deve ter de 8 a 64 caracteres";
+        QTest::newRow("malformed central key") << "badkey"
+                                               << "9993"
+                                               << "não é uma chave pública válida";
+        QTest::newRow("central key file with another fingerprint") << "badkeyfile"
+                                                                   << "9993"
+                                                                   << "não é uma chave pública válida";
+        QTest::newRow("central key at the central") << "centralkey"
+                                                    << "0"
+                                                    << "só é informada na instalação de um associado";
+        QTest::newRow("unknown signature mode") << "mode"
+                                                << "9993"
+                                                << "Modo de assinatura inválido";
+        QTest::newRow("a key file that is no key") << "ownkey"
+                                                   << "9993"
+                                                   << "não contém uma chave da instalação válida";
+        QTest::newRow("store keys at a new installation") << "register"
+                                                          << "9993"
+                                                          << "vale para uma central já criada";
         // Fails after the database was made: it must be dropped again.
         QTest::newRow("folder cannot take Config") << "blocked"
                                                    << "9994"
@@ -154,6 +196,23 @@ private slots:
         } else if (situation == "oldadmin") {
             extra << "--admin-password"
                   << "VEXA";
+        } else if (situation == "badkey") {
+            extra << "--central-key" << TextoChave(QByteArray(32, 'k')).chopped(2);
+        } else if (situation == "badkeyfile") {
+            writeText(parent.filePath("central.pub"),
+                      TextoChave(QByteArray(32, 'k')).toLatin1() + "\nImpressão digital: 0000 0000 0000 0000\n");
+            extra << "--central-key" << parent.filePath("central.pub");
+        } else if (situation == "centralkey") {
+            extra << "--central-key" << TextoChave(QByteArray(32, 'k'));
+        } else if (situation == "mode") {
+            extra << "--signatures"
+                  << "sim";
+        } else if (situation == "ownkey") {
+            QDir().mkpath(dir + "/Config");
+            writeText(dir + "/Config/Troca.chave", "não é uma chave\n");
+        } else if (situation == "register") {
+            extra << "--register-store-key"
+                  << "5=" + TextoChave(QByteArray(32, 'k'));
         } else if (situation == "blocked") {
             QDir().mkpath(dir);
             QFile f(dir + "/Config");
@@ -233,8 +292,8 @@ private slots:
         }
         const QStringList dbsBefore = databases();
         const QStringList filesBefore = filesUnder(parent.path());
-        const Run r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9997", "--dir", dir, "--admin-password", "Segredo#1",
-                             "--update-key", "T1VUUkE="});
+        const Run r = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9997", "--dir", dir, "--admin-password",
+                             "Segredo#1", "--update-key", "T1VUUkE="});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("já tem outra chave de atualização"), qPrintable(r.err));
         QVERIFY2(r.err.contains("Nada foi alterado"), qPrintable(r.err));
@@ -260,6 +319,167 @@ private slots:
         QVERIFY2(r.err.contains("Nada foi alterado"), qPrintable(r.err));
         QCOMPARE(databases(), dbsBefore);
         QCOMPARE(filesUnder(parent.path()), QStringList());
+    }
+
+    // Every installation gets its own key, owner-only, kept when the group
+    // placed one; a store takes the central's key as text or from a file, and
+    // is warned when it has none while signatures are required.
+    void exchangeKeys_data()
+    {
+        QTest::addColumn<QString>("centralKey");   // "text", "file", "shown", or none
+        QTest::addColumn<QString>("mode");         // --signatures, or none
+        QTest::addColumn<bool>("keyPlaced");       // a key file in Config/ beforehand
+        QTest::addColumn<QString>("expectedMode");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("key as text") << "text"
+                                     << "" << false << "obrigatoria" << false;
+        QTest::newRow("key in a file") << "file"
+                                       << "" << true << "obrigatoria" << false;
+        QTest::newRow("key as the central shows it") << "shown"
+                                                     << "" << false << "obrigatoria" << false;
+        QTest::newRow("no key, signatures required") << ""
+                                                     << "" << false << "obrigatoria" << true;
+        QTest::newRow("no key, group still moving") << ""
+                                                    << "opcional" << true << "opcional" << false;
+    }
+
+    void exchangeKeys()
+    {
+        QFETCH(QString, centralKey);
+        QFETCH(QString, mode);
+        QFETCH(bool, keyPlaced);
+        QFETCH(QString, expectedMode);
+        QFETCH(bool, warned);
+
+        QTemporaryDir parent;
+        const QString dir = parent.filePath("loja");
+        const QByteArray central(32, 'c');
+        std::optional<ChaveInstalacao> placed;
+        if (keyPlaced) {
+            QString erro;
+            QVERIFY(QDir().mkpath(dir + "/Config"));
+            QVERIFY2(CriaChaveInstalacao(dir, &erro), qPrintable(erro));
+            placed = LeChaveInstalacao(dir, &erro);
+            QVERIFY(placed);
+        }
+        QStringList extra;
+        if (centralKey == "text") {
+            extra << "--central-key"
+                  << " " + TextoChave(central) + " ";
+        } else if (centralKey == "file") {
+            writeText(parent.filePath("central.pub"), TextoChave(central).toLatin1() + "\n");
+            extra << "--central-key" << parent.filePath("central.pub");
+        } else if (centralKey == "shown") {
+            writeText(parent.filePath("central.pub"), TextoMostraChave(central).toUtf8() + "\n");
+            extra << "--central-key" << parent.filePath("central.pub");
+        }
+        if (!mode.isEmpty())
+            extra << "--signatures" << mode;
+        const Run r = setup(QStringList{"--host", TestMariaDb::shared().hostPort(), "--associate", "9993", "--dir", dir, "--admin-password",
+                                        "Segredo#1", "--show-key"} +
+                            extra);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+
+        QString erro;
+        const auto own = LeChaveInstalacao(dir, &erro);
+        QVERIFY2(own, qPrintable(erro));
+        QVERIFY(ownerOnly(dir + "/Config/Troca.chave"));
+        if (placed)
+            QCOMPARE(own->publica, placed->publica);
+        QCOMPARE(shownKey(r), TextoChave(own->publica));
+        QVERIFY2(r.out.contains("Impressão digital: " + ImpressaoChave(own->publica)), qPrintable(r.out));
+        QCOMPARE(iniValue(dir, "Troca/ChaveCentral"), centralKey.isEmpty() ? QString() : TextoChave(central));
+        QCOMPARE(iniValue(dir, "Troca/Assinatura"), expectedMode);
+        QCOMPARE(r.err.contains("Sem a chave da central"), warned);
+        QCOMPARE(r.err.contains("--central-key"), warned);
+
+        // Asked again later, the same key.
+        const Run shown = setup({"--dir", dir, "--show-key"});
+        QVERIFY2(shown.exitCode == 0, qPrintable(shown.err));
+        QCOMPARE(shownKey(shown), TextoChave(own->publica));
+    }
+
+    // An installation made before keys existed gets one when its key is asked
+    // for, and goes on accepting unsigned files until told otherwise.
+    void olderInstallationKeepsItsMode()
+    {
+        QTemporaryDir dir;
+        const Run made = setup({"--host", TestMariaDb::shared().hostPort(), "--associate", "9994", "--dir", dir.path(), "--admin-password",
+                                "Segredo#1", "--central-key", TextoChave(QByteArray(32, 'c'))});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        QVERIFY(QFile::remove(dir.filePath("Config/Troca.chave")));
+        {
+            QSettings ini(dir.filePath("Config/Quorvane.ini"), QSettings::IniFormat);
+            ini.remove("Troca/Assinatura");
+        }
+        const Run shown = setup({"--dir", dir.path(), "--show-key"});
+        QVERIFY2(shown.exitCode == 0, qPrintable(shown.err));
+        QString erro;
+        const auto own = LeChaveInstalacao(dir.path(), &erro);
+        QVERIFY2(own, qPrintable(erro));
+        QCOMPARE(shownKey(shown), TextoChave(own->publica));
+        QCOMPARE(iniValue(dir.path(), "Troca/Assinatura"), QString("opcional"));
+
+        const Run required = setup({"--dir", dir.path(), "--signatures", "obrigatoria"});
+        QVERIFY2(required.exitCode == 0, qPrintable(required.err));
+        QCOMPARE(iniValue(dir.path(), "Troca/Assinatura"), QString("obrigatoria"));
+        QCOMPARE(shownKey(setup({"--dir", dir.path(), "--show-key"})), TextoChave(own->publica));
+    }
+
+    // At an installation already made: the store takes the central's key
+    // later, the central registers the stores' keys; each refuses what is
+    // not its part, and a bad value changes nothing.
+    void keysOfAnExistingInstallation()
+    {
+        TestInstallation centralLock(0);
+        TestMariaDb::shared().rootConnection()->run("DROP DATABASE VexaQV0000");
+        QTemporaryDir centralDir, storeDir;
+        const QString host = TestMariaDb::shared().hostPort();
+        const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--admin-password", "Segredo#1"});
+        QVERIFY2(central.exitCode == 0, qPrintable(central.err));
+        QVERIFY2(!central.err.contains("aviso"), qPrintable(central.err));
+        const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--admin-password", "Segredo#1"});
+        QVERIFY2(store.exitCode == 0, qPrintable(store.err));
+        QVERIFY2(store.err.contains("Sem a chave da central"), qPrintable(store.err));
+
+        const QString centralKey = shownKey(setup({"--dir", centralDir.path(), "--show-key"}));
+        const QString storeKey = shownKey(setup({"--dir", storeDir.path(), "--show-key"}));
+        QVERIFY(ChaveDeTexto(centralKey) && ChaveDeTexto(storeKey));
+
+        struct Refusal {
+            QStringList args;
+            QString message;
+        };
+        const Refusal refusals[] = {
+            {{"--dir", centralDir.path(), "--central-key", storeKey}, "só é informada na instalação de um associado"},
+            {{"--dir", storeDir.path(), "--register-store-key", "9996=" + centralKey}, "Só a central registra"},
+            {{"--dir", centralDir.path(), "--register-store-key", "9995=" + storeKey, "--register-store-key", "9996=abc"},
+             "Loja 9996: A chave informada não é uma chave pública válida"},
+            {{"--dir", centralDir.path(), "--register-store-key", "0=" + storeKey}, "Use N=CHAVE, N de 1 a 9999"},
+            {{"--dir", storeDir.path(), "--central-key", "abc"}, "não é uma chave pública válida"},
+            {{"--dir", centralDir.filePath("nada"), "--show-key"}, "não contém uma instalação"},
+        };
+        for (const Refusal &refusal : refusals) {
+            const Run r = setup(refusal.args);
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains(refusal.message), qPrintable(r.err));
+        }
+        QCOMPARE(iniValue(storeDir.path(), "Troca/ChaveCentral"), QString());
+        QCOMPARE(single(*TestMariaDb::shared().rootConnection("VexaQV0000"), "SELECT COUNT(*) FROM chaveass"), QString("0"));
+
+        const Run set = setup({"--dir", storeDir.path(), "--central-key", centralKey});
+        QVERIFY2(set.exitCode == 0, qPrintable(set.err));
+        QCOMPARE(iniValue(storeDir.path(), "Troca/ChaveCentral"), centralKey);
+        const Run registered = setup({"--dir", centralDir.path(), "--register-store-key", "9995=" + storeKey});
+        QVERIFY2(registered.exitCode == 0, qPrintable(registered.err));
+        QVERIFY2(registered.out.contains(ImpressaoChave(*ChaveDeTexto(storeKey))), qPrintable(registered.out));
+
+        TDMP dmp(LeitorConfiguracao::Principal, centralDir.path());
+        QString erro;
+        QVERIFY2(dmp.DataModuleCreate(&erro), qPrintable(erro));
+        dmp.Conecta();
+        QCOMPARE(ChavesAssociados(dmp).value(9995), *ChaveDeTexto(storeKey));
+        TestMariaDb::shared().rootConnection()->run("DROP DATABASE IF EXISTS VexaQV9995");
     }
 
     void centralAndAssociateOnOneServer()

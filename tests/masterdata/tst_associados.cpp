@@ -7,7 +7,13 @@
 #include "UFormCadastro.h"
 
 #include "DateText.h"
+#include "troca/ArquivoChave.h"
+#include "troca/ChavesTroca.h"
+#include "troca/NomesTroca.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
@@ -22,6 +28,43 @@ std::unique_ptr<TFormCadastro> abre(ConfigCadastro config = ConfigAssociados(*ba
 }
 
 QString proprioCodigo() { return QString::number(banco->inst.associado()); }
+
+// Keys by name, for the tables of cases.
+QByteArray chave(const QString &qual)
+{
+    if (qual == u"antiga")
+        return QByteArray(32, '\x01');
+    if (qual == u"nova")
+        return QByteArray(32, '\x02');
+    return {};
+}
+
+QString chaveRegistrada(int codigo)
+{
+    const auto r = ChaveDoAssociado(*banco->dmp, codigo);
+    return !r ? QString() : r->publica == chave(QStringLiteral("antiga")) ? QStringLiteral("antiga") : QStringLiteral("nova");
+}
+
+// Associate 41 with `antes` registered (or none), shown in the window.
+std::unique_ptr<TFormCadastro> abreLoja41(const QString &antes)
+{
+    banco->run(QStringLiteral("Delete from chaveass"));
+    banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (41, 'MERCADO DO ZE', 'ZE')"));
+    if (!antes.isEmpty())
+        RegistraChaveAssociado(*banco->dmp, 41, chave(antes));
+    auto janela = abre();
+    digita(janela.get(), QStringLiteral("EditPesquisa"), QStringLiteral("41"));
+    return janela;
+}
+
+QString rotuloChave(const QWidget *janela) { return filho<QLabel>(janela, QStringLiteral("LabelChave"))->text(); }
+
+// What the question box looks like: pressed Yes (1), No (0), or not asked (-1).
+void responde(ModalDriver &driver, int resposta)
+{
+    if (resposta >= 0)
+        driver.answer(resposta ? QMessageBox::Yes : QMessageBox::No);
+}
 
 }   // namespace
 
@@ -41,6 +84,10 @@ private slots:
     void observacoesAbremOEditorDoAssociado();
     void naoExcluiOAssociadoDestaInstalacao();
     void cepComOitoDigitos();
+    void chaveColada_data();
+    void chaveColada();
+    void chaveImportada_data();
+    void chaveImportada();
 };
 
 void TstAssociados::tabelaVaziaRecusaEditarExcluirEObservacoes()
@@ -368,6 +415,116 @@ void TstAssociados::cepComOitoDigitos()
     QCOMPARE(banco->valor(QStringLiteral("Select CEP from cadass Where CODIGO=77")), QStringLiteral("1000000"));
     clica(&w, QStringLiteral("ButAtualizar"));
     QCOMPARE(texto(&w, QStringLiteral("EditCEP")), QStringLiteral("01000000"));
+}
+
+// The key is registered only after the fingerprint box is answered Yes;
+// the box says when it replaces another key.
+void TstAssociados::chaveColada_data()
+{
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("colado");   // a key by name, or a text as typed
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QString>("depois");
+    QTest::addColumn<QString>("mensagem");
+    const QString confira = QStringLiteral("Confira a impressão digital %1 com a loja por telefone").arg(ImpressaoChave(chave("nova")));
+    QTest::newRow("first key, confirmed") << ""
+                                          << "nova" << 1 << "nova" << confira;
+    QTest::newRow("first key, refused") << ""
+                                        << "nova" << 0 << "" << confira;
+    QTest::newRow("replacing, confirmed") << "antiga"
+                                          << "nova" << 1 << "nova"
+                                          << "substituirá a chave registrada";
+    QTest::newRow("replacing, refused") << "antiga"
+                                        << "nova" << 0 << "antiga" << ImpressaoChave(chave("antiga"));
+    QTest::newRow("not a key") << "antiga"
+                               << "chave da loja 41" << -1 << "antiga"
+                               << "não é uma chave pública de troca";
+    QTest::newRow("a key too short") << "" << TextoChave(QByteArray(31, '\x02')) << -1 << ""
+                                     << "Nada foi registrado para o associado 41";
+    QTest::newRow("the same key again") << "nova"
+                                        << "nova" << -1 << "nova"
+                                        << "já está registrada para o associado 41";
+}
+
+void TstAssociados::chaveColada()
+{
+    QFETCH(QString, antes);
+    QFETCH(QString, colado);
+    QFETCH(int, resposta);
+    QFETCH(QString, depois);
+    QFETCH(QString, mensagem);
+    ModalDriver driver;
+    auto janela = abreLoja41(antes);
+    TFormCadastro &w = *janela;
+    QTRY_COMPARE(rotuloChave(&w), antes.isEmpty() ? QStringLiteral("Chave de troca: sem chave registrada")
+                                                  : QStringLiteral("Chave de troca: %1 (registrada em ").arg(ImpressaoChave(chave(antes))) +
+                                                        ChaveDoAssociado(*banco->dmp, 41)->data.toString("dd/MM/yy hh:mm") + ")");
+
+    driver.thenDialog(ModalDriver::typeInto(chave(colado).isEmpty() ? colado : TextoChave(chave(colado))));
+    responde(driver, resposta);
+    clica(&w, QStringLiteral("ButColarChave"));
+
+    QVERIFY(!driver.pending());
+    QVERIFY(!driver.messages().isEmpty());
+    QVERIFY2(driver.messages().first().contains(mensagem), qPrintable(driver.messages().first()));
+    QCOMPARE(chaveRegistrada(41), depois);
+    if (!depois.isEmpty())
+        QTRY_VERIFY2(rotuloChave(&w).contains(ImpressaoChave(chave(depois))), qPrintable(rotuloChave(&w)));
+
+    // The installation's own row has the installation's key.
+    driver.clear();
+    digita(&w, QStringLiteral("EditPesquisa"), proprioCodigo());
+    clica(&w, QStringLiteral("ButColarChave"));
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(driver.messages().at(0).contains(QStringLiteral("própria instalação")), qPrintable(driver.messages().at(0)));
+}
+
+// The key file the store put in the exchange area: fetched, checked, and
+// registered after the fingerprint box; anything else registers nothing.
+void TstAssociados::chaveImportada_data()
+{
+    QTest::addColumn<QByteArray>("arquivo");   // empty: none in the area
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<QString>("depois");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("the store's file, confirmed") << ConteudoArquivoChave(41, chave("nova")) << 1 << "nova"
+                                                 << "substituirá";
+    QTest::newRow("the store's file, refused") << ConteudoArquivoChave(41, chave("nova")) << 0 << "antiga"
+                                               << "Confira a impressão digital";
+    QTest::newRow("another store's file") << ConteudoArquivoChave(42, chave("nova")) << -1 << "antiga"
+                                          << "é do associado 0042, não do associado 0041";
+    QTest::newRow("malformed") << QByteArray("Associado=0041\nChave=") + QByteArray(44, 'A') + "\n"
+                               << -1 << "antiga"
+                               << "não tem a forma";
+    QTest::newRow("missing") << QByteArray() << -1 << "antiga"
+                             << "Chave0041.pub não está na área de troca";
+}
+
+void TstAssociados::chaveImportada()
+{
+    QFETCH(QByteArray, arquivo);
+    QFETCH(int, resposta);
+    QFETCH(QString, depois);
+    QFETCH(QString, mensagem);
+    TestFtp &servidor = TestFtp::shared();
+    const QString pasta = servidor.newFolder(QStringLiteral("chaves"));
+    ApontaTroca(*banco->fora, *banco->dmp, servidor.hostPort(), pasta);
+    if (!arquivo.isEmpty()) {
+        QFile f(QDir(servidor.root()).filePath(pasta + "/" + NomeArquivoChave(41)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(arquivo);
+    }
+    ModalDriver driver;
+    auto janela = abreLoja41(QStringLiteral("antiga"));
+    responde(driver, resposta);
+    clica(janela.get(), QStringLiteral("ButImportarChave"));
+
+    QVERIFY(!driver.pending());
+    QCOMPARE(driver.messages().size(), 1);
+    QVERIFY2(driver.messages().at(0).contains(mensagem), qPrintable(driver.messages().at(0)));
+    if (resposta < 0)
+        QVERIFY2(driver.messages().at(0).contains(QStringLiteral("Nada foi registrado")), qPrintable(driver.messages().at(0)));
+    QCOMPARE(chaveRegistrada(41), depois);
 }
 
 VEXA_TEST_MAIN(TstAssociados)

@@ -1,4 +1,6 @@
 #include "TestServers.h"
+
+#include "troca/ChavesTroca.h"
 #include "Instalacao.h"
 #include "Cifras.h"
 #include "db/Query.h"
@@ -120,6 +122,7 @@ TestInstallation::TestInstallation(int associado, const QString &senhaAdmin)
     op.dirDados = folder_.path() + QStringLiteral("/dados");
     QDir().mkpath(op.dirDados);
     op.settings.hostTroca = QStringLiteral("127.0.0.1");
+    op.assinatura = InstallSettings::Assinatura::Opcional;
     const ResultadoInstalacao r = CriaInstalacao(op);
     if (!r.ok)
         throw std::runtime_error(("test installation failed: " + r.erro).toStdString());
@@ -146,6 +149,32 @@ std::unique_ptr<TDMP> TestInstallation::dataModule() const
 }
 
 std::unique_ptr<platform::Connection> TestInstallation::connection() const { return TestMariaDb::shared().rootConnection(database()); }
+
+QByteArray TestInstallation::chavePublica() const
+{
+    QString erro;
+    const auto chave = LeChaveInstalacao(dir(), &erro);
+    if (!chave)
+        throw std::runtime_error(("no exchange key in a test installation: " + erro).toStdString());
+    return chave->publica;
+}
+
+void TestInstallation::comChaves(const TestInstallation &central, const QList<const TestInstallation *> &lojas)
+{
+    const QByteArray chaveCentral = central.chavePublica();
+    QString erro;
+    const auto falhou = [&erro] { throw std::runtime_error(("wiring the exchange keys failed: " + erro).toStdString()); };
+    QList<std::pair<int, QByteArray>> registros;
+    for (const TestInstallation *loja : lojas) {
+        if (!DefineChaveCentral(loja->dir(), chaveCentral, &erro) ||
+            !DefineAssinatura(loja->dir(), InstallSettings::Assinatura::Obrigatoria, &erro))
+            falhou();
+        registros.append({loja->associado(), loja->chavePublica()});
+    }
+    if (!DefineAssinatura(central.dir(), InstallSettings::Assinatura::Obrigatoria, &erro))
+        falhou();
+    RegistraChavesAssociados(*central.dataModule(), registros);
+}
 
 TestFtp &TestFtp::shared()
 {

@@ -2,6 +2,8 @@
 
 #include "UDMPrincipal.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -184,6 +186,14 @@ public:
     std::unique_ptr<TDMP> dataModule() const;
     // A root connection to this installation's database.
     std::unique_ptr<platform::Connection> connection() const;
+
+    // Every installation has its exchange key, made by the setup; signatures
+    // are optional until comChaves wires the group.
+    QByteArray chavePublica() const;
+    // Wires the keys as a group's setup does: each store gets the central's
+    // public key, the central registers every store's key, and all of them
+    // require signatures. Call it before dataModule(), which reads the settings.
+    static void comChaves(const TestInstallation &central, const QList<const TestInstallation *> &lojas);
 
 private:
     int associado_ = -1;

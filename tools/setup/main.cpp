@@ -1,10 +1,16 @@
 // vexa-setup: creates an installation — the database "VexaQV" + number with
 // every table, the reserved user, and the folder's Config/ files.
 
+#include "ArquivoConfiguracao.h"
+#include "ChaveInstalacao.h"
 #include "Instalacao.h"
+#include "UDMPrincipal.h"
+#include "troca/ChavesTroca.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -58,6 +64,130 @@ std::optional<QString> senha(const QCommandLineParser &parser, const QCommandLin
     return qEnvironmentVariable(ambiente);
 }
 
+// --- Exchange keys ---------------------------------------------------------
+
+struct OpcoesChaves {
+    QCommandLineOption central{QStringLiteral("central-key"),
+                               QStringLiteral("Loja: chave pública da central (Base64, ou um arquivo com ela, como a central a "
+                                              "mostra com --show-key)."),
+                               QStringLiteral("KEY")};
+    QCommandLineOption assinatura{QStringLiteral("signatures"),
+                                  QStringLiteral("Arquivos de troca sem assinatura: \"obrigatoria\" (recusados; o padrão) ou "
+                                                 "\"opcional\" (aceitos, num grupo que ainda passa a assinar)."),
+                                  QStringLiteral("MODO")};
+    QCommandLineOption mostra{QStringLiteral("show-key"),
+                              QStringLiteral("Mostra a chave pública de troca desta instalação e sua impressão digital.")};
+    QCommandLineOption registra{QStringLiteral("register-store-key"),
+                                QStringLiteral("Central: registra a chave pública (Base64 ou arquivo) da loja N; pode repetir."),
+                                QStringLiteral("N=KEY")};
+
+    QList<QCommandLineOption> todas() const { return {central, assinatura, mostra, registra}; }
+    // Only these with --dir: work on the installation already there.
+    bool soChaves(const QCommandLineParser &p) const
+    {
+        return p.isSet(mostra) || p.isSet(central) || p.isSet(registra) || p.isSet(assinatura);
+    }
+};
+
+std::optional<InstallSettings::Assinatura> leAssinatura(const QString &texto, QString *erro)
+{
+    for (const auto a : {InstallSettings::Assinatura::Obrigatoria, InstallSettings::Assinatura::Opcional})
+        if (texto.trimmed() == textoAssinatura(a))
+            return a;
+    *erro = QStringLiteral("Modo de assinatura inválido: \"%1\".\rInforme \"obrigatoria\" ou \"opcional\".").arg(texto);
+    return std::nullopt;
+}
+
+// "N=KEY", N a store's number.
+std::optional<std::pair<int, QByteArray>> leRegistro(const QString &texto, QString *erro)
+{
+    const qsizetype igual = texto.indexOf(u'=');
+    const QString numero = texto.left(igual).trimmed();
+    bool ok = igual > 0 && QRegularExpression(QStringLiteral("^[0-9]{1,4}$")).match(numero).hasMatch();
+    const int n = ok ? numero.toInt() : 0;
+    if (!ok || n < 1) {
+        *erro = QStringLiteral("Registro de chave inválido: \"%1\".\rUse N=CHAVE, N de 1 a 9999.").arg(texto);
+        return std::nullopt;
+    }
+    const auto chave = LeChaveInformada(texto.mid(igual + 1), erro);
+    if (!chave) {
+        *erro = QStringLiteral("Loja %1: %2").arg(n).arg(*erro);
+        return std::nullopt;
+    }
+    return std::pair{n, *chave};
+}
+
+// The keys of an installation made before: shows its key, sets the central's
+// key or the signature mode at a store, registers stores' keys at the
+// central. Every value is checked before anything is written.
+int chavesDaInstalacao(const QCommandLineParser &parser, const OpcoesChaves &o, const QString &pasta)
+{
+    const QString dir = QDir(pasta).absolutePath();
+    if (!QFileInfo::exists(CaminhoArquivoConfiguracao(dir)))
+        return falha(QStringLiteral("A pasta %1 não contém uma instalação.\rNada foi alterado.").arg(dir));
+    TDMP dmp(LeitorConfiguracao::Principal, dir);
+    QString erro;
+    if (!dmp.DataModuleCreate(&erro))
+        return falha(erro + QStringLiteral("\rNada foi alterado."));
+    const bool central = dmp.Sessao.Filial.trimmed().toInt() == 0;
+
+    std::optional<QByteArray> chaveCentral;
+    if (parser.isSet(o.central)) {
+        if (central)
+            return falha(QStringLiteral("A chave da central só é informada na instalação de um associado.\rNada foi alterado."));
+        chaveCentral = LeChaveInformada(parser.value(o.central), &erro);
+        if (!chaveCentral)
+            return falha(QStringLiteral("Chave da central: ") + erro + QStringLiteral("\rNada foi alterado."));
+    }
+    std::optional<InstallSettings::Assinatura> assinatura;
+    if (parser.isSet(o.assinatura) && !(assinatura = leAssinatura(parser.value(o.assinatura), &erro)))
+        return falha(erro + QStringLiteral("\rNada foi alterado."));
+    QList<std::pair<int, QByteArray>> registros;
+    for (const QString &texto : parser.values(o.registra)) {
+        if (!central)
+            return falha(QStringLiteral("Só a central registra as chaves das lojas.\rNada foi alterado."));
+        const auto r = leRegistro(texto, &erro);
+        if (!r)
+            return falha(erro + QStringLiteral("\rNada foi alterado."));
+        registros << *r;
+    }
+    std::optional<ChaveInstalacao> propria = LeChaveInstalacao(dir, &erro);
+    if (!propria && !erro.isEmpty())
+        return falha(erro);
+
+    QTextStream out(stdout);
+    if (chaveCentral) {
+        if (!DefineChaveCentral(dir, *chaveCentral, &erro))
+            return falha(erro);
+        out << "Chave da central gravada: impressão digital " << ImpressaoChave(*chaveCentral) << Qt::endl;
+    }
+    if (assinatura || (parser.isSet(o.mostra) && !propria)) {
+        // An installation made before it had keys goes on as it was (its key
+        // file alone would otherwise make signatures required).
+        const InstallSettings::Assinatura modo = assinatura.value_or(dmp.Settings.assinaturaTroca);
+        if (!DefineAssinatura(dir, modo, &erro))
+            return falha(erro);
+        if (assinatura)
+            out << "Assinatura dos arquivos de troca: " << textoAssinatura(modo) << Qt::endl;
+    }
+    if (!registros.isEmpty()) {
+        try {
+            dmp.Conecta();
+            RegistraChavesAssociados(dmp, registros);
+        } catch (const platform::DbError &e) {
+            return falha(QStringLiteral("As chaves das lojas não foram registradas:\r") + e.message());
+        }
+        for (const auto &[n, chave] : registros)
+            out << "Chave da loja " << n << " registrada: impressão digital " << ImpressaoChave(chave) << Qt::endl;
+    }
+    if (parser.isSet(o.mostra)) {
+        if (!propria && (!CriaChaveInstalacao(dir, &erro) || !(propria = LeChaveInstalacao(dir, &erro))))
+            return falha(erro);
+        out << TextoMostraChave(propria->publica) << Qt::endl;
+    }
+    return 0;
+}
+
 }   // namespace
 
 int main(int argc, char **argv)
@@ -105,6 +235,8 @@ int main(int argc, char **argv)
                                           QStringLiteral("SMTP sem TLS (só para um servidor de testes local)."));
     parser.addOptions({host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome,
                        chaveAtualizacao, hostEmail, usuarioEmail, senhaEmail, remetenteEmail, emailSimples});
+    const OpcoesChaves chaves;
+    parser.addOptions(chaves.todas());
 
     if (!parser.parse(QCoreApplication::arguments()))
         return falha(parser.errorText());
@@ -114,6 +246,8 @@ int main(int argc, char **argv)
     }
     if (!parser.positionalArguments().isEmpty())
         return falha(QStringLiteral("Argumento não reconhecido: %1").arg(parser.positionalArguments().first()));
+    if (parser.isSet(dir) && !parser.isSet(host) && !parser.isSet(associado) && chaves.soChaves(parser))
+        return chavesDaInstalacao(parser, chaves, parser.value(dir));
     for (const QCommandLineOption *obrigatoria : {&host, &associado, &dir})
         if (!parser.isSet(*obrigatoria))
             return falha(QStringLiteral("Informe --%1.\rUso: vexa-setup --host HOST[:PORTA] --associate N --dir PASTA [opções]")
@@ -152,6 +286,20 @@ int main(int argc, char **argv)
     op.settings.emailTextoSimples = parser.isSet(emailSimples);
 
     op.chaveAtualizacao = parser.value(chaveAtualizacao).trimmed();
+    {
+        QString erro;
+        if (parser.isSet(chaves.registra))
+            return falha(QStringLiteral("--register-store-key vale para uma central já criada: vexa-setup --dir PASTA "
+                                        "--register-store-key N=CHAVE.\rNada foi alterado."));
+        if (parser.isSet(chaves.central)) {
+            const auto chave = LeChaveInformada(parser.value(chaves.central), &erro);
+            if (!chave)
+                return falha(QStringLiteral("Chave da central: ") + erro + QStringLiteral("\rNada foi alterado."));
+            op.chaveCentral = TextoChave(*chave);
+        }
+        if (parser.isSet(chaves.assinatura) && !(op.assinatura = leAssinatura(parser.value(chaves.assinatura), &erro)))
+            return falha(erro + QStringLiteral("\rNada foi alterado."));
+    }
 
     const ResultadoInstalacao r = CriaInstalacao(op);
     if (!r.ok)
@@ -161,5 +309,9 @@ int main(int argc, char **argv)
     out << "Instalação criada: banco de dados " << r.banco << " em " << op.host << ", pasta " << op.dir << "." << Qt::endl;
     if (op.senhaAdmin.isEmpty())
         out << "Senha do usuário VEXA: " << r.senhaAdmin << Qt::endl << "Anote-a: ela não será mostrada de novo." << Qt::endl;
+    if (parser.isSet(chaves.mostra))
+        out << TextoMostraChave(r.chavePublica) << Qt::endl;
+    for (const QString &aviso : r.avisos)
+        QTextStream(stderr) << "vexa-setup: aviso: " << textoSaida(aviso) << Qt::endl;
     return 0;
 }
