@@ -249,7 +249,7 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
     if (!posto) {
         r.situacao = S::FalhaEnvio;
         r.motivo = propria ? falha.motivo : sessao.errorText();
-        r.falha = propria ? static_cast<platform::FtpFailure>(falha.falha) : sessao.failure();
+        r.falha = propria ? falha.falha : sessao.failure();
         return r;
     }
     // From here the file is in the area: a mark that cannot be ended now is

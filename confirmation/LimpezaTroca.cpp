@@ -3,6 +3,7 @@
 #include "troca/AreaTroca.h"
 #include "troca/AssinaturaTroca.h"
 #include "troca/PrazoPedido.h"
+#include "troca/TrocaAssinada.h"
 #include "UDMPrincipal.h"
 #include "net/FtpSession.h"
 
@@ -41,7 +42,7 @@ bool AssinaturaOrfaAntiga(const QString &caminho, const HoraServidor &agora)
 {
     QFile f(caminho);
     const std::optional<AssinaturaTroca> a =
-        f.open(QIODevice::ReadOnly) ? LeAssinaturaTroca(f.read(kTamanhoMaximoAssinatura + 1)) : std::nullopt;
+        f.open(QIODevice::ReadOnly) ? LeAssinaturaTroca(f.read(kTamanhoMaximoAssinaturaTroca + 1)) : std::nullopt;
     return !a || MomentoAntigo(a->envio, agora);
 }
 
@@ -107,7 +108,7 @@ ResultadoLimpeza LimpezaTroca::executa()
                 continue;
             if (const auto prazo = prazos.constFind(nomes[i]); prazo != prazos.constEnd() && !(*prazo < agora))
                 continue;
-            if (!sessao.remove(nomes[i])) {
+            if (temporarios ? !sessao.remove(nomes[i]) : !RemoveComAssinatura(sessao, nomes[i])) {
                 r.situacao = S::FalhaExclusao;
                 r.motivo = nomes[i] + QStringLiteral(": ") + sessao.errorText();
                 r.falha = sessao.failure();
@@ -157,7 +158,7 @@ bool LimpezaTroca::limpaAssinaturasOrfas(platform::FtpSession &sessao, const Hor
         const QString local = trabalho.filePath(nome);
         if (!trabalho.isValid())
             return true;
-        if (!sessao.get(nome, local, kTamanhoMaximoAssinatura)) {
+        if (!sessao.get(nome, local, kTamanhoMaximoAssinaturaTroca)) {
             if (sessao.failure() != platform::FtpFailure::Connection)
                 continue;
             r.situacao = S::FalhaListagem;

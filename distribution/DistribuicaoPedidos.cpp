@@ -263,7 +263,7 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
             return PutAssinado(sessao, local, nome, chave->semente, QDateTime::currentDateTimeUtc(), falha);
         if (sessao.put(local, nome))
             return true;
-        *falha = {sessao.errorText(), static_cast<int>(sessao.failure())};
+        *falha = {sessao.errorText(), sessao.failure()};
         return false;
     };
     for (size_t k = 0; k < alvos.size(); ++k) {
@@ -282,11 +282,11 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         // The terms first: whoever sees the offer file finds them there.
         FalhaPut falha;
         if (!nomeObservacoes.isEmpty() && !poe(alvo.arquivoObservacoes, nomeObservacoes, &falha))
-            return falhaEnvio(falha.motivo, static_cast<platform::FtpFailure>(falha.falha));
+            return falhaEnvio(falha.motivo, falha.falha);
         if (!poe(alvo.arquivoPedidos, nomePedidos, &falha)) {
             if (!nomeObservacoes.isEmpty())
                 RemoveComAssinatura(sessao, nomeObservacoes);
-            return falhaEnvio(falha.motivo, static_cast<platform::FtpFailure>(falha.falha));
+            return falhaEnvio(falha.motivo, falha.falha);
         }
 
         try {

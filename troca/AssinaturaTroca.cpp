@@ -40,7 +40,7 @@ std::optional<AssinaturaTroca> LeAssinaturaTroca(const QByteArray &texto)
     static const QRegularExpression forma(QStringLiteral("^QV-ASSINATURA 1\\narquivo ([A-Za-z0-9_.-]{1,80})\\nsha512 ([0-9a-f]{128})\\n"
                                                          "envio ([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z)\\n"
                                                          "assinatura ([A-Za-z0-9+/]{86}==)\\n$"));
-    if (texto.size() > kTamanhoMaximoAssinatura)
+    if (texto.size() > kTamanhoMaximoAssinaturaTroca)
         return std::nullopt;
     const QRegularExpressionMatch m = forma.match(QString::fromLatin1(texto));
     if (!m.hasMatch())
@@ -48,8 +48,8 @@ std::optional<AssinaturaTroca> LeAssinaturaTroca(const QByteArray &texto)
     AssinaturaTroca a;
     a.arquivo = m.captured(1);
     a.resumo = QByteArray::fromHex(m.captured(2).toLatin1());
-    a.envio = QDateTime::fromString(m.captured(3), kFormatoEnvio);
-    a.envio.setTimeZone(QTimeZone::utc());
+    const QString envio = m.captured(3);
+    a.envio = QDateTime(QDate::fromString(envio.left(10), Qt::ISODate), QTime::fromString(envio.mid(11, 8), Qt::ISODate), QTimeZone::utc());
     a.assinatura = QByteArray::fromBase64(m.captured(4).toLatin1());
     if (!a.envio.isValid() || a.assinatura.size() != 64)
         return std::nullopt;
@@ -100,7 +100,7 @@ ConferenciaAssinatura ConfereAssinaturaTroca(const QString &caminho, const QStri
     QFile f(caminhoAssinatura);
     if (!f.open(QIODevice::ReadOnly))
         return invalida(QStringLiteral("a assinatura recebida não pôde ser lida"));
-    const std::optional<AssinaturaTroca> a = LeAssinaturaTroca(f.read(kTamanhoMaximoAssinatura + 1));
+    const std::optional<AssinaturaTroca> a = LeAssinaturaTroca(f.read(kTamanhoMaximoAssinaturaTroca + 1));
     if (!a)
         return invalida(QStringLiteral("a assinatura não tem a forma de uma assinatura do sistema"));
     if (a->arquivo != nome)

@@ -27,7 +27,7 @@ struct AssinaturaTroca {
 };
 
 // The largest signature text a receiver fetches.
-inline constexpr qint64 kTamanhoMaximoAssinatura = 1024;
+inline constexpr qint64 kTamanhoMaximoAssinaturaTroca = 1024;
 
 // The SHA-512 of a file in one streaming pass; nothing when it cannot be read.
 std::optional<QByteArray> ResumoArquivoTroca(const QString &caminho);

@@ -39,7 +39,7 @@ bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QStri
     const QString erro = AssinaArquivoTroca(local, nome, semente, envio, assinatura);
     const auto falhou = [&](const QString &motivo, platform::FtpFailure tipo) {
         if (falha)
-            *falha = {motivo, static_cast<int>(tipo)};
+            *falha = {motivo, tipo};
         return false;
     };
     if (!erro.isEmpty())
@@ -71,7 +71,7 @@ bool BuscaAssinatura(platform::FtpSession &sessao, const QString &nome, const QS
     if (!listadas.contains(NomeAssinatura(nome)))
         return true;
     const QString destino = local + kSufixoAssinatura;
-    if (sessao.get(NomeAssinatura(nome), destino, kTamanhoMaximoAssinatura)) {
+    if (sessao.get(NomeAssinatura(nome), destino, kTamanhoMaximoAssinaturaTroca)) {
         *caminho = destino;
         return true;
     }
@@ -87,7 +87,7 @@ bool RecusaNova(TDMP &dmp, const QString &nome, const QByteArray &resumo, const 
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(resumo);
     if (QFile f(caminhoAssinatura); !caminhoAssinatura.isEmpty() && f.open(QIODevice::ReadOnly))
-        h.addData(f.read(kTamanhoMaximoAssinatura + 1));
+        h.addData(f.read(kTamanhoMaximoAssinaturaTroca + 1));
     h.addData(motivo.toUtf8());
     platform::Query &q = dmp.ZeosQuery1;
     q.close();

@@ -2,6 +2,8 @@
 
 #include "troca/AssinaturaTroca.h"
 
+#include "net/FtpSession.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QSet>
@@ -9,10 +11,6 @@
 #include <optional>
 
 class TDMP;
-
-namespace platform {
-class FtpSession;
-}
 
 // The exchange steps that signatures add to every run: signing and putting
 // a file with its signature, fetching a listed file's signature, removing
@@ -36,7 +34,7 @@ QString TextoSemChaveCentral(const QString &erro);
 // is removed.
 struct FalhaPut {
     QString motivo;
-    int falha = 0;   // platform::FtpFailure
+    platform::FtpFailure falha = platform::FtpFailure::None;
 };
 bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QString &nome, const QByteArray &semente,
                  const QDateTime &envio, FalhaPut *falha);
