@@ -142,7 +142,8 @@ RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, boo
         r.hash = q.field(QStringLiteral("HASH")).asString();
         r.alterado = q.field(QStringLiteral("ALTERADO")).asString() == u"S";
         if (!q.field(QStringLiteral("ENVIO")).isNull()) {
-            const QDateTime envio = QDateTime::fromString(q.field(QStringLiteral("ENVIO")).asString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime envio =
+                QDateTime::fromString(q.field(QStringLiteral("ENVIO")).asString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             r.envio = QDateTime(envio.date(), envio.time(), QTimeZone::utc());
         }
     }

@@ -244,8 +244,8 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         return r;
     }
     FalhaPut falha;
-    const bool posto = propria ? PutAssinado(sessao, arquivo, nome, propria->semente, QDateTime::currentDateTimeUtc(), &falha)
-                               : sessao.put(arquivo, nome);
+    const bool posto =
+        propria ? PutAssinado(sessao, arquivo, nome, propria->semente, QDateTime::currentDateTimeUtc(), &falha) : sessao.put(arquivo, nome);
     if (!posto) {
         r.situacao = S::FalhaEnvio;
         r.motivo = propria ? falha.motivo : sessao.errorText();

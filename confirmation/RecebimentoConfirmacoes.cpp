@@ -276,8 +276,8 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     const int codassNome = lido->codass;
     const bool registrada = chaves_.contains(codassNome);
     const bool exigida = AssinaturaObrigatoria(dmp_) || registrada;
-    const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(recebido, nome, assinatura, chaves_.value(codassNome),
-                                                                     QStringLiteral("do associado %1").arg(codassNome));
+    const ConferenciaAssinatura conferencia =
+        ConfereAssinaturaTroca(recebido, nome, assinatura, chaves_.value(codassNome), QStringLiteral("do associado %1").arg(codassNome));
     const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
     const auto recusaAssinatura = [&](const QString &motivo) {
         if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, motivo))
@@ -462,8 +462,8 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
         r.falha = sessao.failure();
         return r;
     }
-    const ListagemTroca listagem = ListaTroca(sessao, {kMascaraConfirmacoes, kMascaraSelados, MascaraAssinaturas(kMascaraConfirmacoes),
-                                                       MascaraAssinaturas(kMascaraSelados)});
+    const ListagemTroca listagem = ListaTroca(
+        sessao, {kMascaraConfirmacoes, kMascaraSelados, MascaraAssinaturas(kMascaraConfirmacoes), MascaraAssinaturas(kMascaraSelados)});
     if (!listagem.ok) {
         r.situacao = S::FalhaRecepcao;
         r.motivo = listagem.motivo;

@@ -212,8 +212,8 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             }
             // Refused for its signature: never logged, so the central's own
             // file under this name still loads when it comes; told once.
-            const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(local, nome, assinatura, chave.value_or(QByteArray()),
-                                                                             QStringLiteral("da Central"));
+            const ConferenciaAssinatura conferencia =
+                ConfereAssinaturaTroca(local, nome, assinatura, chave.value_or(QByteArray()), QStringLiteral("da Central"));
             const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
             if (!decisao.carrega) {
                 if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))

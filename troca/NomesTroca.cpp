@@ -79,7 +79,8 @@ bool NomeCasaMascara(const QString &nome, const QString &mascara)
     // The longer kind first: an update's signature begins like the archive.
     // A signature of an exchange kind: its file's name with ".sig".
     if (mascara != kMascaraAssinaturas && mascara.endsWith(kSufixoAssinatura))
-        return nome.endsWith(kSufixoAssinatura) && NomeCasaMascara(nome.chopped(kSufixoAssinatura.size()), mascara.chopped(kSufixoAssinatura.size()));
+        return nome.endsWith(kSufixoAssinatura) &&
+               NomeCasaMascara(nome.chopped(kSufixoAssinatura.size()), mascara.chopped(kSufixoAssinatura.size()));
     static const Forma formas[] = {
         {"P001", QRegularExpression(QStringLiteral("^P001\\d{9}\\.\\d{4}$"))},
         {"M001", QRegularExpression(QStringLiteral("^M001\\d{9}\\.\\d{4}$"))},
@@ -106,10 +107,7 @@ QString NomeAssinatura(const QString &nome) { return nome + kSufixoAssinatura; }
 
 QString MascaraAssinaturas(const QString &mascara) { return mascara + kSufixoAssinatura; }
 
-QStringList MascarasAssinadas()
-{
-    return {kPrefixoPedidos + u'*', kPrefixoObservacoes + u'*', kMascaraConfirmacoes, kMascaraSelados};
-}
+QStringList MascarasAssinadas() { return {kPrefixoPedidos + u'*', kPrefixoObservacoes + u'*', kMascaraConfirmacoes, kMascaraSelados}; }
 
 bool EhAssinaturaTroca(const QString &nome)
 {

@@ -28,8 +28,8 @@ QString TextoSemChaveCentral(const QString &erro)
         .arg(erro.isEmpty() ? QStringLiteral("falta a chave da Central ([Troca] ChaveCentral)") : erro);
 }
 
-bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QString &nome, const QByteArray &semente,
-                 const QDateTime &envio, FalhaPut *falha)
+bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QString &nome, const QByteArray &semente, const QDateTime &envio,
+                 FalhaPut *falha)
 {
     const QString assinatura = local + kSufixoAssinatura;
     struct Remove {

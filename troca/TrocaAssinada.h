@@ -36,8 +36,8 @@ struct FalhaPut {
     QString motivo;
     platform::FtpFailure falha = platform::FtpFailure::None;
 };
-bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QString &nome, const QByteArray &semente,
-                 const QDateTime &envio, FalhaPut *falha);
+bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QString &nome, const QByteArray &semente, const QDateTime &envio,
+                 FalhaPut *falha);
 
 // Removes a file and, best-effort, its signature (the clean-up takes one
 // left behind). False when the file itself could not be removed.

@@ -28,7 +28,8 @@ QByteArray linhaOferta(int nro, int produto, const QByteArray &custo)
     return QByteArray::number(nro) +
            "\t2026-12-10\t10\tALFA DISTRIBUIDORA\t2\t30 DIAS\t30\t1\tBOLETO\t2\tDESCONTO\tS\t2.5\t2026-12-15\t17:00:00\t2026-12-20\t"
            "18:00:00\t" +
-           QByteArray::number(produto) + "\t789000000" + QByteArray::number(produto) + "\tPRODUTO\t" + custo + "\t11.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
+           QByteArray::number(produto) + "\t789000000" + QByteArray::number(produto) + "\tPRODUTO\t" + custo +
+           "\t11.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
 }
 
 // A confirmation line of store `codass`, sent at 17:30 of the offer's day.
@@ -279,9 +280,10 @@ private slots:
         };
         for (const bool oferta : {true, false})
             for (const auto &[caso, motivo] : casos)
-                QTest::addRow("%s %s", oferta ? "oferta" : "confirmação", caso) << oferta << QString::fromUtf8(caso) << QString::fromUtf8(motivo);
-        QTest::newRow("confirmação de outra loja") << false << QStringLiteral("outra loja")
-                                                   << QStringLiteral("a assinatura não confere com a chave do associado");
+                QTest::addRow("%s %s", oferta ? "oferta" : "confirmação", caso)
+                    << oferta << QString::fromUtf8(caso) << QString::fromUtf8(motivo);
+        QTest::newRow("confirmação de outra loja")
+            << false << QStringLiteral("outra loja") << QStringLiteral("a assinatura não confere com a chave do associado");
         QTest::newRow("confirmação aberta") << false << QStringLiteral("aberta") << QStringLiteral("a confirmação não veio lacrada");
     }
     // Refused, told once, never logged: the real file under that name

@@ -96,7 +96,8 @@ void TstPedidosEnviar::enviaParaTodos()
     QCOMPARE(driver.messages()[1], QStringLiteral("Pedido enviado com Sucesso!\n") + TextoPedidosEnviados({153}, janela.AssociadosEnvio));
     QVERIFY(driver.messages()[1].endsWith(QStringLiteral(" associados.")));
     QCOMPARE(janela.result(), int(QDialog::Accepted));
-    QCOMPARE(QDir(pasta).entryList(QDir::Files), QStringList({QStringLiteral("P001261215001.0000"), QStringLiteral("P001261215001.0000.sig")}));
+    QCOMPARE(QDir(pasta).entryList(QDir::Files),
+             QStringList({QStringLiteral("P001261215001.0000"), QStringLiteral("P001261215001.0000.sig")}));
     QCOMPARE(banco->valor(QStringLiteral("Select CODASS from pedftp Where NROPED=153")), QStringLiteral("0"));
 }
 

@@ -303,9 +303,7 @@ void TstCaminhoOferta::lojasRecebemEConfirmam()
     loja2->banco.run(QStringLiteral("Update genpar Set URLHORA='%1'").arg(horaPagina()));
     QVERIFY(enviaDaLoja(*loja2, oferta).join(u' ').contains(QStringLiteral("sucesso"), Qt::CaseInsensitive));
 
-    const auto conf = [](const Posto &p, int nro) {
-        return NomeConfirmacaoSelada(nro, p.numero());
-    };
+    const auto conf = [](const Posto &p, int nro) { return NomeConfirmacaoSelada(nro, p.numero()); };
     for (const QString &nome : {conf(*loja1, oferta), conf(*loja1, ofertaLoja1), conf(*loja2, oferta)})
         QVERIFY2(arquivos(pasta).contains(nome), qPrintable(nome + u' ' + arquivos(pasta).join(u',')));
 }

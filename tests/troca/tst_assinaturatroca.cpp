@@ -32,7 +32,8 @@ class TstAssinaturaTroca : public QObject {
     QByteArray assinatura(const QString &caminho)
     {
         const QString sig = caminho + QStringLiteral(".sig");
-        if (const QString erro = AssinaArquivoTroca(caminho, QStringLiteral("P001261215001.0000"), chave.semente, kEnvio, sig); !erro.isEmpty())
+        if (const QString erro = AssinaArquivoTroca(caminho, QStringLiteral("P001261215001.0000"), chave.semente, kEnvio, sig);
+            !erro.isEmpty())
             qFatal("%s", qPrintable(erro));
         QFile f(sig);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -75,7 +76,8 @@ private slots:
         const QString caminho = arquivo("1\tx\n");
         assinatura(caminho);
         const QString sig = caminho + QStringLiteral(".sig");
-        ConferenciaAssinatura c = ConfereAssinaturaTroca(caminho, QStringLiteral("P001261215001.0000"), sig, chave.publica, QStringLiteral("da Central"));
+        ConferenciaAssinatura c =
+            ConfereAssinaturaTroca(caminho, QStringLiteral("P001261215001.0000"), sig, chave.publica, QStringLiteral("da Central"));
         QCOMPARE(c.situacao, S::Valida);
         QCOMPARE(c.envio, kEnvio);
         c = ConfereAssinaturaTroca(caminho, QStringLiteral("P001261215001.0000"), {}, chave.publica, QStringLiteral("da Central"));
