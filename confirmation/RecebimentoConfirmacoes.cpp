@@ -273,11 +273,9 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     }
     // Signed by the store the name claims, or refused without a log: the
     // store's own file under this name still loads. Told once.
-    const int codassNome = lido->codass;
-    const bool registrada = chaves_.contains(codassNome);
-    const bool exigida = AssinaturaObrigatoria(dmp_) || registrada;
-    const ConferenciaAssinatura conferencia =
-        ConfereAssinaturaTroca(recebido, nome, assinatura, chaves_.value(codassNome), QStringLiteral("do associado %1").arg(codassNome));
+    const bool exigida = AssinaturaObrigatoria(dmp_) || chaves_.contains(lido->codass);
+    const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(recebido, nome, assinatura, chaves_.value(lido->codass),
+                                                                     QStringLiteral("do associado %1").arg(lido->codass));
     const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
     const auto recusaAssinatura = [&](const QString &motivo) {
         if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, motivo))

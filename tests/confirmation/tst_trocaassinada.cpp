@@ -322,6 +322,18 @@ private slots:
         QVERIFY2(recusados[0].startsWith(nome + QStringLiteral(": ") + motivo), qPrintable(recusados[0]));
         QCOMPARE(denovo, QStringList());
         QVERIFY(arquivos(pasta).contains(nome));
+
+        // Its maker's own file, put under that name, loads.
+        if (oferta) {
+            grava(QDir(pasta).filePath(nome), linhaOferta(153, 101, "15.25"));
+            AssinaNaAreaTeste(pasta, nome, chaveCentral.semente);
+            QCOMPARE(recebeNaLoja().carregados, 1);
+            QCOMPARE(loja->valor(QStringLiteral("Select CUSTO from pedconf")), QStringLiteral("15.25"));
+        } else {
+            poeConfirmacao(7, chaveLoja.semente);
+            QCOMPARE(recebeNaCentral().carregados, 1);
+            QCOMPARE(quantidadeNaCentral(), QStringLiteral("8"));
+        }
     }
 
     // A store's earlier signed confirmation put again over a later one is
