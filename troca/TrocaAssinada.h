@@ -27,11 +27,11 @@ bool AssinaturaObrigatoria(const TDMP &dmp);
 // What a store is told when it must check offers and has no central key.
 QString TextoSemChaveCentral(const QString &erro);
 
-// Signs `local` (written in `pastaTrabalho`) as `nome` at `envio` with
-// `semente` and puts the signature first, then the file, both through the
-// session's temporary names. False with the reason in `motivo` (and the
-// session's failure in `falha`); a signature put before a failed file put
-// is removed.
+// Signs `local` as `nome` at `envio` with `semente` (the signature written
+// beside it, and gone afterwards) and puts the signature first, then the
+// file, both through the session's temporary names. False with the reason
+// and the kind of failure in `falha`; a signature put before a failed file
+// put is removed.
 struct FalhaPut {
     QString motivo;
     platform::FtpFailure falha = platform::FtpFailure::None;
