@@ -1,5 +1,7 @@
 #include "ConfCentBanco.h"
 
+#include <QTimeZone>
+
 #include "UDMPrincipal.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
@@ -126,7 +128,7 @@ QString ConsultaHistoricoEmails()
 RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, bool trava)
 {
     platform::Query &q = consulta(dmp,
-                                  QStringLiteral("Select ORIGEM, ARQUIVO, TAMANHO, HASH, ALTERADO from pedrec Where "
+                                  QStringLiteral("Select ORIGEM, ARQUIVO, TAMANHO, HASH, ALTERADO, ENVIO from pedrec Where "
                                                  "NROPED=:NroPed and CODASS=:CodAss") +
                                       (trava ? QStringLiteral(" For Update") : QString()),
                                   nroPed, codass);
@@ -139,20 +141,31 @@ RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, boo
         r.tamanho = q.field(QStringLiteral("TAMANHO")).isNull() ? -1 : q.field(QStringLiteral("TAMANHO")).asInteger();
         r.hash = q.field(QStringLiteral("HASH")).asString();
         r.alterado = q.field(QStringLiteral("ALTERADO")).asString() == u"S";
+        if (!q.field(QStringLiteral("ENVIO")).isNull()) {
+            const QDateTime envio =
+                QDateTime::fromString(q.field(QStringLiteral("ENVIO")).asString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            r.envio = QDateTime(envio.date(), envio.time(), QTimeZone::utc());
+        }
     }
     q.close();
     return r;
 }
 
-void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash)
+void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash,
+                          const QDateTime &envio)
 {
     platform::Query &q =
         consulta(dmp,
-                 QStringLiteral("Insert Into pedrec (NROPED, CODASS, ORIGEM, ARQUIVO, TAMANHO, HASH, ALTERADO, DATA, HORA) "
-                                "Values (:NroPed, :CodAss, 'A', :Arquivo, :Tamanho, :Hash, 'N', :Data, :Hora) "
+                 QStringLiteral("Insert Into pedrec (NROPED, CODASS, ORIGEM, ARQUIVO, TAMANHO, HASH, ALTERADO, DATA, HORA, ENVIO) "
+                                "Values (:NroPed, :CodAss, 'A', :Arquivo, :Tamanho, :Hash, 'N', :Data, :Hora, :Envio) "
                                 "On Duplicate Key Update ORIGEM='A', ARQUIVO=Values(ARQUIVO), TAMANHO=Values(TAMANHO), "
-                                "HASH=Values(HASH), ALTERADO='N', DATA=Values(DATA), HORA=Values(HORA)"),
+                                "HASH=Values(HASH), ALTERADO='N', DATA=Values(DATA), HORA=Values(HORA), "
+                                "ENVIO=COALESCE(Values(ENVIO), ENVIO)"),
                  nroPed, codass);
+    if (envio.isValid())
+        q.param(QStringLiteral("Envio")).setText(envio.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    else
+        q.param(QStringLiteral("Envio")).setNull();
     q.param(QStringLiteral("Arquivo")).setText(arquivo);
     q.param(QStringLiteral("Tamanho")).setInteger(tamanho);
     q.param(QStringLiteral("Hash")).setText(hash);

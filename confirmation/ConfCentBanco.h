@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include "PedidosConfBanco.h"
 
 #include <QDate>
@@ -41,13 +43,16 @@ struct RegistroConfirmacao {
     qint64 tamanho = -1;
     QString hash;
     bool alterado = false;   // corrected, added to or deleted at the central
+    QDateTime envio;         // the signed send time (UTC) of the file loaded; invalid when unsigned
 };
 // With `trava`, read under a lock held to the end of the caller's unit of
 // work: a correction committed meanwhile at another station is seen, not
 // overwritten.
 RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, bool trava = false);
-// A confirmation loaded now from `arquivo`: its size and hash, unchanged since.
-void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash);
+// A confirmation loaded now from `arquivo`: its size and hash, unchanged
+// since, and its signed send time (an invalid one keeps the time recorded).
+void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash,
+                          const QDateTime &envio = {});
 
 int LinhasConfirmacao(TDMP &dmp, int nroPed, int codass);
 bool ConfirmacaoEnviadaPorEmail(TDMP &dmp, int nroPed, int codass, bool trava = false);

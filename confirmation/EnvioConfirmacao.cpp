@@ -1,11 +1,15 @@
 #include "EnvioConfirmacao.h"
 
 #include "troca/ArquivoTroca.h"
+#include "troca/ChavesTroca.h"
 #include "troca/TravaInstalacao.h"
+#include "troca/TrocaAssinada.h"
 #include "UFuncoes1.h"
 #include "UDMPrincipal.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "crypto/Selo.h"
+#include "file/SafeFile.h"
 #include "net/FtpSession.h"
 
 #include <QDir>
@@ -84,7 +88,7 @@ AcertoEnvios AcertaEnviosInterrompidos(TDMP &dmp)
             }
             sessao->quit();
         }
-        if (nomes->contains(NomeConfirmacao(nro, codass))) {
+        if (nomes->contains(NomeConfirmacao(nro, codass)) || nomes->contains(NomeConfirmacaoSelada(nro, codass))) {
             marcaEnviado(dmp, nro, codass);
             r.enviados << nro;
         } else {
@@ -121,6 +125,24 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         // An earlier send of this offer had put its file before it stopped.
         r.situacao = S::Enviado;
         r.mensagem = QStringLiteral("Pedido enviado com Sucesso!");
+        return r;
+    }
+
+    // Sealed for the central when its key is known, signed with this
+    // store's own; a group still moving over takes what it can.
+    QString erroChave;
+    const std::optional<QByteArray> chaveCentral = ChaveCentralLoja(dmp, &erroChave);
+    const std::optional<ChaveInstalacao> propria = LeChaveInstalacao(dmp.installDir(), &erroChave);
+    if (!erroChave.isEmpty()) {
+        r.mensagem = erroChave + QStringLiteral("\rNada foi enviado.");
+        return r;
+    }
+    if (AssinaturaObrigatoria(dmp) && (!chaveCentral || !propria)) {
+        r.mensagem = !propria ? QStringLiteral("Esta loja não tem a sua chave da troca (%1): a confirmação não pode ser assinada, e a "
+                                               "Central a recusaria.\rNada foi enviado.")
+                                    .arg(installKeyPath(dmp.installDir()))
+                              : QStringLiteral("Esta loja não tem a chave da Central ([Troca] ChaveCentral em Config/Quorvane.ini): a "
+                                               "confirmação não pode ser lacrada para a Central.\rNada foi enviado.");
         return r;
     }
 
@@ -193,6 +215,25 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
     x.param(QStringLiteral("NroPed")).setInteger(nroPed);
     ExportaArquivoTroca(conexao, x.boundSql(), local);
 
+    QString arquivo = local;
+    QString nome = NomeConfirmacao(nroPed, codass);
+    if (chaveCentral) {
+        // The store's own lines, small: sealed whole, so that another store
+        // with the FTP login cannot read them.
+        QFile f(local);
+        const std::optional<QByteArray> selado =
+            f.open(QIODevice::ReadOnly) ? platform::sealFor(f.readAll(), *chaveCentral) : std::optional<QByteArray>();
+        if (!selado) {
+            r.mensagem = QStringLiteral("A confirmação do Pedido %1 não pôde ser lacrada para a Central.\rNada foi enviado.").arg(nroPed);
+            return r;
+        }
+        arquivo = trabalho.filePath(QStringLiteral("Selado.") + dmp.Sessao.Filial);
+        QString erro;
+        if (!platform::writeFileSafely(arquivo, *selado, &erro))
+            throw ErroTroca(erro);
+        nome = NomeConfirmacaoSelada(nroPed, codass);
+    }
+
     const ParametrosTroca p = LeParametrosTroca(dmp);
     platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
     sessao.progress = progresso;
@@ -202,10 +243,13 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         r.falha = sessao.failure();
         return r;
     }
-    if (!sessao.put(local, NomeConfirmacao(nroPed, codass))) {
+    FalhaPut falha;
+    const bool posto =
+        propria ? PutAssinado(sessao, arquivo, nome, propria->semente, QDateTime::currentDateTimeUtc(), &falha) : sessao.put(arquivo, nome);
+    if (!posto) {
         r.situacao = S::FalhaEnvio;
-        r.motivo = sessao.errorText();
-        r.falha = sessao.failure();
+        r.motivo = propria ? falha.motivo : sessao.errorText();
+        r.falha = propria ? falha.falha : sessao.failure();
         return r;
     }
     // From here the file is in the area: a mark that cannot be ended now is

@@ -32,7 +32,10 @@ QString SqlArquivoConfirmacao(int codass);
 // `agora`. The offer is checked and marked as being sent (pedenv) in a short
 // unit, so that nothing stays locked while the file is written and put
 // under its "Conf001" name; then it is marked sent. Meanwhile other stations
-// can neither edit it nor send it. A failed put ends the mark. `progresso`
+// can neither edit it nor send it. A failed put ends the mark. The file is
+// sealed for the central ("Sel001" name) when its key is known and signed
+// with this store's key; without them only a group still moving over
+// ("opcional") sends, sending what it can. `progresso`
 // follows the put (false cancels it).
 ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor &agora,
                                       const std::function<bool(qint64, qint64)> &progresso = {});

@@ -1,10 +1,15 @@
 #include "LimpezaTroca.h"
 
 #include "troca/AreaTroca.h"
+#include "troca/AssinaturaTroca.h"
 #include "troca/PrazoPedido.h"
+#include "troca/TrocaAssinada.h"
 #include "UDMPrincipal.h"
 #include "net/FtpSession.h"
 
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 namespace {
@@ -19,15 +24,26 @@ bool ArquivoAntigo(const QString &nome, const QDate &dataServidor, int dias)
     return data.isValid() && data <= dataServidor.addDays(-dias);
 }
 
+bool MomentoAntigo(const QDateTime &feito, const HoraServidor &agora)
+{
+    // The page shows the central's own clock; the moment is UTC. Taking the
+    // page as UTC as well plus half a day spares every time zone.
+    const QDateTime limite = QDateTime(agora.data, agora.hora, QTimeZone::utc()).addDays(-1).addSecs(-12 * 3600);
+    return feito < limite;
+}
+
 bool TemporarioAntigo(const QString &nome, const HoraServidor &agora)
 {
     const std::optional<QDateTime> feito = MomentoTemporario(nome);
-    if (!feito)
-        return false;
-    // The page shows the central's own clock; the name carries UTC. Taking
-    // the page as UTC as well plus half a day spares every time zone.
-    const QDateTime limite = QDateTime(agora.data, agora.hora, QTimeZone::utc()).addDays(-1).addSecs(-12 * 3600);
-    return *feito < limite;
+    return feito && MomentoAntigo(*feito, agora);
+}
+
+bool AssinaturaOrfaAntiga(const QString &caminho, const HoraServidor &agora)
+{
+    QFile f(caminho);
+    const std::optional<AssinaturaTroca> a =
+        f.open(QIODevice::ReadOnly) ? LeAssinaturaTroca(f.read(kTamanhoMaximoAssinaturaTroca + 1)) : std::nullopt;
+    return !a || MomentoAntigo(a->envio, agora);
 }
 
 ResultadoLimpeza LimpezaTroca::executa()
@@ -92,7 +108,7 @@ ResultadoLimpeza LimpezaTroca::executa()
                 continue;
             if (const auto prazo = prazos.constFind(nomes[i]); prazo != prazos.constEnd() && !(*prazo < agora))
                 continue;
-            if (!sessao.remove(nomes[i])) {
+            if (temporarios ? !sessao.remove(nomes[i]) : !RemoveComAssinatura(sessao, nomes[i])) {
                 r.situacao = S::FalhaExclusao;
                 r.motivo = nomes[i] + QStringLiteral(": ") + sessao.errorText();
                 r.falha = sessao.failure();
@@ -106,6 +122,59 @@ ResultadoLimpeza LimpezaTroca::executa()
             avisa(0, kLegenda);
         }
     }
+    if (!limpaAssinaturasOrfas(sessao, *hora, r))
+        return r;
     sessao.quit();
     return r;
+}
+
+bool LimpezaTroca::limpaAssinaturasOrfas(platform::FtpSession &sessao, const HoraServidor &hora, ResultadoLimpeza &r)
+{
+    using S = ResultadoLimpeza::Situacao;
+    QStringList mascaras;
+    for (const QString &mascara : MascarasAssinadas())
+        mascaras << mascara << MascaraAssinaturas(mascara);
+    // What this pass skips was named by the passes above or is no business of the clean-up.
+    const ListagemTroca listagem = ListaTroca(sessao, mascaras);
+    if (!listagem.ok) {
+        r.situacao = S::FalhaListagem;
+        r.motivo = listagem.motivo;
+        r.falha = listagem.falha;
+        return false;
+    }
+    QSet<QString> arquivos;
+    QStringList assinaturas;
+    for (const QString &nome : listagem.nomes)
+        if (nome.endsWith(kSufixoAssinatura))
+            assinaturas << nome;
+        else
+            arquivos.insert(nome);
+    QTemporaryDir trabalho;
+    for (const QString &nome : assinaturas) {
+        if (arquivos.contains(nome.chopped(kSufixoAssinatura.size())))
+            continue;
+        // A signature is put before its file: one whose file is still on its
+        // way is young, and stays.
+        const QString local = trabalho.filePath(nome);
+        if (!trabalho.isValid())
+            return true;
+        if (!sessao.get(nome, local, kTamanhoMaximoAssinaturaTroca)) {
+            if (sessao.failure() != platform::FtpFailure::Connection)
+                continue;
+            r.situacao = S::FalhaListagem;
+            r.motivo = nome + QStringLiteral(": ") + sessao.errorText();
+            r.falha = sessao.failure();
+            return false;
+        }
+        if (!AssinaturaOrfaAntiga(local, hora))
+            continue;
+        if (!sessao.remove(nome)) {
+            r.situacao = S::FalhaExclusao;
+            r.motivo = nome + QStringLiteral(": ") + sessao.errorText();
+            r.falha = sessao.failure();
+            return false;
+        }
+        r.apagados << nome;
+    }
+    return true;
 }

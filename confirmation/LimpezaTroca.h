@@ -24,6 +24,14 @@ bool ArquivoAntigo(const QString &nome, const QDate &dataServidor, int dias);
 // a day before the time page's moment; any other name stays.
 bool TemporarioAntigo(const QString &nome, const HoraServidor &agora);
 
+// True when a moment (UTC) is more than a day before the time page's.
+bool MomentoAntigo(const QDateTime &feito, const HoraServidor &agora);
+
+// True when a signature whose file is gone (fetched to `caminho`) can go:
+// it is no signature of the system, or it was made more than a day before
+// the time page's moment (a younger one may still see its file put).
+bool AssinaturaOrfaAntiga(const QString &caminho, const HoraServidor &agora);
+
 struct ResultadoLimpeza {
     enum class Situacao {
         Concluido,
@@ -45,7 +53,8 @@ struct ResultadoLimpeza {
 // deleted from the exchange area, unless an offer they carry is still open
 // by the time page (its deadline not yet passed); files the send log does
 // not know go by their date alone. Temporary names an interrupted put left
-// more than a day before go too; nothing else is ever listed.
+// more than a day before go too, and so do signatures whose file is gone
+// (made more than a day before); nothing else is ever deleted.
 class LimpezaTroca {
 public:
     explicit LimpezaTroca(TDMP &dmp) : dmp_(dmp) {}
@@ -59,5 +68,8 @@ public:
     ResultadoLimpeza executa();
 
 private:
+    // False when the run must stop (listing or deletion failed).
+    bool limpaAssinaturasOrfas(platform::FtpSession &sessao, const HoraServidor &hora, ResultadoLimpeza &r);
+
     TDMP &dmp_;
 };

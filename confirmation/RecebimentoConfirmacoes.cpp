@@ -3,7 +3,11 @@
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "ConfCentBanco.h"
+#include "troca/ChavesTroca.h"
 #include "troca/TravaInstalacao.h"
+#include "troca/TrocaAssinada.h"
+#include "crypto/Selo.h"
+#include "file/SafeFile.h"
 #include "UDMPrincipal.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
@@ -181,7 +185,7 @@ QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, cons
 
 bool RecebimentoConfirmacoes::remove(platform::FtpSession &sessao, const QString &nome, ResultadoConfCent &r)
 {
-    if (sessao.remove(nome))
+    if (RemoveComAssinatura(sessao, nome))
         return true;
     r.situacao = ResultadoConfCent::Situacao::FalhaRemocao;
     r.motivo = nome + QStringLiteral(": ") + sessao.errorText();
@@ -243,8 +247,19 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     if (!lido)
         return true;   // not a name an associate writes: never touched
     const CopiaLocal local{QDir(pasta).filePath(nome)};
+    // A sealed file is fetched beside and opened into the local copy.
+    const CopiaLocal lacrado{lido->selado ? local.caminho + QStringLiteral(".lacrado") : QString()};
+    const CopiaLocal copiaAssinatura{local.caminho + kSufixoAssinatura};
+    const QString recebido = lido->selado ? lacrado.caminho : local.caminho;
     QFile::remove(local.caminho);
-    if (!sessao.get(nome, local.caminho, kTamanhoMaximoArquivoTroca)) {
+    QString assinatura;
+    if (!BuscaAssinatura(sessao, nome, local.caminho, assinaturas_, &assinatura)) {
+        r.situacao = ResultadoConfCent::Situacao::FalhaRecepcao;
+        r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
+        return false;
+    }
+    if (!sessao.get(nome, recebido, kTamanhoMaximoArquivoTroca)) {
         // Not a file to take (a folder under that name, too large): named,
         // and the run goes on.
         if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
@@ -256,6 +271,35 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         r.falha = sessao.failure();
         return false;
     }
+    // Signed by the store the name claims, or refused without a log: the
+    // store's own file under this name still loads. Told once.
+    const bool exigida = AssinaturaObrigatoria(dmp_) || chaves_.contains(lido->codass);
+    const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(recebido, nome, assinatura, chaves_.value(lido->codass),
+                                                                     QStringLiteral("do associado %1").arg(lido->codass));
+    const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
+    const auto recusaAssinatura = [&](const QString &motivo) {
+        if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, motivo))
+            r.recusados << nome + QStringLiteral(": ") + motivo;
+        return true;
+    };
+    if (!decisao.carrega)
+        return recusaAssinatura(decisao.recusa);
+    if (exigida && !lido->selado)
+        return recusaAssinatura(QStringLiteral("a confirmação não veio lacrada para a Central"));
+    if (lido->selado) {
+        QFile f(recebido);
+        const std::optional<QByteArray> aberto =
+            !semente_.isEmpty() && f.open(QIODevice::ReadOnly) ? platform::openSealed(f.readAll(), semente_) : std::nullopt;
+        if (!aberto)
+            return recusaAssinatura(semente_.isEmpty() ? QStringLiteral("a Central não tem a sua chave para abrir a confirmação lacrada")
+                                                       : QStringLiteral("a confirmação lacrada não se abre com a chave da Central"));
+        QString erro;
+        if (!platform::writeFileSafely(local.caminho, *aberto, &erro)) {
+            r.recusados << nome + QStringLiteral(": ") + erro;
+            return true;
+        }
+    }
+
     const ExameArquivoTroca exame = ExaminaArquivoTroca(local.caminho);
     if (!exame.lido) {
         r.recusados << nome + QStringLiteral(": o arquivo recebido não pôde ser lido");
@@ -338,6 +382,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     Destino destino = Destino::Nova;
     bool enviado = false;
     QString motivoRetencao;
+    QString anterior;   // an older send than the one loaded: refused
     try {
         platform::Transaction unidade(dmp_.ZeosConnection);
         // Read under lock: a correction or an e-mail committed meanwhile at
@@ -345,7 +390,12 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         const RegistroConfirmacao atual = LeRegistroConfirmacao(dmp_, nroPed, codass, true);
         // Only a confirmation the file replaces can have been e-mailed.
         const auto emailAtual = [&] { return ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass, true); };
-        if (logado && atual.existe && atual.arquivo == nome) {
+        if (logado && atual.existe && atual.arquivo == nome && conferencia.envio.isValid() && atual.envio.isValid() &&
+            conferencia.envio <= atual.envio)
+            anterior = QStringLiteral("foi assinada em %1 UTC, antes da confirmação já carregada (%2 UTC)")
+                           .arg(conferencia.envio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                atual.envio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        else if (logado && atual.existe && atual.arquivo == nome) {
             if (atual.origem != u"A")
                 motivoRetencao = QStringLiteral("a Central refez esta confirmação à mão");
             else if (atual.alterado)
@@ -362,21 +412,25 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
                 motivoRetencao = QStringLiteral("a Central já tem uma confirmação deste associado para este pedido");
             destino = Destino::Manual;
         }
-        if (motivoRetencao.isEmpty()) {
+        if (motivoRetencao.isEmpty() && anterior.isEmpty()) {
             enviado = destino != Destino::Nova && emailAtual();
             if (destino != Destino::Nova)
                 ApagaLinhasConfirmacao(dmp_, nroPed, codass);
             CarregaConfirmacao(dmp_, local.caminho, exame.crlf, nroPed, codass);
             if (!logado)
                 RegistraRecebido(dmp_, nome, QDate::currentDate());
-            GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash);
+            GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash, conferencia.envio);
             unidade.commit();
         }
     } catch (const ErroTroca &e) {
         return recusaArquivo(e.mensagem());
     }
+    if (!anterior.isEmpty())
+        return recusaAssinatura(anterior);
     if (!motivoRetencao.isEmpty())
         return retem(motivoRetencao);
+    if (!decisao.nota.isEmpty())
+        r.notas << nome + QStringLiteral(": ") + decisao.nota;
     const QString aviso = enviado ? QStringLiteral(" (a anterior já fora enviada por e-mail: envie ao fornecedor de novo)") : QString();
     if (destino == Destino::Substitui)
         r.substituidos << nome + aviso;
@@ -406,7 +460,8 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
         r.falha = sessao.failure();
         return r;
     }
-    const ListagemTroca listagem = ListaTroca(sessao, {kMascaraConfirmacoes});
+    const ListagemTroca listagem = ListaTroca(
+        sessao, {kMascaraConfirmacoes, kMascaraSelados, MascaraAssinaturas(kMascaraConfirmacoes), MascaraAssinaturas(kMascaraSelados)});
     if (!listagem.ok) {
         r.situacao = S::FalhaRecepcao;
         r.motivo = listagem.motivo;
@@ -414,7 +469,19 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
         return r;
     }
     r.ignorados = listagem.ignorados;
-    const QStringList &nomes = listagem.nomes;
+    QStringList nomes;
+    assinaturas_.clear();
+    for (const QString &nome : listagem.nomes)
+        if (nome.endsWith(kSufixoAssinatura))
+            assinaturas_.insert(nome);
+        else
+            nomes << nome;
+    chaves_ = ChavesAssociados(dmp_);
+    QString erroChave;
+    const std::optional<ChaveInstalacao> propria = LeChaveInstalacao(dmp_.installDir(), &erroChave);
+    if (!erroChave.isEmpty())
+        throw ErroTroca(erroChave);
+    semente_ = propria ? propria->semente : QByteArray();
     r.listados = static_cast<int>(nomes.size());
     if (listados)
         listados(nomes);

@@ -6,6 +6,7 @@
 #include "troca/NomesTroca.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -70,12 +71,18 @@ struct ResultadoConfCent {
     QStringList pendentes;      // files held now for the operator ("Arquivos pendentes"): "name: reason"
     int retidos = 0;            // held at an earlier run and still waiting: not told again
     QStringList ignorados;      // names like a confirmation's without its form
+    QStringList notas;          // "name: note" of files loaded without a checked signature
 };
 
 // The central's receive run without a window: every confirmation waiting in
 // the exchange area is fetched, checked, loaded and logged in one unit of
 // work, and removed from the exchange area (and from the local folder) only
-// once that committed. One run at a time per installation.
+// once that committed. One run at a time per installation. A confirmation
+// must carry the signature of the store it is named for, and come sealed
+// for the central, once that store's key is registered (always, when
+// signatures are required); a correction replaces the loaded one only when
+// it was signed later. A file refused for its signature is never logged,
+// so the store's own file under that name still loads.
 class RecebimentoConfirmacoes {
 public:
     explicit RecebimentoConfirmacoes(TDMP &dmp) : dmp_(dmp) {}
@@ -91,4 +98,8 @@ private:
     bool remove(platform::FtpSession &sessao, const QString &nome, ResultadoConfCent &r);
 
     TDMP &dmp_;
+    // Of the run: the signatures listed, the stores' keys, the central's seed.
+    QSet<QString> assinaturas_;
+    QHash<int, QByteArray> chaves_;
+    QByteArray semente_;
 };

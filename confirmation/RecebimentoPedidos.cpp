@@ -5,6 +5,7 @@
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
 #include "troca/TravaInstalacao.h"
+#include "troca/TrocaAssinada.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
 
@@ -102,9 +103,11 @@ ResultadoRecebimento RecebimentoPedidos::executa()
         if (progresso)
             progresso(percentual, legenda);
     };
-    // Nothing when the listing failed: the run stops there, as for a failed fetch.
+    // Nothing when the listing failed: the run stops there, as for a failed
+    // fetch. The kind's signatures are listed with it, into `assinaturas`.
+    QSet<QString> assinaturas;
     const auto lista = [&](const QString &mascara) -> std::optional<QStringList> {
-        const ListagemTroca listagem = ListaTroca(sessao, {mascara});
+        const ListagemTroca listagem = ListaTroca(sessao, {mascara, MascaraAssinaturas(mascara)});
         if (!listagem.ok) {
             r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
             r.motivo = listagem.motivo;
@@ -112,9 +115,15 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             return std::nullopt;
         }
         r.ignorados << listagem.ignorados;
+        QStringList nomes;
+        for (const QString &nome : listagem.nomes)
+            if (nome.endsWith(kSufixoAssinatura))
+                assinaturas.insert(nome);
+            else
+                nomes << nome;
         if (listados)
-            listados(listagem.nomes);
-        return listagem.nomes;
+            listados(nomes);
+        return nomes;
     };
 
     // Stage 1: a new version comes first, and alone.
@@ -139,6 +148,17 @@ ResultadoRecebimento RecebimentoPedidos::executa()
     if (r.atualizacao)
         return r;
 
+    // Offers are believed only with the central's signature: a store that
+    // must check them and cannot loads nothing.
+    QString erroChave;
+    const std::optional<QByteArray> chave = ChaveCentralLoja(dmp_, &erroChave);
+    const bool exigida = AssinaturaObrigatoria(dmp_);
+    if (!erroChave.isEmpty() || (!chave && exigida)) {
+        r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+        r.motivo = TextoSemChaveCentral(erroChave);
+        r.falha = platform::FtpFailure::None;
+        return r;
+    }
     const QString pasta = PastaLocalTroca(dmp_, filial);
     const Etapa etapas[] = {
         {TipoRecebido::PedidosTodos, MascaraPedidos(QStringLiteral("0000")), "pedconf", false},
@@ -158,10 +178,25 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             if (JaRecebido(dmp_, nome)) {
                 // Loaded before, its deletion failed then: only the deletion is left.
                 if (etapa.daLoja)
-                    sessao.remove(nome);
+                    RemoveComAssinatura(sessao, nome);
                 continue;
             }
             const QString local = QDir(pasta).filePath(nome);
+            QString assinatura;
+            struct RemoveAssinatura {
+                const QString &c;
+                ~RemoveAssinatura()
+                {
+                    if (!c.isEmpty())
+                        QFile::remove(c);
+                }
+            } removeAssinatura{assinatura};
+            if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura)) {
+                r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+                r.motivo = sessao.errorText();
+                r.falha = sessao.failure();
+                return r;
+            }
             if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca)) {
                 QFile::remove(local);
                 // Not a file to take (a folder under that name, too large):
@@ -174,6 +209,17 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 r.motivo = sessao.errorText();
                 r.falha = sessao.failure();
                 return r;
+            }
+            // Refused for its signature: never logged, so the central's own
+            // file under this name still loads when it comes; told once.
+            const ConferenciaAssinatura conferencia =
+                ConfereAssinaturaTroca(local, nome, assinatura, chave.value_or(QByteArray()), QStringLiteral("da Central"));
+            const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
+            if (!decisao.carrega) {
+                if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))
+                    r.recusados << nome + QStringLiteral(": ") + decisao.recusa;
+                QFile::remove(local);
+                continue;
             }
             const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
             QSet<QByteArray> numeros;
@@ -230,8 +276,10 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 r.recusados << nome + QStringLiteral(": ") + recusa;
                 continue;
             }
+            if (!decisao.nota.isEmpty())
+                r.notas << nome + QStringLiteral(": ") + decisao.nota;
             if (etapa.daLoja)
-                sessao.remove(nome);
+                RemoveComAssinatura(sessao, nome);
         }
         if (!nomes.isEmpty()) {
             avisa(100, kLegenda);

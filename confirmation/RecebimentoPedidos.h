@@ -36,12 +36,15 @@ struct ResultadoRecebimento {
     bool atualizacao = false;   // an update archive was fetched: nothing else was
     int carregados = 0;         // files loaded in this run
     int pedidosNovos = 0;       // offers this store did not hold before the run
-    QStringList recusados;      // "name: reason" of the files refused
+    QStringList recusados;      // "name: reason" of the files refused (a refusal told before is not told again)
+    QStringList notas;          // "name: note" of files loaded without a checked signature
     QStringList ignorados;      // names like an exchange file's without its form
 };
 
 // The store's receive run without a window: first an update archive, then
-// the offers and observations for all and for this store. Each file is
+// the offers and observations for all and for this store. Each file must
+// carry the central's signature ([Troca] ChaveCentral); a file refused for
+// it is never logged, so the real one under that name still loads. Each file is
 // checked, loaded and logged in `auxdow` in one unit of work; an offer the
 // store already holds is not loaded again, so quantities typed and the sent
 // state stay. Files for this store leave the exchange area, and local copies

@@ -25,6 +25,7 @@ QString ResumoRecebimento(const ResultadoConfCent &r)
     return (secao(QStringLiteral("Confirmações corrigidas pelo associado, que substituíram as anteriores:"), r.substituidos) +
             secao(QStringLiteral("Confirmações que substituíram as feitas à mão na Central:"), r.manuais) +
             secao(QStringLiteral("Arquivos recusados (ficam na área de troca, nada foi carregado):"), r.recusados) +
+            secao(QStringLiteral("Arquivos carregados sem assinatura conferida:"), r.notas) +
             secao(QStringLiteral("Arquivos retidos para você verificar em \"Arquivos pendentes\" (botão Pendentes):"), r.pendentes) +
             secao(QStringLiteral("Ignorados na área de troca (o nome não tem a forma de um arquivo do sistema):"), r.ignorados))
         .trimmed();

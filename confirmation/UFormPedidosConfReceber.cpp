@@ -52,6 +52,8 @@ void TFormPedidosConfReceber::RecebeArquivos()
     if (!r.recusados.isEmpty())
         MensagemAviso(this,
                       QStringLiteral("Arquivos recusados (ficam na área de troca para a Central verificar):\r") + r.recusados.join(u'\r'));
+    if (!r.notas.isEmpty())
+        MensagemAviso(this, QStringLiteral("Arquivos carregados sem assinatura conferida:\r") + r.notas.join(u'\r'));
     if (!r.ignorados.isEmpty())
         MensagemAviso(this, TextoIgnorados(r.ignorados));
     // A run that brought nothing new closes as it always did, without a word.

@@ -1,6 +1,8 @@
 #include "DistribuicaoPedidos.h"
 
 #include "troca/ArquivoTroca.h"
+#include "troca/ChavesTroca.h"
+#include "troca/TrocaAssinada.h"
 #include "troca/LinhasOferta.h"
 #include "troca/TravaInstalacao.h"
 #include "Mensagens.h"
@@ -116,6 +118,16 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
 
     const ParametrosTroca parametros = LeParametrosTroca(dmp_);
     const QString pedidos = listaNumeros(envio.pedidos);
+
+    // The stores believe only what the central's key signed.
+    QString erroChave;
+    const std::optional<ChaveInstalacao> chave = LeChaveInstalacao(dmp_.installDir(), &erroChave);
+    if (!erroChave.isEmpty())
+        return recusa(erroChave + QStringLiteral("\rNada foi enviado."));
+    if (!chave && AssinaturaObrigatoria(dmp_))
+        return recusa(QStringLiteral("Esta instalação não tem a chave da Central (%1): os arquivos não podem ser assinados, e as "
+                                     "lojas os recusariam.\rNada foi enviado.")
+                          .arg(installKeyPath(dmp_.installDir())));
 
     // Every offer must give its lines, or the stores would get an offer
     // without products.
@@ -244,6 +256,16 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         r.falha = falha;
         return r;
     };
+    // Signed when the central has its key; a group still moving over takes
+    // unsigned files from a central that has none yet.
+    const auto poe = [&](const QString &local, const QString &nome, FalhaPut *falha) {
+        if (chave)
+            return PutAssinado(sessao, local, nome, chave->semente, QDateTime::currentDateTimeUtc(), falha);
+        if (sessao.put(local, nome))
+            return true;
+        *falha = {sessao.errorText(), sessao.failure()};
+        return false;
+    };
     for (size_t k = 0; k < alvos.size(); ++k) {
         const Alvo &alvo = alvos[k];
         if (progresso && !progresso(static_cast<int>(k * 100 / alvos.size())))
@@ -258,14 +280,13 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
                                   : NomeArquivoTroca(QStringLiteral("M001"), envio.servidor.data, numeroObservacoes, alvo.associado);
 
         // The terms first: whoever sees the offer file finds them there.
-        if (!nomeObservacoes.isEmpty() && !sessao.put(alvo.arquivoObservacoes, nomeObservacoes))
-            return falhaEnvio(sessao.errorText(), sessao.failure());
-        if (!sessao.put(alvo.arquivoPedidos, nomePedidos)) {
-            const QString motivo = sessao.errorText();
-            const platform::FtpFailure falha = sessao.failure();
+        FalhaPut falha;
+        if (!nomeObservacoes.isEmpty() && !poe(alvo.arquivoObservacoes, nomeObservacoes, &falha))
+            return falhaEnvio(falha.motivo, falha.falha);
+        if (!poe(alvo.arquivoPedidos, nomePedidos, &falha)) {
             if (!nomeObservacoes.isEmpty())
-                sessao.remove(nomeObservacoes);
-            return falhaEnvio(motivo, falha);
+                RemoveComAssinatura(sessao, nomeObservacoes);
+            return falhaEnvio(falha.motivo, falha.falha);
         }
 
         try {
@@ -307,9 +328,9 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
             // commit may have reached the server, in which case the log
             // may hold them and the files must stay.
             if (!e.mayHaveRun()) {
-                sessao.remove(nomePedidos);
+                RemoveComAssinatura(sessao, nomePedidos);
                 if (!nomeObservacoes.isEmpty())
-                    sessao.remove(nomeObservacoes);
+                    RemoveComAssinatura(sessao, nomeObservacoes);
             }
             throw;
         }

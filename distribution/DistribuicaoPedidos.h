@@ -39,7 +39,9 @@ struct ResultadoEnvio {
 };
 
 // The distribution run without a window. Per target the observations file
-// (when an offer has observations) goes first and the offer file second; a
+// (when an offer has observations) goes first and the offer file second,
+// each signed with the central's key, its signature put before it (without
+// the key only a group still moving over sends, unsigned); a
 // target is served when both are in, and only then, in one unit of work, its
 // names with their offers, the counter, the send log `pedftp` with the
 // deadline, and ENVIADO are written. A day's numbers are unique per

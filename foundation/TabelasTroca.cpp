@@ -22,7 +22,7 @@ const TabelaTroca kTabelas[] = {
     {"pedrec", "CREATE TABLE pedrec (NROPED int(7) NOT NULL, CODASS int(7) NOT NULL, ORIGEM char(1) NOT NULL default 'A', "
                "ARQUIVO varchar(50) default NULL, TAMANHO bigint default NULL, HASH char(64) default NULL, "
                "ALTERADO char(1) NOT NULL default 'N', DATA date default NULL, HORA time default NULL, "
-               "PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB COMMENT=\"Confirmações recebidas na central\""},
+               "ENVIO datetime default NULL, PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB COMMENT=\"Confirmações recebidas na central\""},
     // At the central: confirmation files held for the operator (sent after
     // the deadline, or corrections it cannot take by itself), by name and
     // content, with the copy kept. SITUACAO "P" waiting, "R" refused and
@@ -33,6 +33,10 @@ const TabelaTroca kTabelas[] = {
                 "MOMENTO datetime NOT NULL, COPIA varchar(255) NOT NULL default '', SITUACAO char(1) NOT NULL default 'P', "
                 "PRIMARY KEY (ARQUIVO, HASH), KEY SITUACAO (SITUACAO)) ENGINE=InnoDB "
                 "COMMENT=\"Confirmações retidas para o operador\""},
+    // Exchange files refused for their signature, by name, content,
+    // signature and reason: the same refusal is told once.
+    {"recass", "CREATE TABLE recass (ARQUIVO varchar(60) NOT NULL, RESUMO char(64) NOT NULL, DATA date default NULL, "
+               "PRIMARY KEY (ARQUIVO, RESUMO)) ENGINE=InnoDB COMMENT=\"Arquivos da troca recusados pela assinatura\""},
     // At a store: the offers whose confirmation is on its way to the
     // exchange area, and which station sends it.
     {"pedenv", "CREATE TABLE pedenv (NROPED int(7) NOT NULL, ESTACAO varchar(50) NOT NULL default '', "
@@ -92,6 +96,10 @@ void CriaTabelasTroca(TDMP &dmp)
     // The deadline each send carried; sends before this column have none.
     if (!temColuna(teste, "pedftp", "DTVALID"))
         aplica(altera, {QStringLiteral("ALTER TABLE pedftp ADD DTVALID date default NULL, ADD HRVALID time default NULL")});
+    // The signed send time (UTC) of the file a confirmation was loaded from:
+    // an older one never replaces it.
+    if (!temColuna(teste, "pedrec", "ENVIO"))
+        aplica(altera, {QStringLiteral("ALTER TABLE pedrec ADD ENVIO datetime default NULL")});
 }
 
 QStringList NomesTabelasTroca()

@@ -11,9 +11,11 @@ class TDMP;
 // confirmations the central holds per offer and associate, with the size
 // and hash of the file each was loaded from (none for one made by hand) and
 // whether the central has changed it since; `pedpend`, the confirmation
-// files the central holds for its operator; `pedenv`, at a store, the
+// files the central holds for its operator; `recass`, exchange files
+// refused for their signature (told once); `pedenv`, at a store, the
 // offers whose confirmation is being sent.
 // Also brings older ones of them up: `pedarq` numbered per store, and the
-// deadline of each send in `pedftp` (NULL for sends made before).
+// deadline of each send in `pedftp` (NULL for sends made before), and the
+// signed send time of each loaded confirmation in `pedrec`.
 void CriaTabelasTroca(TDMP &dmp);
 QStringList NomesTabelasTroca();

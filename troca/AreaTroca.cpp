@@ -104,7 +104,8 @@ ListagemTroca ListaTroca(platform::FtpSession &sessao, const QStringList &mascar
                 break;
             }
             // The program's own helper files (signatures) are never named.
-            parecido = parecido || (mascara != kMascaraAssinaturas && mascara != kMascaraTemporarios && CasaPadrao(nome, mascara));
+            parecido = parecido || (mascara != kMascaraAssinaturas && mascara != kMascaraTemporarios &&
+                                    !mascara.endsWith(kSufixoAssinatura) && !EhAssinaturaTroca(nome) && CasaPadrao(nome, mascara));
         }
         if (casa)
             r.nomes << nome;

@@ -38,10 +38,16 @@ QDate DataDoArquivo(const QString &nome)
 
 std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome)
 {
-    if (!NomeCasaMascara(nome, kMascaraConfirmacoes))
-        return std::nullopt;
-    // "Conf001" + seven digits + "." + four digits.
-    return NomeConfirmacaoLido{nome.mid(7, 7).toInt(), nome.mid(15, 4).toInt()};
+    // The prefix, seven digits, "." and four digits.
+    const auto le = [&](const QString &prefixo, bool selado) {
+        const qsizetype n = prefixo.size();
+        return NomeConfirmacaoLido{nome.mid(n, 7).toInt(), nome.mid(n + 8, 4).toInt(), selado};
+    };
+    if (NomeCasaMascara(nome, kMascaraConfirmacoes))
+        return le(kPrefixoConfirmacao, false);
+    if (NomeCasaMascara(nome, kMascaraSelados))
+        return le(kPrefixoSelado, true);
+    return std::nullopt;
 }
 
 std::optional<quint64> VersaoDoNome(const QString &nome)
@@ -73,10 +79,15 @@ bool NomeCasaMascara(const QString &nome, const QString &mascara)
         QRegularExpression forma;
     };
     // The longer kind first: an update's signature begins like the archive.
+    // A signature of an exchange kind: its file's name with ".sig".
+    if (mascara != kMascaraAssinaturas && mascara.endsWith(kSufixoAssinatura))
+        return nome.endsWith(kSufixoAssinatura) &&
+               NomeCasaMascara(nome.chopped(kSufixoAssinatura.size()), mascara.chopped(kSufixoAssinatura.size()));
     static const Forma formas[] = {
         {"P001", QRegularExpression(QStringLiteral("^P001\\d{9}\\.\\d{4}$"))},
         {"M001", QRegularExpression(QStringLiteral("^M001\\d{9}\\.\\d{4}$"))},
         {"Conf001", QRegularExpression(QStringLiteral("^Conf001\\d{7}\\.\\d{4}$"))},
+        {"Sel001", QRegularExpression(QStringLiteral("^Sel001\\d{7}\\.\\d{4}$"))},
         {"QV*.zip.sig", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip\\.sig$"))},
         {"QV", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip$"))},
         {"Chave", QRegularExpression(QStringLiteral("^Chave\\d{4}\\.pub$"))},
@@ -87,6 +98,28 @@ bool NomeCasaMascara(const QString &nome, const QString &mascara)
     for (const Forma &f : formas)
         if (mascara.startsWith(QLatin1String(f.prefixo)))
             return f.forma.match(nome).hasMatch();
+    return false;
+}
+
+QString NomeConfirmacaoSelada(int nroPed, int associado)
+{
+    return kPrefixoSelado + QStringLiteral("%1.%2").arg(nroPed, 7, 10, QLatin1Char('0')).arg(associado, 4, 10, QLatin1Char('0'));
+}
+
+QString NomeAssinatura(const QString &nome) { return nome + kSufixoAssinatura; }
+
+QString MascaraAssinaturas(const QString &mascara) { return mascara + kSufixoAssinatura; }
+
+QStringList MascarasAssinadas() { return {kPrefixoPedidos + u'*', kPrefixoObservacoes + u'*', kMascaraConfirmacoes, kMascaraSelados}; }
+
+bool EhAssinaturaTroca(const QString &nome)
+{
+    if (!nome.endsWith(kSufixoAssinatura))
+        return false;
+    const QString arquivo = nome.chopped(kSufixoAssinatura.size());
+    for (const QString &mascara : MascarasAssinadas())
+        if (NomeCasaMascara(arquivo, mascara))
+            return true;
     return false;
 }
 

@@ -14,6 +14,8 @@
 //   "Conf001" + nnnnnnn + "." + aaaa     a store's confirmation of one offer
 //   "QV" + version + ".zip"              an update archive, ".sig" beside it
 //   "Chave" + aaaa + ".pub"              store aaaa's public exchange key
+//   "Sel001" + nnnnnnn + "." + aaaa      a store's confirmation sealed for the central
+//   an offer, observation or confirmation + ".sig"   its signature, put before it
 
 inline const QString kPrefixoPedidos = QStringLiteral("P001");
 inline const QString kPrefixoObservacoes = QStringLiteral("M001");
@@ -46,11 +48,12 @@ int AvancaSequencia(int sequencia);
 // invalid when those characters are no date.
 QDate DataDoArquivo(const QString &nome);
 
-// The offer and the associate a confirmation's name claims; nothing for
-// any other name.
+// The offer and the associate a confirmation's name ("Conf001" or "Sel001")
+// claims; nothing for any other name.
 struct NomeConfirmacaoLido {
     int nroPed = 0;
     int codass = 0;
+    bool selado = false;   // a "Sel001" name: the file is sealed for the central
 };
 std::optional<NomeConfirmacaoLido> LeNomeConfirmacao(const QString &nome);
 
@@ -73,3 +76,20 @@ bool NomeCasaMascara(const QString &nome, const QString &mascara);
 // name. The runs list bare names and never cut them with this: a name with
 // spaces would be read as another.
 QString ExtraiNomeArquivo(const QString &linha);
+
+// --- Signatures and sealed confirmations -------------------------------------
+
+inline const QString kPrefixoSelado = QStringLiteral("Sel001");
+inline const QString kMascaraSelados = QStringLiteral("Sel001*.*");
+inline const QString kSufixoAssinatura = QStringLiteral(".sig");
+// "Sel001" + nnnnnnn + "." + aaaa.
+QString NomeConfirmacaoSelada(int nroPed, int associado);
+// The signature's name beside an exchange file.
+QString NomeAssinatura(const QString &nome);
+// The mask of the signatures of a kind: `mascara` + ".sig".
+QString MascaraAssinaturas(const QString &mascara);
+// True for the signature of an offer, observations or confirmation name of
+// the strict form; such a name is never named as skipped.
+bool EhAssinaturaTroca(const QString &nome);
+// The masks of every signed kind, any extension.
+QStringList MascarasAssinadas();

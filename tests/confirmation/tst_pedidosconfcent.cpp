@@ -77,11 +77,17 @@ void naoEntra(ModalDriver &driver, const std::function<void()> &acao)
 class TstPedidosConfCent : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase()
+    {
+        banco = new BancoTeste;
+        // The stores here send plain, unsigned files, as in a group still
+        // moving to signed ones (no store key registered).
+        banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Opcional;
+    }
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass"})
+        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "chaveass"})
             banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         PreparaFornecedores(*banco);
         InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});

@@ -103,12 +103,16 @@ private slots:
     {
         banco = new BancoTeste;
         banco->dmp->Sessao.DirDadosMySQL = dados.path();
+        // The stores here send plain, unsigned files, as in a group still
+        // moving to signed ones (no store key registered); the signed and
+        // sealed road has its own tests.
+        banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Opcional;
     }
     void cleanupTestCase() { delete banco; }
 
     void init()
     {
-        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "pedmail", "cadmail", "pedpend"})
+        for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "pedmail", "cadmail", "pedpend", "chaveass"})
             banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         PreparaFornecedores(*banco);
         InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});

@@ -1,5 +1,6 @@
 // A store's exchange against a real FTP server: receiving offers,
 // observations and an update, and sending a confirmation.
+#include "ChavesTrocaTeste.h"
 #include "DadosPedidos.h"
 #include "Atualizacao.h"
 #include "Cifras.h"
@@ -11,16 +12,20 @@
 #include "troca/TravaInstalacao.h"
 #include "UDMPrincipal.h"
 #include "crypto/Assinatura.h"
+#include "crypto/Selo.h"
 #include "zip/ZipArchive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
 
 BancoTeste *banco = nullptr;
+// The central's key the store checks offers with; the offers written here signed with it.
+ChaveInstalacao chaveCentral;
 
 // An offer line as the central writes it: thirty fields, CODASS 0.
 QByteArray linhaOferta(int nro, int produto, const QByteArray &descricao)
@@ -42,9 +47,14 @@ QByteArray oferta(int nro, int produtos)
 
 void grava(const QString &caminho, const QByteArray &conteudo)
 {
-    QFile f(caminho);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
+    {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    const QFileInfo arquivo(caminho);
+    if (NomeCasaMascara(arquivo.fileName(), kPrefixoPedidos + u'*') || NomeCasaMascara(arquivo.fileName(), kPrefixoObservacoes + u'*'))
+        AssinaNaAreaTeste(arquivo.path(), arquivo.fileName(), chaveCentral.semente);
 }
 
 QByteArray le(const QString &caminho)
@@ -58,6 +68,22 @@ QStringList arquivos(const QString &pasta)
     QStringList nomes = QDir(pasta).entryList(QDir::Files);
     nomes.sort();
     return nomes;
+}
+
+// The names with their signatures beside them.
+QStringList comAssinaturas(const QStringList &nomes)
+{
+    QStringList todos;
+    for (const QString &n : nomes)
+        todos << n << NomeAssinatura(n);
+    return todos;
+}
+
+// The lines of a confirmation the store sealed for `chave`'s central.
+QList<LinhaTroca> linhasLacradas(const QString &caminho, const QByteArray &semente = chaveCentral.semente)
+{
+    const std::optional<QByteArray> aberta = platform::openSealed(le(caminho), semente);
+    return aberta ? LeLinhasTroca(*aberta) : QList<LinhaTroca>();
 }
 
 }   // namespace
@@ -76,6 +102,9 @@ private slots:
     {
         banco = new BancoTeste;
         banco->dmp->Sessao.DirDadosMySQL = dados.path();
+        chaveCentral = ChaveAvulsaTeste();
+        ChaveTrocaTeste(banco->inst.dir());
+        DefineChaveCentralTeste(banco->inst.dir(), *banco->dmp, chaveCentral.publica);
     }
     void cleanupTestCase() { delete banco; }
 
@@ -129,8 +158,9 @@ private slots:
         QCOMPARE(Valores(*banco, QStringLiteral("Select ARQUIVO from auxdow Order By ARQUIVO")),
                  QStringList({"M001261215003.0000", minhasObs, "P001261215001.0000", minha}).join(u','));
         // Files for all stay, this store's own left, refused ones stay for the central.
-        QCOMPARE(arquivos(pasta), QStringList({"M001261215003.0000", "P001261215001.0000", "P001261215004.9998", "P001261215005.0000",
-                                               "P001261215006.0000", "P001xx.0000"}));
+        QCOMPARE(arquivos(pasta), comAssinaturas({"M001261215003.0000", "P001261215001.0000", "P001261215004.9998", "P001261215005.0000",
+                                                  "P001261215006.0000"}) +
+                                      QStringList{"P001xx.0000"});
         QCOMPARE(arquivos(QDir(dados.path()).filePath(QStringLiteral("VexaQV") + filial())), QStringList());
 
         // Nothing new the second time.
@@ -260,7 +290,7 @@ private slots:
         h.data = QDate(2026, 12, 20);
         h.hora = agora;
         const ResultadoConfirmacao r = EnviaConfirmacao(*banco->dmp, 40, h);
-        const QString nome = QStringLiteral("Conf0010000040.") + filial();
+        const QString nome = QStringLiteral("Sel0010000040.") + filial();
         if (!enviado) {
             QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Vencido);
             QCOMPARE(r.mensagem, QStringLiteral("Pedido já passou da Validade de Entrega!"));
@@ -269,7 +299,7 @@ private slots:
             return;
         }
         QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Enviado);
-        const QList<LinhaTroca> enviadas = LeLinhasTroca(le(pasta + u'/' + nome));
+        const QList<LinhaTroca> enviadas = linhasLacradas(pasta + u'/' + nome);
         QCOMPARE(enviadas.size(), 3);
         // By description: CAFE, PRODUTO 70 (30), PRODUTO 88 (12).
         QCOMPARE(enviadas[0].bruta,
@@ -370,7 +400,7 @@ private slots:
         const ResultadoConfirmacao r = EnviaConfirmacao(*banco->dmp, 40, h);
         QCOMPARE(r.situacao, ResultadoConfirmacao::Situacao::Recusado);
         QVERIFY(r.mensagem.contains(QStringLiteral("negativa")));
-        QCOMPARE(arquivos(pasta), QStringList({"P001261215001.0000"}));
+        QCOMPARE(arquivos(pasta), comAssinaturas({"P001261215001.0000"}));
     }
 
     // The whole road through the exchange area: the central distributes an
@@ -379,6 +409,9 @@ private slots:
     void daCentralALoja()
     {
         TestInstallation central(0);
+        // Signed with the central's own key, sealed for it.
+        const ChaveInstalacao chaveDaCentral = ChaveTrocaTeste(central.dir());
+        DefineChaveCentralTeste(banco->inst.dir(), *banco->dmp, chaveDaCentral.publica);
         auto dmpCentral = central.dataModule();
         auto c = central.connection();
         const QString loja = QString::number(banco->inst.associado());
@@ -420,9 +453,9 @@ private slots:
         agora.data = QDate::currentDate();
         agora.hora = QTime(10, 0, 0);
         QCOMPARE(EnviaConfirmacao(*banco->dmp, 153, agora).situacao, ResultadoConfirmacao::Situacao::Enviado);
-        const QString confirmacao = QStringLiteral("Conf0010000153.") + banco->inst.filial();
-        QCOMPARE(arquivos(pasta), QStringList{confirmacao});
-        const QList<LinhaTroca> linhas = LeLinhasTroca(le(pasta + u'/' + confirmacao));
+        const QString confirmacao = QStringLiteral("Sel0010000153.") + banco->inst.filial();
+        QCOMPARE(arquivos(pasta), comAssinaturas({confirmacao}));
+        const QList<LinhaTroca> linhas = linhasLacradas(pasta + u'/' + confirmacao, chaveDaCentral.semente);
         QCOMPARE(linhas.size(), 1);
         QCOMPARE(linhas[0].campos[17], QByteArray("102"));
         QCOMPARE(linhas[0].campos[22], QByteArray("12"));
@@ -430,6 +463,7 @@ private slots:
         // Received again, nothing loads twice.
         QCOMPARE(RecebimentoPedidos(*banco->dmp, programa.path()).executa().carregados, 0);
         QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("2"));
+        DefineChaveCentralTeste(banco->inst.dir(), *banco->dmp, chaveCentral.publica);
     }
 };
 

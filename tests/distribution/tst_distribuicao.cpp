@@ -1,5 +1,6 @@
 // Distributing offers through a real FTP server: to all, to chosen
 // associates, a re-send, the server stopped part way, refusals.
+#include "ChavesTrocaTeste.h"
 #include "DadosPedidos.h"
 #include "DistribuicaoPedidos.h"
 #include "troca/ArquivoTroca.h"
@@ -14,9 +15,25 @@
 
 namespace {
 
+// The central's public key its files are checked with.
+QByteArray chaveCentral;
+
+// The files put in the area, each checked against the signature put beside
+// it; a signature without its file fails the test.
 QStringList arquivos(const QString &pasta)
 {
-    QStringList nomes = QDir(pasta).entryList(QDir::Files, QDir::Name);
+    QStringList nomes;
+    for (const QString &nome : QDir(pasta).entryList(QDir::Files, QDir::Name)) {
+        const QString caminho = QDir(pasta).filePath(nome);
+        if (nome.endsWith(kSufixoAssinatura)) {
+            [&] { QVERIFY2(QFile::exists(caminho.chopped(kSufixoAssinatura.size())), qPrintable(nome)); }();
+            continue;
+        }
+        const ConferenciaAssinatura c =
+            ConfereAssinaturaTroca(caminho, nome, caminho + kSufixoAssinatura, chaveCentral, QStringLiteral("da Central"));
+        [&] { QVERIFY2(c.situacao == ConferenciaAssinatura::Situacao::Valida, qPrintable(nome + u' ' + c.motivo)); }();
+        nomes << nome;
+    }
     return nomes;
 }
 
@@ -55,6 +72,8 @@ private:
 void TstDistribuicao::init()
 {
     banco = std::make_unique<BancoTeste>();
+    chaveCentral = ChaveTrocaTeste(banco->inst.dir()).publica;
+    banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
     PreparaFornecedores(*banco);
     banco->run(QStringLiteral("Delete from cadass"));
     banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (0, 'CENTRAL', 'CENT'), "

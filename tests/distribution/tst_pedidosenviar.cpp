@@ -1,6 +1,7 @@
 // The distribution window and its selection dialogs, driven as a user does,
 // against the real servers.
 #include "Cifras.h"
+#include "ChavesTrocaTeste.h"
 #include "DadosPedidos.h"
 #include "DistribuicaoPedidos.h"
 #include "ModalDriver.h"
@@ -39,6 +40,8 @@ private:
 void TstPedidosEnviar::init()
 {
     banco = std::make_unique<BancoTeste>();
+    ChaveTrocaTeste(banco->inst.dir());
+    banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
     PreparaFornecedores(*banco);
     banco->run(QStringLiteral("Delete from cadass"));
     banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (0, 'CENTRAL', 'CENT'), "
@@ -93,7 +96,8 @@ void TstPedidosEnviar::enviaParaTodos()
     QCOMPARE(driver.messages()[1], QStringLiteral("Pedido enviado com Sucesso!\n") + TextoPedidosEnviados({153}, janela.AssociadosEnvio));
     QVERIFY(driver.messages()[1].endsWith(QStringLiteral(" associados.")));
     QCOMPARE(janela.result(), int(QDialog::Accepted));
-    QCOMPARE(QDir(pasta).entryList(QDir::Files), QStringList({QStringLiteral("P001261215001.0000")}));
+    QCOMPARE(QDir(pasta).entryList(QDir::Files),
+             QStringList({QStringLiteral("P001261215001.0000"), QStringLiteral("P001261215001.0000.sig")}));
     QCOMPARE(banco->valor(QStringLiteral("Select CODASS from pedftp Where NROPED=153")), QStringLiteral("0"));
 }
 

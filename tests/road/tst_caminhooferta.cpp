@@ -5,6 +5,7 @@
 // road (the FTP server stopped mid-run, the database connection lost between
 // two loads, the time page down at the deadline) must leave, after the next
 // run, exactly what a run without them leaves.
+#include "ChavesTrocaTeste.h"
 #include "Cifras.h"
 #include "DadosPedidos.h"
 #include "JanelaTeste.h"
@@ -70,9 +71,11 @@ void CarregaCatalogo(BancoTeste &banco)
             banco.run(comando);
 }
 
+// The exchange files, without the signatures beside them.
 QStringList arquivos(const QString &pasta)
 {
     QStringList nomes = QDir(pasta).entryList(QDir::Files);
+    nomes.removeIf([](const QString &n) { return n.endsWith(kSufixoAssinatura); });
     nomes.sort();
     return nomes;
 }
@@ -132,6 +135,7 @@ void TstCaminhoOferta::initTestCase()
     loja2 = std::make_unique<Posto>(-1);
     for (Posto *p : {central.get(), loja1.get(), loja2.get()})
         parametros(*p, horaPagina());
+    LigaChavesTrocaTeste(central->banco.inst, central->dmp(), {{&loja1->banco.inst, &loja1->dmp()}, {&loja2->banco.inst, &loja2->dmp()}});
     for (const char *t : {"pedcab", "pedite", "pedftp", "pedconf", "pedobs", "comfor", "genpro", "comprf", "auxent", "auxpgt", "auxtpg",
                           "gentri", "genred", "auxdow", "pedarq", "pedarqped"})
         central->banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
@@ -299,9 +303,7 @@ void TstCaminhoOferta::lojasRecebemEConfirmam()
     loja2->banco.run(QStringLiteral("Update genpar Set URLHORA='%1'").arg(horaPagina()));
     QVERIFY(enviaDaLoja(*loja2, oferta).join(u' ').contains(QStringLiteral("sucesso"), Qt::CaseInsensitive));
 
-    const auto conf = [](const Posto &p, int nro) {
-        return QStringLiteral("Conf001%1.%2").arg(nro, 7, 10, QLatin1Char('0')).arg(p.numero(), 4, 10, QLatin1Char('0'));
-    };
+    const auto conf = [](const Posto &p, int nro) { return NomeConfirmacaoSelada(nro, p.numero()); };
     for (const QString &nome : {conf(*loja1, oferta), conf(*loja1, ofertaLoja1), conf(*loja2, oferta)})
         QVERIFY2(arquivos(pasta).contains(nome), qPrintable(nome + u' ' + arquivos(pasta).join(u',')));
 }
@@ -356,9 +358,9 @@ void TstCaminhoOferta::centralRecebe()
         central->valores(QStringLiteral("Select CONCAT(NROPED, ':', CODASS, ':', COUNT(*), ':', SUM(QUANTIDADE), ':', SUM(TROCA)) "
                                         "from pedconf Group By NROPED, CODASS Order By NROPED, CODASS")),
         QStringLiteral("%1:%2:2:13:1,%1:%3:2:17:2,%4:%2:1:7:0").arg(oferta).arg(loja1->numero()).arg(loja2->numero()).arg(ofertaLoja1));
-    QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from auxdow Where ARQUIVO Like 'Conf001%'")), QStringLiteral("3"));
-    for (const QString &nome : arquivos(pasta))
-        QVERIFY2(!nome.startsWith(QStringLiteral("Conf001")), qPrintable(nome));
+    QCOMPARE(central->valor(QStringLiteral("Select COUNT(*) from auxdow Where ARQUIVO Like 'Sel001%'")), QStringLiteral("3"));
+    for (const QString &nome : QDir(pasta).entryList(QDir::Files))
+        QVERIFY2(!nome.startsWith(kPrefixoSelado), qPrintable(nome));
 }
 
 // A line corrected, who has not answered, the listing per supplier printed

@@ -128,6 +128,20 @@ void TstAreaTroca::mascaras_data()
                                << "QV*.zip" << false;
     QTest::newRow("temporary put") << "TMP123-P001061215007.0000"
                                    << "P001*.0000" << false;
+    QTest::newRow("sealed") << "Sel0010000153.0012"
+                            << "Sel001*.*" << true;
+    QTest::newRow("sealed short") << "Sel001000153.0012"
+                                  << "Sel001*.*" << false;
+    QTest::newRow("sealed as plain") << "Sel0010000153.0012"
+                                     << "Conf001*.*" << false;
+    QTest::newRow("offer signature") << "P001061215007.0000.sig"
+                                     << "P001*.0000.sig" << true;
+    QTest::newRow("offer signature, offer mask") << "P001061215007.0000.sig"
+                                                 << "P001*.0000" << false;
+    QTest::newRow("signature of no exchange name") << "P001xx.0000.sig"
+                                                   << "P001*.0000.sig" << false;
+    QTest::newRow("signature twice") << "Sel0010000153.0012.sig.sig"
+                                     << "Sel001*.*.sig" << false;
 }
 
 void TstAreaTroca::mascaras()

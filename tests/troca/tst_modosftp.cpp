@@ -1,6 +1,7 @@
 // Every exchange run against FTP servers that misbehave the way real ones
 // do: a listing refused, a rename onto an existing name refused, a slow
 // line, a line dropped at the end of a transfer.
+#include "ChavesTrocaTeste.h"
 #include "DadosPedidos.h"
 #include "Cifras.h"
 #include "DistribuicaoPedidos.h"
@@ -10,6 +11,7 @@
 #include "RecebimentoPedidos.h"
 #include "TestMain.h"
 #include "crypto/Assinatura.h"
+#include "crypto/Selo.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
 #include "zip/ZipArchive.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -79,6 +82,15 @@ class TstModosFtp : public QObject {
     QString pasta;   // relative to the server's root
     QDir area;       // as the test sees it
     QString velhoTemporario, novoTemporario;
+    ChaveInstalacao chaveCentral, chaveLoja;
+
+    // An offer put by hand, signed as the central signs it.
+    void ofertaAssinada(const QString &caminho, const QByteArray &conteudo)
+    {
+        grava(caminho, conteudo);
+        AssinaNaAreaTeste(QFileInfo(caminho).path(), QFileInfo(caminho).fileName(), chaveCentral.semente);
+    }
+    QString confirmacao(int nro) const { return NomeConfirmacaoSelada(nro, loja->inst.associado()); }
 
     QString filialLoja() const { return loja->inst.filial(); }
 
@@ -102,7 +114,7 @@ class TstModosFtp : public QObject {
             QByteArray oferta;
             for (int p = 1; p <= kProdutos; ++p)
                 oferta += linhaOferta(p);
-            grava(area.filePath(QStringLiteral("P001261215001.0000")), oferta);
+            ofertaAssinada(area.filePath(QStringLiteral("P001261215001.0000")), oferta);
             break;
         }
         case Execucao::EnvioLoja: {
@@ -112,7 +124,7 @@ class TstModosFtp : public QObject {
             loja->run(QStringLiteral("Update pedconf Set QUANTIDADE=2 Where CODPRO=1"));
             // Put before, not marked sent: the store sends again.
             if (modo == u"rnto")
-                grava(area.filePath(NomeConfirmacao(40, loja->inst.associado())), "velho\n");
+                grava(area.filePath(confirmacao(40)), "velho\n");
             break;
         }
         case Execucao::RecebimentoCentral: {
@@ -120,7 +132,9 @@ class TstModosFtp : public QObject {
             const QByteArray linha = "153\t2026-12-10\t10\tALFA\t1\tA VISTA\t0\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t2026-12-15\t10:00:00\t"
                                      "2026-12-20\t18:00:00\t101\t7890000000101\tARROZ 5KG\t15.25\t19.9\t3\t0\tN\t\\N\t\\N\tN\t0\t" +
                                      QByteArray::number(loja->inst.associado()) + "\n";
-            grava(area.filePath(NomeConfirmacao(153, loja->inst.associado())), linha);
+            // As the store puts it: sealed for the central, signed with its key.
+            grava(area.filePath(confirmacao(153)), platform::sealFor(linha, chaveCentral.publica).value_or(QByteArray()));
+            AssinaNaAreaTeste(area.path(), confirmacao(153), chaveLoja.semente);
             break;
         }
         case Execucao::Limpeza:
@@ -203,10 +217,9 @@ class TstModosFtp : public QObject {
                    loja->valor(QStringLiteral("Select COUNT(*) from auxdow")) == u"1";
         case Execucao::EnvioLoja:
             return loja->valor(QStringLiteral("Select COUNT(*) from pedconf Where CODASS<>0")) == u"2" &&
-                   le(area.filePath(NomeConfirmacao(40, loja->inst.associado()))).startsWith("40\t");
+                   platform::openSealed(le(area.filePath(confirmacao(40))), chaveCentral.semente).value_or(QByteArray()).startsWith("40\t");
         case Execucao::RecebimentoCentral:
-            return valorCentral(QStringLiteral("Select COUNT(*) from pedconf Where NROPED=153")) == u"1" &&
-                   !area.exists(NomeConfirmacao(153, loja->inst.associado()));
+            return valorCentral(QStringLiteral("Select COUNT(*) from pedconf Where NROPED=153")) == u"1" && !area.exists(confirmacao(153));
         case Execucao::Limpeza:
             return !area.exists(QStringLiteral("P001200101001.0000")) && !area.exists(velhoTemporario);
         case Execucao::Atualizacao:
@@ -227,8 +240,7 @@ class TstModosFtp : public QObject {
         case Execucao::EnvioLoja:
             return loja->valor(QStringLiteral("Select COUNT(*) from pedconf Where CODASS<>0")) == u"0";
         case Execucao::RecebimentoCentral:
-            return valorCentral(QStringLiteral("Select COUNT(*) from pedconf")) == u"0" &&
-                   area.exists(NomeConfirmacao(153, loja->inst.associado()));
+            return valorCentral(QStringLiteral("Select COUNT(*) from pedconf")) == u"0" && area.exists(confirmacao(153));
         case Execucao::Limpeza:
             return area.exists(QStringLiteral("P001200101001.0000")) && area.exists(velhoTemporario);
         case Execucao::Atualizacao:
@@ -256,6 +268,8 @@ private slots:
         dmpCentral = central->dataModule();
         dmpCentral->Sessao.DirDadosMySQL = dados.path();
         c = central->connection();
+        chaveCentral = LigaChavesTrocaTeste(*central, *dmpCentral, {{&loja->inst, loja->dmp.get()}});
+        chaveLoja = ChaveTrocaTeste(loja->inst.dir());
     }
     void cleanupTestCase()
     {
@@ -372,14 +386,14 @@ private slots:
     {
         usuario(QStringLiteral("vexa"));
         QVERIFY(area.mkdir(QStringLiteral("P001261215001.0000")));
-        grava(area.filePath(QStringLiteral("P001261215002.0000")), linhaOferta(1));
+        ofertaAssinada(area.filePath(QStringLiteral("P001261215002.0000")), linhaOferta(1));
         const ResultadoRecebimento r = RecebimentoPedidos(*loja->dmp, programa.path()).executa();
         QCOMPARE(r.situacao, ResultadoRecebimento::Situacao::Concluido);
         QCOMPARE(r.carregados, 1);
         QCOMPARE(r.recusados.size(), 1);
         QVERIFY2(r.recusados[0].startsWith(QStringLiteral("P001261215001.0000: ")), qPrintable(r.recusados[0]));
 
-        QVERIFY(area.mkdir(NomeConfirmacao(153, loja->inst.associado())));
+        QVERIFY(area.mkdir(confirmacao(153)));
         const ResultadoConfCent rc = RecebimentoConfirmacoes(*dmpCentral).executa();
         QCOMPARE(rc.situacao, ResultadoConfCent::Situacao::Concluido);
         QCOMPARE(rc.recusados.size(), 1);
@@ -419,7 +433,7 @@ private slots:
         QByteArray oferta;
         for (int p = 1; p <= 1000; ++p)
             oferta += linhaOferta(p);
-        grava(area.filePath(QStringLiteral("P001261215001.0000")), oferta);
+        ofertaAssinada(area.filePath(QStringLiteral("P001261215001.0000")), oferta);
         const ResultadoRecebimento r = RecebimentoPedidos(*loja->dmp, programa.path()).executa();
         loja->dmp->Sessao.DirDadosMySQL = anterior;
         QCOMPARE(r.situacao, ResultadoRecebimento::Situacao::FalhaRecepcao);
@@ -437,7 +451,7 @@ private slots:
     void pastaDoLogin()
     {
         const QString daCasa = TestFaultFtp::shared().newFolder(QStringLiteral("login"), QStringLiteral("casa"));
-        grava(QDir(TestFaultFtp::shared().root()).filePath("casa/" + daCasa + "/P001261215001.0000"), linhaOferta(1));
+        ofertaAssinada(QDir(TestFaultFtp::shared().root()).filePath("casa/" + daCasa + "/P001261215001.0000"), linhaOferta(1));
         configura(*loja->fora, *loja->dmp, QStringLiteral("casa"), daCasa);
         const ResultadoRecebimento r = RecebimentoPedidos(*loja->dmp, programa.path()).executa();
         QVERIFY2(r.situacao == ResultadoRecebimento::Situacao::Concluido, qPrintable(r.motivo));

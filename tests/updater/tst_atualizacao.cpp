@@ -10,6 +10,7 @@
 #include "Cifras.h"
 #include "InstalaAtualizacao.h"
 #include "ModalDriver.h"
+#include "ChavesTrocaTeste.h"
 #include "RecebimentoPedidos.h"
 #include "SessaoUsuario.h"
 #include "UFormQVUpdate.h"
@@ -547,6 +548,8 @@ private slots:
             }
             QVERIFY(!QFile::exists(pastaA.filePath(kArquivoAtualizacao)));
             dmp->Sessao.CodEstacao = estacao;
+            // A store that can check the central's files goes on past the update.
+            DefineChaveCentralTeste(inst.dir(), *dmp, ChaveAvulsaTeste().publica);
             const ResultadoRecebimento rr = RecebimentoPedidos(*dmp, pastaA.path()).executa();
             QCOMPARE(rr.situacao, ResultadoRecebimento::Situacao::Concluido);
             QVERIFY(!rr.atualizacao);
