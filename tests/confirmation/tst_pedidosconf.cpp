@@ -418,6 +418,21 @@ private slots:
         QCOMPARE(driver.unanswered(), 0);
     }
 
+    // Keys typed while a refusal's box is up wait for it and then go on, in
+    // order, to the dialog that is still open.
+    void teclasDuranteUmaRecusa()
+    {
+        recebe(20, 4, hoje(), QDate::currentDate().addDays(1).toString(Qt::ISODate));   // by description: 4, 3, 2, 1
+        Janela j;
+        TFormPedidosConf &w = j.w;
+        ModalDriver driver(true);
+        postaTeclas(w.PanelIte->DBGrid1, QStringLiteral("\n-1\n5\nv\n6\n"));
+        QTRY_COMPARE(quantidades(), QStringLiteral("1=0,2=0,3=6,4=5"));
+        QCOMPARE(driver.messages(), QStringList{QStringLiteral("A Quantidade do produto 4 - PRODUTO W não pode ser negativa (-1,000).")});
+        QVERIFY(!w.dialogoQuantidade());
+        QCOMPARE(produtoAtual(w), 3);
+    }
+
     void edicaoNaGrade_data()
     {
         QTest::addColumn<QString>("roteiro");
