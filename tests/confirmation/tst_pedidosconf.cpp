@@ -550,6 +550,22 @@ private slots:
         QCOMPARE(colunaGrade(w.PanelCab), QString());
     }
 
+    // Each mark once per offer; an offer first seen already near its
+    // deadline gets only the nearer mark.
+    void marcasDeAviso()
+    {
+        AvisosPrazo a;
+        QVERIFY(a.confere(1, 1801) == std::nullopt);
+        QVERIFY(a.confere(1, 1800) == std::optional<int>(30));
+        QVERIFY(a.confere(1, 1700) == std::nullopt);
+        QVERIFY(a.confere(2, 240) == std::optional<int>(5));
+        QVERIFY(a.confere(2, 200) == std::nullopt);
+        QVERIFY(a.confere(1, 300) == std::optional<int>(5));
+        QVERIFY(a.confere(1, 0) == std::nullopt);
+        QVERIFY(a.confere(3, -1) == std::nullopt);
+        QCOMPARE(TextoRestante(3 * 3600 + 5 * 60 + 9), QStringLiteral("3:05:09"));
+    }
+
     void quantidadeNoPrazo_data()
     {
         QTest::addColumn<QString>("antes");
