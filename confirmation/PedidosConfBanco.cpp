@@ -2,6 +2,8 @@
 
 #include "UDMPrincipal.h"
 #include "UFuncoes1.h"
+#include "ValoresPedido.h"
+#include "db/Transaction.h"
 
 #include <QLocale>
 #include <cmath>
@@ -32,27 +34,28 @@ QString ordemSql(OrdemConf o)
 ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, OrdemConf ordem, int filial, const QDate &hoje)
 {
     QString filtro;
-    if (exibicao == ExibicaoConf::NaoEnviados)
+    if (exibicao == ExibicaoConf::NaoEnviados || exibicao == ExibicaoConf::Vencidos)
         filtro = QStringLiteral("0");
     else if (exibicao == ExibicaoConf::Enviados)
         filtro = QString::number(filial);
     const QString s = ordemSql(ordem);
+    const QString situacao = exibicao == ExibicaoConf::Vencidos ? QStringLiteral("SITUACAO=1") : QStringLiteral("SITUACAO=0");
     ConsultaConf c;
     c.sql = QString::fromLatin1(kColunasCabecalho) + u'\n';
     const QString porAssociado = filtro.isEmpty() ? QString() : QStringLiteral(" and (CODASS=%1)").arg(filtro);
     switch (periodo) {
     case PeriodoConf::Hoje:
         c.data = hoje;
-        c.sql += QStringLiteral("Where (DTENVIO=:Data)%1 and SITUACAO=0 Order By %2").arg(porAssociado, s);
+        c.sql += QStringLiteral("Where (DTENVIO=:Data)%1 and %2 Order By %3").arg(porAssociado, situacao, s);
         break;
     case PeriodoConf::Ultimos7:
     case PeriodoConf::Ultimos30:
         c.data = hoje.addDays(periodo == PeriodoConf::Ultimos7 ? -7 : -30);
-        c.sql += QStringLiteral("Where (DTENVIO>=:Data)%1 and SITUACAO=0 Order By %2").arg(porAssociado, s);
+        c.sql += QStringLiteral("Where (DTENVIO>=:Data)%1 and %2 Order By %3").arg(porAssociado, situacao, s);
         break;
     case PeriodoConf::Todo:
-        c.sql += filtro.isEmpty() ? QStringLiteral("Where SITUACAO=0 Order By %1").arg(s)
-                                  : QStringLiteral("Where CODASS=%1 and SITUACAO=0 Order By %2").arg(filtro, s);
+        c.sql += filtro.isEmpty() ? QStringLiteral("Where %1 Order By %2").arg(situacao, s)
+                                  : QStringLiteral("Where CODASS=%1 and %2 Order By %3").arg(filtro, situacao, s);
         break;
     }
     return c;
@@ -100,17 +103,56 @@ int ContaPendentes(TDMP &dmp)
     return n;
 }
 
-int EncerraVencidos(TDMP &dmp, const QDate &data, const QTime &hora)
+Encerramento EncerraVencidosAvisando(TDMP &dmp, const QDate &data, const QTime &hora)
+{
+    const QString vencido = QStringLiteral("((:Data>DTVALID) OR ((:Data=DTVALID) and (:Hora>HRVALID))) and (SITUACAO=0) and "
+                                           "(CODASS=0) and ") +
+                            kForaDoEnvio;
+    const auto ligaMomento = [&](platform::Query &q) {
+        q.param(QStringLiteral("Data")).setDate(data);
+        q.param(QStringLiteral("Hora")).setText(hora.toString(QStringLiteral("HH:mm:ss")));
+    };
+    Encerramento e;
+    platform::Transaction unidade(dmp.ZeosConnection);
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    // Locked, so that a station closing them at the same time waits and then
+    // finds nothing left to report.
+    q.setSql(QStringLiteral("Select NROPED, MAX(NOME), SUM(QUANTIDADE<>0 or TROCA<>0) from pedconf Where ") + vencido +
+             QStringLiteral(" Group By NROPED Order By NROPED For Update"));
+    ligaMomento(q);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const int quantidades = static_cast<int>(q.field(2).asInteger());
+        if (quantidades > 0)
+            e.comQuantidades.append({static_cast<int>(q.field(0).asInteger()), q.field(1).asString(), quantidades});
+    }
+    q.close();
+    q.setSql(QStringLiteral("Update pedconf Set SITUACAO=1 Where ") + vencido);
+    ligaMomento(q);
+    q.execSql();
+    e.linhas = static_cast<int>(q.rowsAffected());
+    unidade.commit();
+    return e;
+}
+
+int EncerraVencidos(TDMP &dmp, const QDate &data, const QTime &hora) { return EncerraVencidosAvisando(dmp, data, hora).linhas; }
+
+QList<PrazoAberto> PrazosAbertos(TDMP &dmp)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
-    q.setSql(QStringLiteral("Update pedconf Set SITUACAO=1 Where ((:Data>DTVALID) OR ((:Data=DTVALID) and "
-                            "(:Hora>HRVALID))) and (SITUACAO=0) and (CODASS=0) and ") +
-             kForaDoEnvio);
-    q.param(QStringLiteral("Data")).setDate(data);
-    q.param(QStringLiteral("Hora")).setText(hora.toString(QStringLiteral("HH:mm:ss")));
-    q.execSql();
-    return static_cast<int>(q.rowsAffected());
+    q.setSql(QStringLiteral("Select NROPED, MIN(TIMESTAMP(DTVALID, HRVALID)), MAX(NOME) from pedconf Where SITUACAO=0 and CODASS=0 and ") +
+             kForaDoEnvio + QStringLiteral(" Group By NROPED"));
+    q.open();
+    QList<PrazoAberto> prazos;
+    for (; !q.eof(); q.next()) {
+        const QDateTime prazo = QDateTime::fromString(QString::fromLatin1(q.field(1).raw()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (prazo.isValid())
+            prazos.append({static_cast<int>(q.field(0).asInteger()), q.field(2).asString(), prazo});
+    }
+    q.close();
+    return prazos;
 }
 
 bool GravaQuantidade(TDMP &dmp, int nroPed, int codPro, std::optional<int> codass, double quantidade, double troca)
@@ -157,4 +199,12 @@ std::optional<double> LeQuantidade(const QString &texto)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+Digitado ConfereDigitado(const QString &texto, const QString &campo, const QString &invalido, const QString &produto)
+{
+    const std::optional<double> valor = LeQuantidade(texto);
+    if (!valor)
+        return {0, invalido};
+    return {*valor, ConfereQuantidade(campo, *valor, produto)};
 }

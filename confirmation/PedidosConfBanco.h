@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <optional>
@@ -11,7 +13,9 @@ class TDMP;
 // the confirmation window and the writes its dialogs make.
 
 enum class PeriodoConf { Hoje, Ultimos7, Ultimos30, Todo };
-enum class ExibicaoConf { NaoEnviados, Enviados, Todos };
+// Vencidos: offers closed by their deadline before the store sent them, kept
+// to be looked at.
+enum class ExibicaoConf { NaoEnviados, Enviados, Todos, Vencidos };
 enum class OrdemConf { Pedido, Data, Fornecedor, Nome };
 enum class FiltroItens { Todos, Confirmados, NaoConfirmados };
 enum class OrdemItens { Produto, Ean, Descricao };
@@ -42,10 +46,36 @@ int ContaPendentes(TDMP &dmp);
 // for edits and for the expiry: its file is being written from its rows.
 inline const QString kForaDoEnvio = QStringLiteral("NROPED Not In (Select NROPED from pedenv)");
 
+// What the store is told when typing on an offer past its deadline.
+inline const QString kMensagemVencido = QStringLiteral("Pedido já passou da Validade de Entrega!");
+
+// An offer closed by its deadline while quantities were typed in it.
+struct PedidoVencido {
+    int nroPed = 0;
+    QString nome;          // the supplier's name on the offer
+    int quantidades = 0;   // products with a quantity or an exchange
+};
+
+struct Encerramento {
+    int linhas = 0;   // product rows closed
+    QList<PedidoVencido> comQuantidades;
+};
+
 // Closes the unsent offers whose deadline passed at `data` `hora` (the time
 // page's moment): an offer stays in force during its deadline's second.
-// Gives how many product rows were closed.
+// Only this call's closing is reported: an offer another station closed
+// first is that station's news.
+Encerramento EncerraVencidosAvisando(TDMP &dmp, const QDate &data, const QTime &hora);
+// The same, giving how many product rows were closed.
 int EncerraVencidos(TDMP &dmp, const QDate &data, const QTime &hora);
+
+// The deadline of each offer still waiting for the store.
+struct PrazoAberto {
+    int nroPed = 0;
+    QString nome;
+    QDateTime prazo;
+};
+QList<PrazoAberto> PrazosAbertos(TDMP &dmp);
 
 // The quantity and exchange of one product of an offer. At a store only an
 // unsent offer's row changes (`codass` empty): false when the offer was sent
@@ -56,3 +86,12 @@ bool GravaQuantidade(TDMP &dmp, int nroPed, int codPro, std::optional<int> codas
 // A quantity or exchange as typed: blanks are 0; anything that is not a
 // finite number the column can hold is refused.
 std::optional<double> LeQuantidade(const QString &texto);
+
+// A quantity or exchange as typed for `produto` (`campo`: "Quantidade" or
+// "Troca"): the value, or the message refusing it (`invalido` when the text
+// is no number).
+struct Digitado {
+    double valor = 0;
+    QString recusa;
+};
+Digitado ConfereDigitado(const QString &texto, const QString &campo, const QString &invalido, const QString &produto);

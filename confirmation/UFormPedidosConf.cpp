@@ -14,11 +14,13 @@
 #include "UFormManutencaoMySQL.h"
 #include "UFormPedidosConfObs.h"
 #include "UFormPedidosConfQuant.h"
-#include "ValoresPedido.h"
+#include "RegistroTabela.h"
 #include "UFormPedidosConfShowRest.h"
+#include "ValoresPedido.h"
 #include "UFuncoes1.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -43,7 +45,34 @@ const int kLarguraFaixa = 489;
 
 const QStringList kPeriodos = {QStringLiteral("Hoje"), QStringLiteral("Últimos 7 dias"), QStringLiteral("Últimos 30 dias"),
                                QStringLiteral("Todo Período")};
-const QStringList kExibicoes = {QStringLiteral("Não Enviados"), QStringLiteral("Enviados"), QStringLiteral("Todos os Pedidos")};
+const QStringList kExibicoes = {QStringLiteral("Não Enviados"), QStringLiteral("Enviados"), QStringLiteral("Todos os Pedidos"),
+                                QStringLiteral("Vencidos")};
+const QString kColunaQuantidade = QStringLiteral("QUANTIDADE");
+
+bool ehDigito(const QKeyEvent *tecla)
+{
+    return tecla->text().size() == 1 && tecla->text().at(0).isDigit() &&
+           !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
+
+// The deadline of the header row under the cursor.
+std::optional<QDateTime> prazoDaLinha(const RegistroTabela &r)
+{
+    if (!r.ativo() || r.vazio())
+        return std::nullopt;
+    const QDate data = r.valor(QStringLiteral("DTVALID")).toDate();
+    const QVariant h = r.valor(QStringLiteral("HRVALID"));
+    QTime hora = h.toTime();
+    if (!hora.isValid())
+        hora = QTime::fromString(h.toString().left(8), QStringLiteral("HH:mm:ss"));
+    if (!data.isValid() || !hora.isValid())
+        return std::nullopt;
+    return QDateTime(data, hora);
+}
+
+QString textoMomento(const QDateTime &m) { return m.toString(QStringLiteral("dd/MM/yy HH:mm:ss")); }
 
 ConfigGrade gradeCabecalho()
 {
@@ -157,6 +186,23 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
     LabelAssociado->setObjectName(QStringLiteral("LabelAssociado"));
     LabelAssociado->setFont(aparencia::fonteFixaNegrito());
     layout->addWidget(LabelAssociado);
+    auto *faixaPrazo = new QHBoxLayout;
+    LabelPrazo = new QLabel(this);
+    LabelPrazo->setObjectName(QStringLiteral("LabelPrazo"));
+    LabelPrazo->setFont(aparencia::fonteFixaNegrito());
+    LabelAvisoPrazo = new QLabel(this);
+    LabelAvisoPrazo->setObjectName(QStringLiteral("LabelAvisoPrazo"));
+    LabelAvisoPrazo->setWordWrap(true);
+    QPalette pa = LabelAvisoPrazo->palette();
+    pa.setColor(QPalette::WindowText, kMarrom);
+    LabelAvisoPrazo->setPalette(pa);
+    QFont fa = LabelAvisoPrazo->font();
+    fa.setBold(true);
+    LabelAvisoPrazo->setFont(fa);
+    LabelAvisoPrazo->hide();
+    faixaPrazo->addWidget(LabelPrazo);
+    faixaPrazo->addWidget(LabelAvisoPrazo, 1);
+    layout->addLayout(faixaPrazo);
 
     TimerLetreiro = new QTimer(this);
     TimerLetreiro->setInterval(150);
@@ -172,6 +218,9 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
         if (PanelOBS->isVisible())
             LabelOBS->setText(LabelOBS->text() == kObservacoes ? QString(17, u' ') : kObservacoes);
     });
+    TimerPrazo = new QTimer(this);
+    TimerPrazo->setInterval(1000);
+    connect(TimerPrazo, &QTimer::timeout, this, &TFormPedidosConf::AtualizaPrazo);
     aparencia::tamanhoComGrade(this, QSize(782, 533));
 }
 
@@ -262,6 +311,9 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
     // The offers of a store carry their state: sent in blue, waiting in red.
     PanelCab->modelo().corTexto = [this](int linha) -> QColor {
         const RegistroTabela &r = PanelCab->registro();
+        // Closed by its deadline, unsent: shown to be looked at, never changed.
+        if (r.valorEm(linha, r.indiceColuna(QStringLiteral("SITUACAO"))).toLongLong() != 0)
+            return QColor(Qt::darkGray);
         return r.valorEm(linha, r.indiceColuna(QStringLiteral("CODASS"))).toLongLong() != 0 ? QColor(Qt::blue) : QColor(Qt::red);
     };
     layout->addWidget(PanelCab, 1);
@@ -270,6 +322,7 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
         if (PanelCab->registro().ativo())
             ExecutaProtegido(this, [this] { CarregaProdutos(); });
         mostraObservacao();
+        AtualizaPrazo();
     });
 
     auto *botoes = new QHBoxLayout;
@@ -343,6 +396,11 @@ void TFormPedidosConf::criaItens(QWidget *pai)
     };
     layout->addWidget(PanelIte, 1);
     PanelIte->DBGrid1->installEventFilter(this);
+    // Another row (a click, a reload) ends a quantity typed in place unsaved.
+    connect(PanelIte, &PainelPesquisa::linhaMudou, this, [this] {
+        if (editor_ && ocupado_ == 0)
+            fechaEdicaoNaGrade();
+    });
     connect(PanelIte, &PainelPesquisa::duploClique, this, &TFormPedidosConf::DBGrid2DblClick);
 
     auto *rodape = new QHBoxLayout;
@@ -415,6 +473,7 @@ void TFormPedidosConf::FormActivate()
     }
     TimerLetreiro->start();
     TimerObs->start();
+    TimerPrazo->start();
     ButReceberClick();
     if (!isVisible())
         return;
@@ -463,9 +522,10 @@ void TFormPedidosConf::EncerraVencidos()
         // A dialog over the window may be using the shared queries; the
         // window reads the page again when it comes back.
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != this)
+        if ((modal && modal != this) || ocupado_ > 0)
             return;
-        aplicaHora(vigia->future(), true);
+        // Under a quantity being typed the rows stay put; the offers are closed.
+        aplicaHora(vigia->future(), !dialogo_ && !editor_);
     });
     vigia->setFuture(resposta);
 }
@@ -477,16 +537,77 @@ void TFormPedidosConf::aplicaHora(const QFuture<RespostaHora> &resposta, bool re
     const RespostaHora r = resposta.result();
     if (!r.hora)
         return;
-    int encerrados = 0;
-    if (!ExecutaProtegido(this, [&] { encerrados = ::EncerraVencidos(dmp_, r.hora->data, r.hora->hora); }))
+    Relogio.acerta(QDateTime(r.hora->data, r.hora->hora));
+    encerra(QDateTime(r.hora->data, r.hora->hora), recarrega);
+}
+
+void TFormPedidosConf::encerra(const QDateTime &momento, bool recarrega)
+{
+    Encerramento e;
+    if (!ExecutaProtegido(this, [&] {
+            e = EncerraVencidosAvisando(dmp_, momento.date(), momento.time());
+            prazos_ = PrazosAbertos(dmp_);
+        }))
         return;
-    if (!recarrega || encerrados == 0)
-        return;
+    for (const PedidoVencido &v : e.comQuantidades)
+        anuncia(QStringLiteral("O Pedido %1 (%2) passou do prazo sem ser enviado, com %3; ele continua em \"Vencidos\".")
+                    .arg(v.nroPed)
+                    .arg(v.nome.trimmed(),
+                         Quantidade(v.quantidades, QStringLiteral("quantidade digitada"), QStringLiteral("quantidades digitadas"))));
+    if (recarrega && e.linhas > 0)
+        recarregaMantendo();
+}
+
+void TFormPedidosConf::recarregaMantendo()
+{
     const int atual = pedidoAtual();
     abrePedidos();
     if (atual != 0)
         localizaPedido(QString::number(atual));
     ContaPendentes();
+}
+
+void TFormPedidosConf::anuncia(const QString &texto)
+{
+    avisos_ << texto;
+    LabelAvisoPrazo->setText(texto);
+    LabelAvisoPrazo->show();
+}
+
+void TFormPedidosConf::AtualizaPrazo()
+{
+    const std::optional<QDateTime> agora = Relogio.agora();
+    // The database is left alone while a box is up or a save is running.
+    QWidget *modal = QApplication::activeModalWidget();
+    const bool livre = !(modal && modal != this) && ocupado_ == 0;
+    if (agora && livre) {
+        const bool venceu =
+            std::any_of(prazos_.cbegin(), prazos_.cend(), [&](const PrazoAberto &p) { return SegundosRestantes(*agora, p.prazo) < 0; });
+        if (venceu)
+            encerra(*agora, !dialogo_ && !editor_);
+        for (const PrazoAberto &p : std::as_const(prazos_)) {
+            if (const std::optional<int> minutos = marcas_.confere(p.nroPed, SegundosRestantes(*agora, p.prazo)))
+                anuncia(QStringLiteral("Atenção: faltam %1 minutos para o prazo do Pedido %2 (%3).")
+                            .arg(*minutos)
+                            .arg(p.nroPed)
+                            .arg(p.nome.trimmed()));
+        }
+    }
+    const RegistroTabela &r = PanelCab->registro();
+    const std::optional<QDateTime> prazo = prazoDaLinha(r);
+    if (!prazo || r.valor(QStringLiteral("CODASS")).toLongLong() != 0) {
+        LabelPrazo->clear();
+        return;
+    }
+    const int pedido = pedidoAtual();
+    if (r.valor(QStringLiteral("SITUACAO")).toLongLong() != 0 || (agora && SegundosRestantes(*agora, *prazo) < 0))
+        LabelPrazo->setText(QStringLiteral("Pedido %1: prazo encerrado em %2.").arg(pedido).arg(textoMomento(*prazo)));
+    else if (!agora)
+        LabelPrazo->setText(QStringLiteral("Pedido %1: prazo até %2.").arg(pedido).arg(textoMomento(*prazo)));
+    else
+        LabelPrazo->setText(QStringLiteral("Pedido %1: faltam %2 para o prazo (%3).")
+                                .arg(pedido)
+                                .arg(TextoRestante(SegundosRestantes(*agora, *prazo)), textoMomento(*prazo)));
 }
 
 void TFormPedidosConf::CarregaPedidos()
@@ -534,6 +655,10 @@ void TFormPedidosConf::ButEnviarClick()
     const RegistroTabela &r = PanelCab->registro();
     if (!r.ativo() || r.vazio() || r.valor(QStringLiteral("CODASS")).toLongLong() != 0)
         return;
+    if (r.valor(QStringLiteral("SITUACAO")).toLongLong() != 0) {
+        MensagemAviso(this, kMensagemVencido);
+        return;
+    }
     const int pedido = pedidoAtual();
     bool algum = false;
     if (!ExecutaProtegido(this, [&] {
@@ -626,46 +751,275 @@ void TFormPedidosConf::LabelOBSClick()
     obs.exec();
 }
 
-void TFormPedidosConf::DBGrid2DblClick()
+bool TFormPedidosConf::vencido(int pedido)
+{
+    if (pedido != pedidoAtual())
+        return false;
+    const RegistroTabela &r = PanelCab->registro();
+    if (r.valor(QStringLiteral("SITUACAO")).toLongLong() != 0)
+        return true;
+    const std::optional<QDateTime> prazo = prazoDaLinha(r);
+    const std::optional<QDateTime> agora = Relogio.agora();
+    return prazo && agora && SegundosRestantes(*agora, *prazo) < 0;
+}
+
+std::optional<TFormPedidosConf::Entrada> TFormPedidosConf::entradaAtual(bool avisaRecusa)
 {
     RegistroTabela &r = PanelIte->registro();
     if (!r.ativo() || r.vazio() || r.valor(QStringLiteral("CODASS")).toLongLong() != 0)
+        return std::nullopt;
+    Entrada e;
+    e.pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
+    e.produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
+    e.produtoTexto = IdentificaProduto(e.produto, r.texto(QStringLiteral("DESCRICAO")));
+    e.troca = r.valor(QStringLiteral("TROCA")).toDouble();
+    if (!vencido(e.pedido))
+        return e;
+    if (avisaRecusa)
+        avisa(kMensagemVencido);
+    if (const std::optional<QDateTime> agora = Relogio.agora())
+        encerra(*agora, true);
+    return std::nullopt;
+}
+
+void TFormPedidosConf::DBGrid2DblClick()
+{
+    if (dialogo_ || editor_ || ocupado_ > 0)
         return;
-    const int pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
-    const int produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
-    if (!PedeQuantidade(dmp_, this, r.valor(QStringLiteral("QUANTIDADE")).toDouble(), r.valor(QStringLiteral("TROCA")).toDouble(),
-                        IdentificaProduto(produto, r.texto(QStringLiteral("DESCRICAO")))))
+    const std::optional<Entrada> e = entradaAtual(true);
+    if (!e)
         return;
-    bool gravado = false;
-    if (!ExecutaProtegido(this, [&] {
-            gravado = GravaQuantidade(dmp_, pedido, produto, std::nullopt, dmp_.Sessao.QuantidadeItem, dmp_.Sessao.TrocaItem);
-            r.refresca();
-            r.localizaChave({pedido, produto});
-        }))
-        return;
-    if (!gravado) {
-        MensagemAviso(this, QStringLiteral("Este Pedido já foi enviado ou encerrado: a quantidade não foi alterada."));
-        ButAtualizarClick();
+    entrada_ = *e;
+    dmp_.Sessao.QuantidadeItem = PanelIte->registro().valor(kColunaQuantidade).toDouble();
+    dmp_.Sessao.TrocaItem = e->troca;
+    // Not modal: a modal window would have keys typed before it took the
+    // focus dropped by the window under it. This window hands them over and
+    // keeps the mouse off itself meanwhile.
+    auto *d = new TFormPedidosConfQuant(dmp_, this);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->Produto = e->produtoTexto;
+    d->aviso = [this](const QString &mensagem) { avisa(mensagem); };
+    connect(d, &QDialog::finished, this, &TFormPedidosConf::fimDialogo);
+    dialogo_ = d;
+    qApp->installEventFilter(this);
+    filtroGeral_ = true;
+    d->show();
+    d->activateWindow();
+}
+
+void TFormPedidosConf::fimDialogo(int resultado)
+{
+    if (filtroGeral_) {
+        qApp->removeEventFilter(this);
+        filtroGeral_ = false;
     }
+    dialogo_.clear();
+    activateWindow();
+    PanelIte->DBGrid1->setFocus();
+    if (resultado == QDialog::Accepted)
+        grava(entrada_, dmp_.Sessao.QuantidadeItem, dmp_.Sessao.TrocaItem);
+}
+
+bool TFormPedidosConf::grava(const Entrada &entrada, double quantidade, double troca)
+{
+    if (vencido(entrada.pedido)) {
+        avisa(kMensagemVencido);
+        if (const std::optional<QDateTime> agora = Relogio.agora())
+            encerra(*agora, true);
+        return false;
+    }
+    RegistroTabela &r = PanelIte->registro();
+    bool gravado = false;
+    comecaOcupado();
+    const bool ok = ExecutaProtegido(this, [&] {
+        gravado = GravaQuantidade(dmp_, entrada.pedido, entrada.produto, std::nullopt, quantidade, troca);
+        r.refresca();
+        r.localizaChave({entrada.pedido, entrada.produto});
+    });
+    if (ok && !gravado)
+        avisa(QStringLiteral("Este Pedido já foi enviado ou encerrado: a quantidade não foi alterada."));
+    terminaOcupado();
+    if (ok && !gravado)
+        ButAtualizarClick();
+    return ok && gravado;
+}
+
+void TFormPedidosConf::iniciaEdicaoNaGrade(QKeyEvent *primeira)
+{
+    const std::optional<Entrada> e = entradaAtual(true);
+    if (!e)
+        return;
+    entrada_ = *e;
+    QTableView *grade = PanelIte->DBGrid1;
+    const auto &colunas = PanelIte->modelo().colunas();
+    const auto coluna = std::find_if(colunas.cbegin(), colunas.cend(), [](const ColunaGrade &c) { return c.coluna == kColunaQuantidade; });
+    const QModelIndex celula = grade->model()->index(PanelIte->registro().linhaAtual(), static_cast<int>(coluna - colunas.cbegin()));
+    grade->scrollTo(celula);
+    auto *edit = new QLineEdit(grade->viewport());
+    edit->setObjectName(QStringLiteral("EditQuantidadeGrade"));
+    edit->setGeometry(grade->visualRect(celula));
+    edit->setText(primeira->text());
+    edit->installEventFilter(this);
+    edit->show();
+    edit->setFocus();
+    editor_ = edit;
+}
+
+void TFormPedidosConf::gravaEdicaoNaGrade()
+{
+    const Digitado d = ConfereDigitado(editor_->text(), QStringLiteral("Quantidade"), QStringLiteral("Digite uma Quantidade válida!"),
+                                       entrada_.produtoTexto);
+    if (!d.recusa.isEmpty()) {
+        avisa(d.recusa);
+        if (editor_) {
+            editor_->setFocus();
+            editor_->selectAll();
+        }
+        return;
+    }
+    const Entrada e = entrada_;
+    fechaEdicaoNaGrade();
+    if (!grava(e, d.valor, e.troca))
+        return;
+    RegistroTabela &r = PanelIte->registro();
+    if (r.linhaAtual() + 1 < r.contagem())
+        r.proximo();
+}
+
+void TFormPedidosConf::fechaEdicaoNaGrade()
+{
+    if (!editor_)
+        return;
+    QLineEdit *edit = editor_;
+    editor_.clear();
+    edit->removeEventFilter(this);
+    edit->hide();
+    edit->deleteLater();
+    PanelIte->DBGrid1->setFocus();
+}
+
+bool TFormPedidosConf::teclaNaJanela(QObject *objeto) const
+{
+    if (!objeto->isWidgetType())
+        return false;
+    const auto *w = static_cast<QWidget *>(objeto);
+    return w->window() == this;
+}
+
+void TFormPedidosConf::guardaTecla(QKeyEvent *tecla)
+{
+    fila_.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(tecla->clone())));
+}
+
+void TFormPedidosConf::terminaOcupado()
+{
+    if (--ocupado_ > 0 || fila_.empty())
+        return;
+    // Later, from the event loop: keys already waiting there join the queue
+    // behind the held ones, so the order stays the typing order.
+    QMetaObject::invokeMethod(this, &TFormPedidosConf::reproduzFila, Qt::QueuedConnection);
+}
+
+void TFormPedidosConf::reproduzFila()
+{
+    if (reproduzindo_)
+        return;
+    reproduzindo_ = true;
+    while (!fila_.empty() && ocupado_ == 0) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != this)
+            break;
+        const std::unique_ptr<QKeyEvent> tecla = std::move(fila_.front());
+        fila_.pop_front();
+        QCoreApplication::sendEvent(PanelIte->DBGrid1, tecla.get());
+    }
+    reproduzindo_ = false;
+}
+
+void TFormPedidosConf::avisa(const QString &mensagem)
+{
+    comecaOcupado();
+    MensagemAviso(dialogo_ ? static_cast<QWidget *>(dialogo_) : this, mensagem);
+    terminaOcupado();
+}
+
+bool TFormPedidosConf::roteiaTecla(QKeyEvent *tecla)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (ocupado_ > 0 || (modal && modal != this) || (!fila_.empty() && !reproduzindo_)) {
+        guardaTecla(tecla);
+        return true;
+    }
+    if (dialogo_) {
+        QWidget *alvo = dialogo_->focusWidget() ? dialogo_->focusWidget() : dialogo_->EditQuantidade;
+        std::unique_ptr<QEvent> copia(tecla->clone());
+        QCoreApplication::sendEvent(alvo, copia.get());
+        return true;
+    }
+    if (tecla->type() != QEvent::KeyPress)
+        return false;
+    if (editor_) {
+        std::unique_ptr<QEvent> copia(tecla->clone());
+        QCoreApplication::sendEvent(editor_, copia.get());
+        return true;
+    }
+    if (ehEnter(tecla)) {
+        DBGrid2DblClick();
+        return true;
+    }
+    // Rows are never deleted from the grid.
+    if (tecla->key() == Qt::Key_Delete && tecla->modifiers() & Qt::ControlModifier)
+        return true;
+    if (ehDigito(tecla)) {
+        iniciaEdicaoNaGrade(tecla);
+        return true;
+    }
+    return false;
 }
 
 bool TFormPedidosConf::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == PanelIte->DBGrid1 && evento->type() == QEvent::KeyPress) {
-        const auto *tecla = static_cast<QKeyEvent *>(evento);
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            DBGrid2DblClick();
+    const QEvent::Type tipo = evento->type();
+    const bool tecla = tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease;
+    if (tecla && editor_ && objeto == editor_) {
+        if (tipo != QEvent::KeyPress)
+            return false;
+        const auto *t = static_cast<QKeyEvent *>(evento);
+        if (ehEnter(t)) {
+            gravaEdicaoNaGrade();
             return true;
         }
-        // Rows are never deleted from the grid.
-        if (tecla->key() == Qt::Key_Delete && tecla->modifiers() & Qt::ControlModifier)
+        if (t->key() == Qt::Key_Escape) {
+            fechaEdicaoNaGrade();
             return true;
+        }
+        // The row stays under the quantity being typed.
+        return t->key() == Qt::Key_Up || t->key() == Qt::Key_Down || t->key() == Qt::Key_PageUp || t->key() == Qt::Key_PageDown;
+    }
+    if (tecla && (objeto == PanelIte->DBGrid1 || (filtroGeral_ && teclaNaJanela(objeto))))
+        return roteiaTecla(static_cast<QKeyEvent *>(evento));
+    if (filtroGeral_ && teclaNaJanela(objeto)) {
+        switch (tipo) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            break;
+        }
     }
     return QDialog::eventFilter(objeto, evento);
 }
 
 void TFormPedidosConf::reject()
 {
+    if (dialogo_) {
+        dialogo_->raise();
+        dialogo_->activateWindow();
+        return;
+    }
+    fechaEdicaoNaGrade();
     // FormClose: the exit dialog decides; left without a choice, the window stays.
     SessionState &s = dmp_.Sessao;
     s.OpcaoSaida = QStringLiteral("Voltar");
@@ -676,6 +1030,7 @@ void TFormPedidosConf::reject()
         return;
     TimerLetreiro->stop();
     TimerObs->stop();
+    TimerPrazo->stop();
     QDialog::reject();
 }
 

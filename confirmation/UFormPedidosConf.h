@@ -1,21 +1,29 @@
 #pragma once
 
+#include "PedidosConfBanco.h"
+#include "RelogioPrazo.h"
 #include "troca/HoraServidor.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QFutureWatcher>
+#include <QPointer>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PainelPesquisa;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QTimer;
 class QToolButton;
 class TDMP;
 class TFormPedidosConf;
+class TFormPedidosConfQuant;
 
 // What the confirmation window starts but does not build itself: given by
 // its caller, each one empty until its window exists.
@@ -45,9 +53,20 @@ public:
 
     // The workstation's date, which the periods count back from.
     std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+    // The time page's moment between its reads, for the deadlines.
+    RelogioPrazo Relogio;
+
+    // The quantity dialog while it is open, and the quantity being typed
+    // on the grid's row; null otherwise.
+    TFormPedidosConfQuant *dialogoQuantidade() const { return dialogo_; }
+    QLineEdit *edicaoNaGrade() const { return editor_; }
+    // The deadline warnings and expiry notices given so far, in order.
+    const QStringList &avisosPrazo() const { return avisos_; }
 
     QLabel *LabelLetreiro = nullptr;
     QLabel *LabelAssociado = nullptr;
+    QLabel *LabelPrazo = nullptr;        // time left for the selected offer
+    QLabel *LabelAvisoPrazo = nullptr;   // warnings: never a box, which would take typed keys
     QLabel *LabelPedidosRestantes = nullptr;
     QLabel *LabelOBS = nullptr;
     QWidget *PanelOBS = nullptr;
@@ -67,6 +86,7 @@ public:
     QToolButton *ButManutencao = nullptr;
     QTimer *TimerLetreiro = nullptr;
     QTimer *TimerObs = nullptr;
+    QTimer *TimerPrazo = nullptr;
 
 public slots:
     void CarregaPedidos();
@@ -80,6 +100,8 @@ public slots:
     void LabelPedidosRestantesClick();
     void LabelOBSClick();
     void DBGrid2DblClick();
+    // The time left, the warnings and the expiry by the counted clock.
+    void AtualizaPrazo();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -96,11 +118,52 @@ private:
     bool localizaPedido(const QString &numero);
     void abrePedidos();
     void aplicaHora(const QFuture<RespostaHora> &resposta, bool recarrega);
+    void encerra(const QDateTime &momento, bool recarrega);
+    void recarregaMantendo();
+    void anuncia(const QString &texto);
+
+    // Typed keys go where they were meant at any speed: to the quantity
+    // dialog or the in-place entry while one is open, held while a save or
+    // a box is under way and replayed in order after it.
+    bool roteiaTecla(QKeyEvent *tecla);
+    bool teclaNaJanela(QObject *objeto) const;
+    void guardaTecla(QKeyEvent *tecla);
+    void reproduzFila();
+    void comecaOcupado() { ++ocupado_; }
+    void terminaOcupado();
+    void avisa(const QString &mensagem);
+
+    struct Entrada {
+        int pedido = 0;
+        int produto = 0;
+        QString produtoTexto;
+        double troca = 0;
+    };
+    // The unsent row under the grid's cursor; nothing (told when refused)
+    // otherwise.
+    std::optional<Entrada> entradaAtual(bool avisaRecusa);
+    bool vencido(int pedido);
+    void fimDialogo(int resultado);
+    void iniciaEdicaoNaGrade(QKeyEvent *primeira);
+    void gravaEdicaoNaGrade();
+    void fechaEdicaoNaGrade();
+    bool grava(const Entrada &entrada, double quantidade, double troca);
 
     TDMP &dmp_;
     GanchosPedidosConf ganchos_;
     bool iniciado_ = false;
     QFutureWatcher<RespostaHora> *vigiaHora_ = nullptr;   // the read whose answer counts
+
+    Entrada entrada_;
+    QPointer<TFormPedidosConfQuant> dialogo_;
+    QPointer<QLineEdit> editor_;
+    std::deque<std::unique_ptr<QKeyEvent>> fila_;
+    int ocupado_ = 0;
+    bool reproduzindo_ = false;
+    bool filtroGeral_ = false;
+    AvisosPrazo marcas_;
+    QStringList avisos_;
+    QList<PrazoAberto> prazos_;
 };
 
 // The main window's step after an associate's login.

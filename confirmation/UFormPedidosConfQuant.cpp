@@ -4,7 +4,6 @@
 #include "Mensagens.h"
 #include "PedidosConfBanco.h"
 #include "UDMPrincipal.h"
-#include "ValoresPedido.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,7 +74,10 @@ void TFormPedidosConfQuant::showEvent(QShowEvent *event)
 // Refuses the box's text with a message and the focus on it.
 void TFormPedidosConfQuant::recusa(QLineEdit *edit, const QString &mensagem)
 {
-    MensagemAviso(this, mensagem);
+    if (aviso)
+        aviso(mensagem);
+    else
+        MensagemAviso(this, mensagem);
     edit->setFocus();
     edit->selectAll();
 }
@@ -83,16 +85,12 @@ void TFormPedidosConfQuant::recusa(QLineEdit *edit, const QString &mensagem)
 // What one box holds: a number the listing and the exchange file can carry.
 std::optional<double> TFormPedidosConfQuant::le(QLineEdit *edit, const QString &campo, const QString &invalido)
 {
-    const std::optional<double> valor = LeQuantidade(edit->text());
-    if (!valor) {
-        recusa(edit, invalido);
+    const Digitado d = ConfereDigitado(edit->text(), campo, invalido, Produto);
+    if (!d.recusa.isEmpty()) {
+        recusa(edit, d.recusa);
         return std::nullopt;
     }
-    if (const QString fora = ConfereQuantidade(campo, *valor, Produto); !fora.isEmpty()) {
-        recusa(edit, fora);
-        return std::nullopt;
-    }
-    return valor;
+    return d.valor;
 }
 
 void TFormPedidosConfQuant::done(int resultado)

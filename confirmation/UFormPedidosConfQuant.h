@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -20,6 +21,8 @@ public:
     QPushButton *ButCancelar = nullptr;
     // The product entered, code and description, for the messages.
     QString Produto;
+    // How a refusal is told; a message box unless the caller says otherwise.
+    std::function<void(const QString &)> aviso;
 
 protected:
     void showEvent(QShowEvent *event) override;

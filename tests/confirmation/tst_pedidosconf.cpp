@@ -7,14 +7,17 @@
 #include "PedidosConfBanco.h"
 #include "TestMain.h"
 #include "UFormPedidosConf.h"
+#include "UFormPedidosConfQuant.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPromise>
+#include <QRadioButton>
 #include <QTcpServer>
 #include <QTimer>
 #include <array>
-#include <QRadioButton>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -45,6 +48,65 @@ QString colunaGrade(const PainelPesquisa *painel)
     for (int linha = 0; linha < m->rowCount(); ++linha)
         valores << m->index(linha, 0).data().toString();
     return valores.join(u',');
+}
+
+// "codigo=quantidade" of every product of offer 20, by code.
+QString quantidades()
+{
+    return banco->valor(QStringLiteral("Select GROUP_CONCAT(CONCAT(CODPRO, '=', QUANTIDADE) Order By CODPRO) from pedconf "
+                                       "Where NROPED=20"));
+}
+
+int produtoAtual(TFormPedidosConf &w) { return w.PanelIte->registro().valor(QStringLiteral("CODPRO")).toInt(); }
+
+// One key as typed: pressed and released, with its text.
+std::pair<QKeyEvent *, QKeyEvent *> tecla(int codigo, const QString &texto = {})
+{
+    return {new QKeyEvent(QEvent::KeyPress, codigo, Qt::NoModifier, texto),
+            new QKeyEvent(QEvent::KeyRelease, codigo, Qt::NoModifier, texto)};
+}
+
+// Keys in the mini-language of the typing tests: digits, '\n' Enter, 'v'
+// Down, '^' Home, '-' minus, 'e' Escape.
+QList<std::pair<int, QString>> teclas(const QString &roteiro)
+{
+    QList<std::pair<int, QString>> r;
+    for (const QChar c : roteiro) {
+        if (c.isDigit())
+            r.append({Qt::Key_0 + c.digitValue(), QString(c)});
+        else if (c == u'\n')
+            r.append({Qt::Key_Return, QStringLiteral("\r")});
+        else if (c == u'v')
+            r.append({Qt::Key_Down, QString()});
+        else if (c == u'^')
+            r.append({Qt::Key_Home, QString()});
+        else if (c == u'-')
+            r.append({Qt::Key_Minus, QStringLiteral("-")});
+        else if (c == u'e')
+            r.append({Qt::Key_Escape, QStringLiteral("\x1b")});
+    }
+    return r;
+}
+
+// Each key clicked on the grid at once, no event handled in between.
+void clicaTeclas(QWidget *grade, const QString &roteiro)
+{
+    for (const auto &[codigo, texto] : teclas(roteiro)) {
+        if (texto.size() == 1 && texto.at(0).isPrint())
+            QTest::keyClick(grade, texto.at(0).toLatin1());
+        else
+            QTest::keyClick(grade, static_cast<Qt::Key>(codigo));
+    }
+}
+
+// Every key posted to the grid in one burst, before any is handled.
+void postaTeclas(QWidget *grade, const QString &roteiro)
+{
+    for (const auto &[codigo, texto] : teclas(roteiro)) {
+        const auto [aperta, solta] = tecla(codigo, texto);
+        QCoreApplication::postEvent(grade, aperta);
+        QCoreApplication::postEvent(grade, solta);
+    }
 }
 
 struct Janela {
@@ -268,17 +330,15 @@ private slots:
         TFormPedidosConf &w = j.w;
         w.PanelIte->registro().localizaChave({20, 2});
         ModalDriver driver;
-        driver.then([&](QWidget *dialogo) {
-            digita(dialogo, QStringLiteral("EditQuantidade"), quantidade);
-            digita(dialogo, QStringLiteral("EditTroca"), troca);
-            // Later, so that the driver is free to answer a refusal's box.
-            QTimer::singleShot(0, dialogo, [dialogo] {
-                clica(dialogo, QStringLiteral("ButOK"));
-                if (dialogo->isVisible())
-                    clica(dialogo, QStringLiteral("ButCancelar"));
-            });
-        });
         QTest::keyClick(w.PanelIte->DBGrid1, Qt::Key_Return);
+        const QPointer<QDialog> dialogo = w.dialogoQuantidade();
+        QVERIFY(dialogo && dialogo->isVisible());
+        digita(dialogo, QStringLiteral("EditQuantidade"), quantidade);
+        digita(dialogo, QStringLiteral("EditTroca"), troca);
+        clica(dialogo, QStringLiteral("ButOK"));
+        if (dialogo && dialogo->isVisible())
+            clica(dialogo, QStringLiteral("ButCancelar"));
+        QVERIFY(!w.dialogoQuantidade());
         QCOMPARE(driver.messages(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         QCOMPARE(banco->valor(QStringLiteral("Select CONCAT(QUANTIDADE, '|', TROCA) from pedconf Where CODPRO=2")), gravado);
         QCOMPARE(w.PanelIte->registro().valor(QStringLiteral("CODPRO")).toInt(), 2);
@@ -291,14 +351,258 @@ private slots:
         Janela j;
         banco->run(QStringLiteral("Update pedconf Set CODASS=%1").arg(banco->inst.associado()));
         ModalDriver driver;
-        driver.then([](QWidget *dialogo) {
-            digita(dialogo, QStringLiteral("EditQuantidade"), QStringLiteral("9"));
-            QTimer::singleShot(0, dialogo, [dialogo] { clica(dialogo, QStringLiteral("ButOK")); });
-        });
         QTest::keyClick(j.w.PanelIte->DBGrid1, Qt::Key_Return);
+        QVERIFY(j.w.dialogoQuantidade());
+        digita(j.w.dialogoQuantidade(), QStringLiteral("EditQuantidade"), QStringLiteral("9"));
+        clica(j.w.dialogoQuantidade(), QStringLiteral("ButOK"));
         QCOMPARE(driver.messages().size(), 1);
         QVERIFY(driver.messages().first().contains(QStringLiteral("já foi enviado")));
         QCOMPARE(banco->valor(QStringLiteral("Select SUM(QUANTIDADE) from pedconf")), QStringLiteral("0"));
+    }
+
+    void teclasDeUmaVez_data()
+    {
+        QTest::addColumn<bool>("postadas");
+        QTest::addColumn<bool>("bancoPreso");
+        QTest::newRow("clicked") << false << false;
+        QTest::newRow("posted") << true << false;
+        QTest::newRow("clicked, table held") << false << true;
+        QTest::newRow("posted, table held") << true << true;
+    }
+
+    // Enter, a quantity, Enter, Down... typed before any window could open:
+    // each quantity lands on the product it was typed on, through the
+    // dialog and in place, also while another station holds the rows for a
+    // second when the first one is saved.
+    void teclasDeUmaVez()
+    {
+        QFETCH(bool, postadas);
+        QFETCH(bool, bancoPreso);
+        recebe(20, 4, hoje(), QDate::currentDate().addDays(1).toString(Qt::ISODate));   // by description: 4, 3, 2, 1
+        Janela j;
+        TFormPedidosConf &w = j.w;
+        QCOMPARE(produtoAtual(w), 4);
+        ModalDriver driver(true);
+        std::unique_ptr<platform::Connection> outra;
+        struct Soltura {
+            std::thread t;
+            ~Soltura()
+            {
+                if (t.joinable())
+                    t.join();
+            }
+        } soltura;
+        if (bancoPreso) {
+            outra = banco->inst.connection();
+            outra->run("Start Transaction");
+            outra->run("Select CODPRO from pedconf Where NROPED=20 For Update");
+            soltura.t = std::thread([&outra] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                outra->run("Commit");
+            });
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        const QString roteiro = QStringLiteral("\n11\nv\n22\nv33\n44\n");
+        if (postadas)
+            postaTeclas(w.PanelIte->DBGrid1, roteiro);
+        else
+            clicaTeclas(w.PanelIte->DBGrid1, roteiro);
+        QTRY_COMPARE_WITH_TIMEOUT(quantidades(), QStringLiteral("1=44,2=33,3=22,4=11"), 5000);
+        if (bancoPreso)
+            QVERIFY2(relogio.elapsed() >= 900, qPrintable(QString::number(relogio.elapsed())));
+        QVERIFY(!w.dialogoQuantidade());
+        QVERIFY(!w.edicaoNaGrade());
+        QCOMPARE(produtoAtual(w), 1);
+        QCOMPARE(driver.messages(), QStringList());
+        QCOMPARE(driver.unanswered(), 0);
+    }
+
+    // Keys typed while a refusal's box is up wait for it and then go on, in
+    // order, to the dialog that is still open.
+    void teclasDuranteUmaRecusa()
+    {
+        recebe(20, 4, hoje(), QDate::currentDate().addDays(1).toString(Qt::ISODate));   // by description: 4, 3, 2, 1
+        Janela j;
+        TFormPedidosConf &w = j.w;
+        ModalDriver driver(true);
+        postaTeclas(w.PanelIte->DBGrid1, QStringLiteral("\n-1\n5\nv\n6\n"));
+        QTRY_COMPARE(quantidades(), QStringLiteral("1=0,2=0,3=6,4=5"));
+        QCOMPARE(driver.messages(), QStringList{QStringLiteral("A Quantidade do produto 4 - PRODUTO W não pode ser negativa (-1,000).")});
+        QVERIFY(!w.dialogoQuantidade());
+        QCOMPARE(produtoAtual(w), 3);
+    }
+
+    void edicaoNaGrade_data()
+    {
+        QTest::addColumn<QString>("roteiro");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("gravado");
+        QTest::addColumn<int>("produtoDepois");
+        QTest::addColumn<bool>("editando");
+        QTest::newRow("digits and Enter") << "12\n"
+                                          << ""
+                                          << "1=0,2=12,3=0" << 1 << false;
+        QTest::newRow("Down stays on the row") << "5v\n"
+                                               << ""
+                                               << "1=0,2=5,3=0" << 1 << false;
+        QTest::newRow("Escape") << "12e"
+                                << ""
+                                << "1=0,2=0,3=0" << 2 << false;
+        QTest::newRow("negative") << "4^-\n"
+                                  << "A Quantidade do produto 2 - PRODUTO Y não pode ser negativa (-4,000)."
+                                  << "1=0,2=0,3=0" << 2 << true;
+        QTest::newRow("too large") << "100000000\n"
+                                   << "A Quantidade do produto 2 - PRODUTO Y passa do limite de 99.999.999,999 (digitado: "
+                                      "100.000.000,000)."
+                                   << "1=0,2=0,3=0" << 2 << true;
+    }
+
+    // A digit on a product starts its quantity on the grid itself; Enter
+    // saves it (the exchange kept) and goes to the next product.
+    void edicaoNaGrade()
+    {
+        QFETCH(QString, roteiro);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, gravado);
+        QFETCH(int, produtoDepois);
+        QFETCH(bool, editando);
+        recebe(20, 3, hoje(), QDate::currentDate().addDays(1).toString(Qt::ISODate));   // by description: 3, 2, 1
+        banco->run(QStringLiteral("Update pedconf Set TROCA=3 Where CODPRO=2"));
+        Janela j;
+        TFormPedidosConf &w = j.w;
+        w.PanelIte->registro().localizaChave({20, 2});
+        ModalDriver driver;
+        clicaTeclas(w.PanelIte->DBGrid1, roteiro);
+        QCOMPARE(driver.messages(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+        QCOMPARE(quantidades(), gravado);
+        QCOMPARE(banco->valor(QStringLiteral("Select TROCA from pedconf Where CODPRO=2")), QStringLiteral("3"));
+        QCOMPARE(produtoAtual(w), produtoDepois);
+        QCOMPARE(w.edicaoNaGrade() != nullptr, editando);
+        QVERIFY(!w.dialogoQuantidade());
+        QVERIFY(w.isVisible());
+    }
+
+    // The time left, counted from the time page's answer on the window's
+    // own clock; a warning at 30 and at 5 minutes, once each; the offer
+    // closes one second after its deadline, the store is told what it held,
+    // and it stays to be looked at in "Vencidos".
+    void prazoContadoNaJanela()
+    {
+        recebe(20, 3, hoje(), hoje());   // due today at 14:00:00
+        banco->run(QStringLiteral("Update pedconf Set QUANTIDADE=4 Where CODPRO<>2"));
+        qint64 ms = 0;
+        const QDateTime inicio(QDate::currentDate(), QTime(13, 25));
+        GanchosPedidosConf g;
+        g.horaServidor = [&] {
+            const QDateTime agora = inicio.addMSecs(ms);
+            return QtFuture::makeReadyFuture(RespostaHora{HoraServidor{agora.date(), agora.time()}, {}});
+        };
+        TFormPedidosConf w(*banco->dmp, g);
+        w.Relogio.monotonico = [&] { return ms; };
+        w.show();
+        QTRY_VERIFY(!w.windowTitle().isEmpty());
+        const auto aos = [&](const QTime &hora) {
+            ms = QTime(13, 25).msecsTo(hora);
+            w.AtualizaPrazo();
+        };
+        const QString prazo = QDate::currentDate().toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" 14:00:00");
+        QCOMPARE(w.LabelPrazo->text(), QStringLiteral("Pedido 20: faltam 0:35:00 para o prazo (%1).").arg(prazo));
+        aos(QTime(13, 29, 59));
+        QVERIFY(w.avisosPrazo().isEmpty());
+        aos(QTime(13, 30));
+        aos(QTime(13, 31));
+        QCOMPARE(w.avisosPrazo(), QStringList{QStringLiteral("Atenção: faltam 30 minutos para o prazo do Pedido 20 (FORNECEDOR 20).")});
+        QVERIFY(w.LabelAvisoPrazo->isVisible());
+        QCOMPARE(w.LabelPrazo->text(), QStringLiteral("Pedido 20: faltam 0:29:00 para o prazo (%1).").arg(prazo));
+        aos(QTime(13, 55));
+        aos(QTime(13, 56));
+        QCOMPARE(w.avisosPrazo().size(), 2);
+        QCOMPARE(w.avisosPrazo().last(), QStringLiteral("Atenção: faltam 5 minutos para o prazo do Pedido 20 (FORNECEDOR 20)."));
+
+        // The deadline's second is still in force.
+        aos(QTime(14, 0, 0, 999));
+        QCOMPARE(w.LabelPrazo->text(), QStringLiteral("Pedido 20: faltam 0:00:00 para o prazo (%1).").arg(prazo));
+        QCOMPARE(banco->valor(QStringLiteral("Select MAX(SITUACAO) from pedconf")), QStringLiteral("0"));
+        aos(QTime(14, 0, 1));
+        QCOMPARE(banco->valor(QStringLiteral("Select MIN(SITUACAO) from pedconf")), QStringLiteral("1"));
+        const QString aviso = QStringLiteral("O Pedido 20 (FORNECEDOR 20) passou do prazo sem ser enviado, com 2 quantidades "
+                                             "digitadas; ele continua em \"Vencidos\".");
+        QCOMPARE(w.avisosPrazo().last(), aviso);
+        QCOMPARE(colunaGrade(w.PanelCab), QString());
+        aos(QTime(14, 0, 5));
+        QCOMPARE(w.avisosPrazo().count(aviso), 1);
+
+        // Shown, never changed.
+        w.ComboBoxExibicao->setCurrentText(QStringLiteral("Vencidos"));
+        QCOMPARE(colunaGrade(w.PanelCab), QStringLiteral("20"));
+        QCOMPARE(colunaGrade(w.PanelIte), QStringLiteral("3,2,1"));
+        QCOMPARE(w.LabelPrazo->text(), QStringLiteral("Pedido 20: prazo encerrado em %1.").arg(prazo));
+        ModalDriver driver;
+        w.PanelIte->registro().localizaChave({20, 2});
+        clicaTeclas(w.PanelIte->DBGrid1, QStringLiteral("\n7"));
+        QCOMPARE(driver.messages(), QStringList(2, kMensagemVencido));
+        QVERIFY(!w.dialogoQuantidade());
+        QVERIFY(!w.edicaoNaGrade());
+        QCOMPARE(quantidades(), QStringLiteral("1=4,2=0,3=4"));
+        QCOMPARE(w.avisosPrazo().count(aviso), 1);
+        w.ComboBoxExibicao->setCurrentText(QStringLiteral("Não Enviados"));
+        QCOMPARE(colunaGrade(w.PanelCab), QString());
+    }
+
+    // Each mark once per offer; an offer first seen already near its
+    // deadline gets only the nearer mark.
+    void marcasDeAviso()
+    {
+        AvisosPrazo a;
+        QVERIFY(a.confere(1, 1801) == std::nullopt);
+        QVERIFY(a.confere(1, 1800) == std::optional<int>(30));
+        QVERIFY(a.confere(1, 1700) == std::nullopt);
+        QVERIFY(a.confere(2, 240) == std::optional<int>(5));
+        QVERIFY(a.confere(2, 200) == std::nullopt);
+        QVERIFY(a.confere(1, 300) == std::optional<int>(5));
+        QVERIFY(a.confere(1, 0) == std::nullopt);
+        QVERIFY(a.confere(3, -1) == std::nullopt);
+        QCOMPARE(TextoRestante(3 * 3600 + 5 * 60 + 9), QStringLiteral("3:05:09"));
+    }
+
+    void quantidadeNoPrazo_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QTime>("hora");
+        QTest::addColumn<QString>("gravado");
+        QTest::newRow("dialog, the deadline's second") << "\n7" << QTime(14, 0, 0, 999) << "1=0,2=7";
+        QTest::newRow("dialog, one second later") << "\n7" << QTime(14, 0, 1) << "1=0,2=0";
+        QTest::newRow("in place, the deadline's second") << "7" << QTime(14, 0, 0, 999) << "1=0,2=7";
+        QTest::newRow("in place, one second later") << "7" << QTime(14, 0, 1) << "1=0,2=0";
+    }
+
+    // A quantity begun before the deadline and confirmed after it is
+    // refused at once, by the window's clock, before the page is read again.
+    void quantidadeNoPrazo()
+    {
+        QFETCH(QString, antes);
+        QFETCH(QTime, hora);
+        QFETCH(QString, gravado);
+        recebe(20, 2, hoje(), hoje());   // due today at 14:00:00; by description: 2, 1
+        qint64 ms = 0;
+        GanchosPedidosConf g;
+        g.horaServidor = [] { return QtFuture::makeReadyFuture(RespostaHora{HoraServidor{QDate::currentDate(), QTime(13, 59, 58)}, {}}); };
+        TFormPedidosConf w(*banco->dmp, g);
+        w.Relogio.monotonico = [&] { return ms; };
+        w.show();
+        QTRY_VERIFY(!w.windowTitle().isEmpty());
+        ModalDriver driver;
+        clicaTeclas(w.PanelIte->DBGrid1, antes);
+        QVERIFY(w.dialogoQuantidade() || w.edicaoNaGrade());
+        ms = QTime(13, 59, 58).msecsTo(hora);
+        clicaTeclas(w.PanelIte->DBGrid1, QStringLiteral("\n"));
+        const bool vencido = gravado.endsWith(u'0');
+        QCOMPARE(driver.messages(), vencido ? QStringList{kMensagemVencido} : QStringList());
+        QCOMPARE(quantidades(), gravado);
+        QCOMPARE(banco->valor(QStringLiteral("Select MIN(SITUACAO) from pedconf")), vencido ? QStringLiteral("1") : QStringLiteral("0"));
+        QVERIFY(!w.dialogoQuantidade());
+        QVERIFY(!w.edicaoNaGrade());
     }
 
     void enviarSemQuantidades()
