@@ -11,6 +11,8 @@
 #include "crypto/Selo.h"
 #include "file/SafeFile.h"
 #include "net/FtpSession.h"
+#include "troca/ArquivoChave.h"
+#include "PedidosConfBanco.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +170,7 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         const QTime horaValidade = QTime::fromString(q.field(QStringLiteral("HRVALID")).asString(), QStringLiteral("HH:mm:ss"));
         if (agora.data > validade || (agora.data == validade && agora.hora > horaValidade)) {
             r.situacao = S::Vencido;
-            r.mensagem = QStringLiteral("Pedido já passou da Validade de Entrega!");
+            r.mensagem = kMensagemVencido;
             return r;
         }
         if (q.field(QStringLiteral("NEGATIVOS")).asInteger() > 0) {
@@ -255,6 +257,11 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
     // From here the file is in the area: a mark that cannot be ended now is
     // settled as sent later.
     desmarca.ativo = false;
+    // The store's public key goes with every send, for the central to
+    // register once its operator has compared the fingerprint; a refused put
+    // of it leaves the confirmation sent (the key can also be pasted).
+    QString semChave;
+    PoeChaveDaLoja(dmp, sessao, &semChave);
     sessao.quit();
     try {
         marcaEnviado(dmp, nroPed, codass);

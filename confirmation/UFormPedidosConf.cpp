@@ -430,6 +430,12 @@ void TFormPedidosConf::criaItens(QWidget *pai)
     layout->addLayout(rodape);
 }
 
+TFormPedidosConf::~TFormPedidosConf() = default;
+
+TFormPedidosConfQuant *TFormPedidosConf::dialogoQuantidade() const { return dialogo_; }
+
+QLineEdit *TFormPedidosConf::edicaoNaGrade() const { return editor_; }
+
 int TFormPedidosConf::pedidoAtual() const
 {
     const RegistroTabela &r = PanelCab->registro();

@@ -46,6 +46,7 @@ class TFormPedidosConf : public QDialog {
     Q_OBJECT
 public:
     TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidget *parent = nullptr);
+    ~TFormPedidosConf() override;
 
     TDMP &dmp() { return dmp_; }
     // The selected offer's number, 0 without one.
@@ -58,8 +59,8 @@ public:
 
     // The quantity dialog while it is open, and the quantity being typed
     // on the grid's row; null otherwise.
-    TFormPedidosConfQuant *dialogoQuantidade() const { return dialogo_; }
-    QLineEdit *edicaoNaGrade() const { return editor_; }
+    TFormPedidosConfQuant *dialogoQuantidade() const;
+    QLineEdit *edicaoNaGrade() const;
     // The deadline warnings and expiry notices given so far, in order.
     const QStringList &avisosPrazo() const { return avisos_; }
 

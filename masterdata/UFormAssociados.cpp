@@ -55,6 +55,11 @@ void criaRotuloChave(TFormCadastro &janela)
     auto *rotulo = new QLabel(janela.PanelOutros);
     rotulo->setObjectName(kRotuloChave);
     rotulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the longest text it shows, so the window is sized for it.
+    ChaveRegistrada exemplo;
+    exemplo.impressao = QStringLiteral("WWWW WWWW WWWW WWWW");
+    exemplo.data = QDateTime(QDate(2000, 12, 28), QTime(23, 59));
+    rotulo->setMinimumWidth(rotulo->fontMetrics().horizontalAdvance(TextoChaveAssociado(exemplo)) + 8);
     janela.PanelOutros->layout()->addWidget(rotulo);
     // Queued: the record set signals while its own statement is still under way.
     QObject::connect(

@@ -55,9 +55,12 @@ QByteArray le(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The exchange files in the area; the store's key file, which every send
+// puts and nothing removes, is not one of them.
 QStringList arquivos(const QString &pasta)
 {
     QStringList nomes = QDir(pasta).entryList(QDir::Files);
+    nomes.removeIf([](const QString &n) { return NomeCasaMascara(n, kMascaraChaves); });
     nomes.sort();
     return nomes;
 }

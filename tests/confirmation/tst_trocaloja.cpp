@@ -454,7 +454,8 @@ private slots:
         agora.hora = QTime(10, 0, 0);
         QCOMPARE(EnviaConfirmacao(*banco->dmp, 153, agora).situacao, ResultadoConfirmacao::Situacao::Enviado);
         const QString confirmacao = QStringLiteral("Sel0010000153.") + banco->inst.filial();
-        QCOMPARE(arquivos(pasta), comAssinaturas({confirmacao}));
+        // The store's public key goes with it, for the central to register.
+        QCOMPARE(arquivos(pasta), QStringList{NomeArquivoChave(banco->inst.associado())} + comAssinaturas({confirmacao}));
         const QList<LinhaTroca> linhas = linhasLacradas(pasta + u'/' + confirmacao, chaveDaCentral.semente);
         QCOMPARE(linhas.size(), 1);
         QCOMPARE(linhas[0].campos[17], QByteArray("102"));

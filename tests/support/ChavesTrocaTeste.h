@@ -48,19 +48,20 @@ inline void DefineChaveCentralTeste(const QString &installDir, TDMP &dmp, const 
         qFatal("%s", qPrintable(erro));
 }
 
-// Wires a central and its stores: the stores check with the central's key,
-// the central knows each store's. Gives the central's key.
+// Wires a central and its stores (TestInstallation::comChaves) whose data
+// modules are already open: they read their settings again. Gives the
+// central's key.
 inline ChaveInstalacao LigaChavesTrocaTeste(const TestInstallation &central, TDMP &dmpCentral,
                                             const QList<std::pair<const TestInstallation *, TDMP *>> &lojas)
 {
-    const ChaveInstalacao chaveCentral = ChaveTrocaTeste(central.dir());
-    dmpCentral.Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
-    for (const auto &[loja, dmp] : lojas) {
-        const ChaveInstalacao chave = ChaveTrocaTeste(loja->dir());
-        DefineChaveCentralTeste(loja->dir(), *dmp, chaveCentral.publica);
-        RegistraChaveAssociado(dmpCentral, loja->associado(), chave.publica);
-    }
-    return chaveCentral;
+    QList<const TestInstallation *> instalacoes;
+    for (const auto &[loja, dmp] : lojas)
+        instalacoes << loja;
+    TestInstallation::comChaves(central, instalacoes);
+    dmpCentral.Settings = InstallSettings::load(installSettingsPath(central.dir()));
+    for (const auto &[loja, dmp] : lojas)
+        dmp->Settings = InstallSettings::load(installSettingsPath(loja->dir()));
+    return ChaveTrocaTeste(central.dir());
 }
 
 // Writes `nome`'s signature beside it in the area folder `pasta`, as `quem` signs it.
