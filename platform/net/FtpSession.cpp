@@ -99,10 +99,16 @@ int transferInfo(void *user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ul
 
 }   // namespace
 
-FtpSession::FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder, NetLimits limits)
-    : user_(user.toUtf8()), password_(password.toUtf8()), limits_(limits)
+FtpSession::FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder,
+                       const FtpSecurity &security, NetLimits limits)
+    : security_(security), caFile_(QFile::encodeName(security.caFile)), user_(user.toUtf8()), password_(password.toUtf8()), limits_(limits)
 {
     initCurl();
+    if (!security_.plain) {
+        share_ = curl_share_init();
+        if (share_)
+            curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
     auto [host, port] = splitHostPort(hostPort, 21);
     host_ = host;
     port_ = port;
@@ -116,8 +122,12 @@ FtpSession::FtpSession(const QString &hostPort, const QString &user, const QStri
 FtpSession::~FtpSession()
 {
     quit();
+    if (share_)
+        curl_share_cleanup(share_);
     password_.fill('\0');
 }
+
+QString FtpSession::modeText() const { return security_.plain ? QStringLiteral("texto simples") : QStringLiteral("conexão segura (TLS)"); }
 
 bool FtpSession::isSafeFolder(const QString &folder)
 {
@@ -167,6 +177,39 @@ void FtpSession::prepare(const QString &address)
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, transferInfo);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+    if (!security_.plain) {
+        curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(curl_, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caFile_.isEmpty())
+            curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
+        if (share_)
+            curl_easy_setopt(curl_, CURLOPT_SHARE, share_);
+    }
+}
+
+QString FtpSession::tlsCause(int code) const
+{
+    switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("o servidor não oferece conexão segura (TLS)");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return security_.caFile.isEmpty()
+                   ? QStringLiteral("o certificado do servidor %1 não é de confiança: não foi emitido por uma autoridade "
+                                    "reconhecida por este computador ou não é deste servidor")
+                         .arg(host_)
+                   : QStringLiteral("o certificado do servidor %1 não é de confiança: não foi emitido pela autoridade do "
+                                    "arquivo %2 ou não é deste servidor")
+                         .arg(host_, QDir::toNativeSeparators(security_.caFile));
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("o arquivo de autoridades certificadoras %1 não pôde ser lido")
+            .arg(QDir::toNativeSeparators(security_.caFile));
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("a negociação da conexão segura (TLS) com o servidor falhou");
+    default:
+        return {};
+    }
 }
 
 bool FtpSession::fail(FtpFailure kind, const QString &text)
@@ -196,6 +239,17 @@ bool FtpSession::perform(const QString &what)
     } else if (rc == CURLE_FILESIZE_EXCEEDED) {
         kind = FtpFailure::TooLarge;
         cause = QStringLiteral("o arquivo é maior que o permitido");
+    } else if (rc == CURLE_USE_SSL_FAILED) {
+        kind = FtpFailure::NoTls;
+        cause = tlsCause(rc);
+    } else if (rc == CURLE_PEER_FAILED_VERIFICATION) {
+        kind = FtpFailure::Untrusted;
+        cause = tlsCause(rc);
+    } else if (rc == CURLE_SSL_CACERT_BADFILE) {
+        kind = FtpFailure::Local;
+        cause = tlsCause(rc);
+    } else if (rc == CURLE_SSL_CONNECT_ERROR) {
+        cause = tlsCause(rc);
     } else if (rc == CURLE_LOGIN_DENIED) {
         cause = QStringLiteral("o servidor recusou o usuário ou a senha");
     } else if (reply_ >= 400 && rc != CURLE_OPERATION_TIMEDOUT && rc != CURLE_ABORTED_BY_CALLBACK) {
@@ -204,7 +258,10 @@ bool FtpSession::perform(const QString &what)
     }
     if (rc == CURLE_ABORTED_BY_CALLBACK && cancelled_)
         cause = QStringLiteral("interrompido");
-    return fail(kind, QStringLiteral("%1: %2 (%3)").arg(what, cause, detail));
+    // Whether the line was protected is worth knowing whenever it failed.
+    const bool onTheLine = kind == FtpFailure::Connection || kind == FtpFailure::Untrusted || kind == FtpFailure::NoTls;
+    const QString where = onTheLine ? QStringLiteral("%1, em %2").arg(what, modeText()) : what;
+    return fail(kind, QStringLiteral("%1: %2 (%3)").arg(where, cause, detail));
 }
 
 bool FtpSession::connect()
