@@ -186,6 +186,11 @@ void FtpSession::prepare(const QString &address)
             curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
         if (share_)
             curl_easy_setopt(curl_, CURLOPT_SHARE, share_);
+        // libcurl 7.88 closes an upload's TLS 1.3 data connection with the
+        // server's session ticket unread; the reset that follows costs the
+        // server the file's tail (426). TLS 1.2 ends it cleanly.
+        curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
+                         static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     }
 }
 
@@ -219,9 +224,49 @@ bool FtpSession::fail(FtpFailure kind, const QString &text)
     return false;
 }
 
+int FtpSession::run()
+{
+    if (!multi_)
+        multi_ = curl_multi_init();
+    if (!multi_ || curl_multi_add_handle(multi_, curl_) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    int running = 1;
+    CURLMcode mc = CURLM_OK;
+    while (running && mc == CURLM_OK) {
+        mc = curl_multi_perform(multi_, &running);
+        // While it sets up a TLS data connection, libcurl 7.88 waits on the
+        // data socket alone and takes the control connection's reply only when
+        // a timer wakes it, 200 ms later, on every transfer: looking again
+        // every few milliseconds takes the reply as it comes.
+        if (running && mc == CURLM_OK)
+            mc = curl_multi_poll(multi_, nullptr, 0, 5, nullptr);
+    }
+    CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+    int left = 0;
+    while (CURLMsg *m = curl_multi_info_read(multi_, &left))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl_)
+            rc = m->data.result;
+    curl_multi_remove_handle(multi_, curl_);
+    return rc;
+}
+
+void FtpSession::dropConnection()
+{
+    // The connection lives in the multi handle's cache: cleaning it up closes
+    // the connection (QUIT when it is still open).
+    if (curl_) {
+        curl_easy_cleanup(curl_);
+        curl_ = nullptr;
+    }
+    if (multi_) {
+        curl_multi_cleanup(multi_);
+        multi_ = nullptr;
+    }
+}
+
 bool FtpSession::perform(const QString &what)
 {
-    const CURLcode rc = curl_easy_perform(curl_);
+    const CURLcode rc = static_cast<CURLcode>(run());
     lastCode_ = rc;
     reply_ = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply_);
@@ -514,19 +559,14 @@ void FtpSession::renewIfStalled()
     // reply is awaited: the whole operation is what counts.
     curl_off_t total = 0;
     if (curl_easy_getinfo(curl_, CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK && total > 500000) {
-        curl_easy_cleanup(curl_);
-        curl_ = nullptr;
+        dropConnection();
         ++renewals_;
     }
 }
 
 void FtpSession::quit()
 {
-    if (curl_) {
-        // Cleaning the handle up sends QUIT on the open connection.
-        curl_easy_cleanup(curl_);
-        curl_ = nullptr;
-    }
+    dropConnection();
     if (quote_) {
         curl_slist_free_all(quote_);
         quote_ = nullptr;

@@ -8,6 +8,7 @@
 
 typedef void CURL;
 typedef void CURLSH;
+typedef void CURLM;
 struct curl_slist;
 
 namespace platform {
@@ -124,8 +125,11 @@ private:
     void renewIfStalled();
     void freshConnection();
     QString tlsCause(int code) const;
+    int run();
+    void dropConnection();
 
     CURL *curl_ = nullptr;
+    CURLM *multi_ = nullptr;
     // TLS sessions outlive the handle, so a fresh connection resumes one
     // rather than negotiating anew.
     CURLSH *share_ = nullptr;

@@ -519,16 +519,32 @@ void TstAreaTroca::ftpSeguranca()
     const QString pasta =
         semTls ? TestFaultFtp::shared().newFolder(QStringLiteral("tls")) : TestFtp::shared().newFolder(QStringLiteral("tls"));
     const QString local = QDir::temp().filePath(QStringLiteral("vexa-tls-%1").arg(QCoreApplication::applicationPid()));
-    grava(local, "conteudo\n");
+    // Large enough to cross many TLS records: a cut upload loses its tail.
+    QByteArray dados;
+    for (int i = 0; dados.size() < (1 << 20); ++i)
+        dados += QByteArray::number(i) + '\n';
+    grava(local, dados);
     platform::FtpSession sessao(host, usuario, TestFtp::password(), pasta, seguranca);
     const bool conectou = sessao.connect() && sessao.put(local, QStringLiteral("P001261215001.0000"));
-    QFile::remove(local);
     QCOMPARE(sessao.failure(), falha);
     if (falha == platform::FtpFailure::None) {
         QVERIFY2(conectou, qPrintable(sessao.errorText()));
-        QCOMPARE(sessao.list().value_or(QStringList()), QStringList{QStringLiteral("P001261215001.0000")});
+        QStringList nomes{QStringLiteral("P001261215001.0000")};
+        // A cut upload does not show every time: several of them.
+        for (int n = 2; n <= 6; ++n) {
+            nomes << QStringLiteral("P00126121500%1.0000").arg(n);
+            QVERIFY2(sessao.put(local, nomes.last()), qPrintable(sessao.errorText()));
+        }
+        QFile::remove(local);
+        QStringList lista = sessao.list().value_or(QStringList());
+        lista.sort();
+        QCOMPARE(lista, nomes);
+        const QString raiz = semTls ? TestFaultFtp::shared().root() : TestFtp::shared().root();
+        for (const QString &nome : nomes)
+            QVERIFY2(conteudo(QDir(raiz).filePath(pasta + u'/' + nome)) == dados, qPrintable(nome));
         return;
     }
+    QFile::remove(local);
     QVERIFY(!conectou);
     QVERIFY(!sessao.list());
     const QString texto = TextoFalhaTroca(kFalhaConexao, sessao.errorText(), QStringLiteral("contato"), sessao.failure());
