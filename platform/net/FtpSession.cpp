@@ -234,12 +234,15 @@ int FtpSession::run()
     CURLMcode mc = CURLM_OK;
     while (running && mc == CURLM_OK) {
         mc = curl_multi_perform(multi_, &running);
-        // While it sets up a TLS data connection, libcurl 7.88 waits on the
-        // data socket alone and takes the control connection's reply only when
-        // a timer wakes it, 200 ms later, on every transfer: looking again
-        // every few milliseconds takes the reply as it comes.
+        // libcurl 7.88 can leave a reply it already holds (read with the end
+        // of a transfer, or on the control connection while it sets up a TLS
+        // data connection) until a timer wakes it: 200 ms to a second per
+        // transfer, and why every transfer once logged in afresh. Looking
+        // again every few milliseconds takes the reply as it comes, and the
+        // session keeps its one login (one TLS handshake on the control
+        // connection).
         if (running && mc == CURLM_OK)
-            mc = curl_multi_poll(multi_, nullptr, 0, 5, nullptr);
+            mc = curl_multi_poll(multi_, nullptr, 0, 2, nullptr);
     }
     CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
     int left = 0;
@@ -343,7 +346,6 @@ std::optional<QStringList> FtpSession::list()
     Sink sink;
     sink.memory = &data;
     prepare(url({}));
-    freshConnection();
     curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
@@ -389,7 +391,6 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64
     prepare(url(remoteName));
     // Binary: every byte arrives as it left. libcurl asks the SIZE first.
     curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    freshConnection();
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
     bool ok = perform(what);
@@ -479,7 +480,6 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     // before it is whole and renamed.
     const QString temporary = temporaryName(remoteName, QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid());
     prepare(url(temporary));
-    freshConnection();
     quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
@@ -535,16 +535,6 @@ bool FtpSession::remove(const QString &remoteName)
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
     return perform(QStringLiteral("Remoção de %1").arg(remoteName));
-}
-
-void FtpSession::freshConnection()
-{
-    // Fetches, listings and puts, on a reused control connection, stalled
-    // about a second on a third of the files (vsftpd and pyftpdlib alike,
-    // whether the wait came before or after the data); a login of their own
-    // costs a few milliseconds here and never stalls.
-    curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
 }
 
 void FtpSession::renewIfStalled()

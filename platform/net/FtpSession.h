@@ -123,7 +123,6 @@ private:
     bool renameOver(const QString &temporary, const QString &remoteName);
     QByteArray inFolder(const QString &name) const;
     void renewIfStalled();
-    void freshConnection();
     QString tlsCause(int code) const;
     int run();
     void dropConnection();
