@@ -2,10 +2,13 @@
 // What the exchange benchmarks share: vsftpd on loopback run as the
 // launching user (anonymous with write rights, as a real group runs it),
 // a stopwatch and the memory peak.
+#include "TestServers.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -66,15 +69,24 @@ unsigned portaLivre()
 }
 
 // vsftpd as the launching user, anonymous with write rights, as a real
-// group runs it.
+// group runs it. It offers TLS with a certificate signed by the tests' CA,
+// which the tests' installations trust, and takes plain FTP as well, so that
+// one server measures both.
 struct Vsftpd {
     QTemporaryDir pasta;
     QProcess processo;
     unsigned porta = portaLivre();
     QString raiz() const { return pasta.filePath(QStringLiteral("ftp")); }
+    static QString ca() { return TestFtp::caFile(); }
+    // The stock curl client's options for the same TLS.
+    static QStringList curlTls() { return {QStringLiteral("--ssl-reqd"), QStringLiteral("--cacert"), ca()}; }
 
     bool inicia()
     {
+        const QString certificado = QStringLiteral(". '" VEXA_SOURCE_DIR "/tools/lib/servers.sh' && server_cert '%1' '%2'")
+                                        .arg(pasta.path(), QFileInfo(ca()).absolutePath());
+        if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), certificado}) != 0)
+            return false;
         QDir().mkpath(raiz() + QStringLiteral("/troca"));
         QDir().mkpath(raiz() + QStringLiteral("/vazia"));
         QFile(raiz() + QStringLiteral("/troca")).setPermissions(QFileDevice::Permissions(0x7777));
@@ -85,9 +97,12 @@ struct Vsftpd {
                                   "anonymous_enable=YES\nno_anon_password=YES\nanon_root=%2\nlocal_enable=NO\n"
                                   "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
                                   "anon_other_write_enable=YES\nanon_umask=022\nsecure_chroot_dir=%2/vazia\n"
-                                  "seccomp_sandbox=NO\nbackground=NO\n")
+                                  "seccomp_sandbox=NO\nbackground=NO\n"
+                                  "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=NO\nforce_anon_data_ssl=NO\n"
+                                  "ssl_ciphers=HIGH\nrsa_cert_file=%3/server.pem\nrsa_private_key_file=%3/server.key\n")
                        .arg(porta)
                        .arg(raiz())
+                       .arg(pasta.path())
                        .toUtf8());
         conf.close();
         processo.start(QStringLiteral("vsftpd"), {conf.fileName()});

@@ -57,14 +57,21 @@ int main(int argc, char **argv)
     const QString troca = ftp.raiz() + QStringLiteral("/troca");
     qint64 bytes = 0;
     QStringList nomes;
-    for (int a = 1; a <= quantas; ++a) {
-        const QString nome = QStringLiteral("Conf0010000153.%1").arg(a, 4, 10, QLatin1Char('0'));
-        QFile f(troca + u'/' + nome);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        bytes += f.write(confirmacao(a, linhas));
-        nomes << nome;
-    }
+    const auto gravaConfirmacoes = [&] {
+        bytes = 0;
+        nomes.clear();
+        for (int a = 1; a <= quantas; ++a) {
+            const QString nome = QStringLiteral("Conf0010000153.%1").arg(a, 4, 10, QLatin1Char('0'));
+            QFile f(troca + u'/' + nome);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            bytes += f.write(confirmacao(a, linhas));
+            nomes << nome;
+        }
+        return true;
+    };
+    if (!gravaConfirmacoes())
+        return 1;
 
     TestInstallation inst;
     auto dmp = inst.dataModule();
@@ -101,8 +108,9 @@ int main(int argc, char **argv)
     const double chao = segundos([&] {
         for (const QString &nome : nomes) {
             const QString local = piso.filePath(nome);
-            QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), local,
-                                                       QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
+            QProcess::execute(QStringLiteral("curl"),
+                              Vsftpd::curlTls() + QStringList{QStringLiteral("-s"), QStringLiteral("-o"), local,
+                                                              QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
             QProcess::execute(QStringLiteral("mariadb"),
                               {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + porta, QStringLiteral("-uroot"),
                                QStringLiteral("--local-infile=1"), inst.database(), QStringLiteral("-e"),
@@ -120,8 +128,9 @@ int main(int argc, char **argv)
         buscaSessao = segundos([&] {
             for (const QString &nome : nomes) {
                 const QString local = piso.filePath(nome);
-                QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), local,
-                                                           QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
+                QProcess::execute(QStringLiteral("curl"),
+                                  Vsftpd::curlTls() + QStringList{QStringLiteral("-s"), QStringLiteral("-o"), local,
+                                                                  QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
                 cargas += "LOAD DATA LOCAL INFILE '" + local.toUtf8() + "' INTO TABLE pedconf_sessao CHARACTER SET utf8mb4;\n";
             }
         });
@@ -224,5 +233,17 @@ int main(int argc, char **argv)
                 rg.carregados, static_cast<int>(rg.recusados.size()));
     std::printf("peak memory receiving it %ld MB (from %ld MB before; goal under 150 MB)\n", picoMemoriaAtualKb() / 1024,
                 antesGrande / 1024);
-    return r.carregados == quantas && rg.carregados == 1 ? 0 : 1;
+
+    // The same receive of the confirmations in plain FTP: what TLS costs.
+    for (const char *t : {"pedconf", "auxdow", "pedrec"})
+        c.run(QByteArray("Delete from ") + t);
+    if (!gravaConfirmacoes())
+        return 1;
+    dmp->Settings.trocaTextoSimples = true;
+    ResultadoConfCent plano;
+    const double semTls = segundos([&] { plano = RecebimentoConfirmacoes(*dmp).executa(); });
+    std::printf("same receive, plain FTP %7.2f s   %d files loaded\n", semTls, plano.carregados);
+    std::printf("ratio TLS/plain         %7.2f   (goal 1.50)\n", tempo / semTls);
+    Resumo("central receives confirmations: TLS against plain FTP", tempo, semTls, 1.5);
+    return r.carregados == quantas && rg.carregados == 1 && plano.carregados == quantas ? 0 : 1;
 }

@@ -71,8 +71,9 @@ int main(int argc, char **argv)
     const double chao = segundos([&] {
         for (const QString &nome : nomes) {
             const QString local = piso.filePath(nome);
-            QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), local,
-                                                       QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
+            QProcess::execute(QStringLiteral("curl"),
+                              Vsftpd::curlTls() + QStringList{QStringLiteral("-s"), QStringLiteral("-o"), local,
+                                                              QStringLiteral("ftp://127.0.0.1:%1/troca/%2").arg(ftp.porta).arg(nome)});
             QProcess::execute(QStringLiteral("mariadb"),
                               {QStringLiteral("-h127.0.0.1"), QStringLiteral("-P") + porta, QStringLiteral("-uroot"),
                                QStringLiteral("--local-infile=1"), inst.database(), QStringLiteral("-e"),
@@ -92,5 +93,15 @@ int main(int argc, char **argv)
     std::printf("ratio program/floor     %7.2f\n", tempo / chao);
     Resumo("store receives its offers (FTP + load)", tempo, chao, 1.2);
     std::printf("peak memory             %ld kB before the run, %ld kB after\n", memoriaAntes, picoMemoriaKb());
-    return r.carregados == ofertas ? 0 : 1;
+
+    // The same receive in plain FTP: what TLS costs.
+    c.run("Delete from pedconf");
+    c.run("Delete from auxdow");
+    dmp->Settings.trocaTextoSimples = true;
+    ResultadoRecebimento plano;
+    const double semTls = segundos([&] { plano = RecebimentoPedidos(*dmp, programa.path()).executa(); });
+    std::printf("same receive, plain FTP %7.2f s   %d files loaded\n", semTls, plano.carregados);
+    std::printf("ratio TLS/plain         %7.2f   (goal 1.50)\n", tempo / semTls);
+    Resumo("store receives its offers: TLS against plain FTP", tempo, semTls, 1.5);
+    return r.carregados == ofertas && plano.carregados == ofertas ? 0 : 1;
 }

@@ -64,11 +64,12 @@ int main(int argc, char **argv)
     const qint64 linhas = ExportaArquivoTroca(c, x.boundSql(), arquivo);
     const double piso = segundos([&] {
         for (int i = 1; i <= lojas; ++i) {
-            QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), arquivo,
-                                                       QStringLiteral("ftp://127.0.0.1:%1/troca/X001%2.%3")
-                                                           .arg(ftp.porta)
-                                                           .arg(i, 9, 10, QLatin1Char('0'))
-                                                           .arg(i, 4, 10, QLatin1Char('0'))});
+            QProcess::execute(QStringLiteral("curl"),
+                              Vsftpd::curlTls() + QStringList{QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), arquivo,
+                                                              QStringLiteral("ftp://127.0.0.1:%1/troca/X001%2.%3")
+                                                                  .arg(ftp.porta)
+                                                                  .arg(i, 9, 10, QLatin1Char('0'))
+                                                                  .arg(i, 4, 10, QLatin1Char('0'))});
         }
     });
     for (const QString &n : QDir(ftp.raiz() + QStringLiteral("/troca")).entryList({QStringLiteral("X001*")}))
@@ -108,12 +109,13 @@ int main(int argc, char **argv)
     const double pisoObs = segundos([&] {
         for (int i = 1; i <= lojas; ++i)
             for (const QString &f : {observacoes, arquivo})
-                QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), f,
-                                                           QStringLiteral("ftp://127.0.0.1:%1/troca/X%2%3.%4")
-                                                               .arg(ftp.porta)
-                                                               .arg(QFileInfo(f).baseName().left(1))
-                                                               .arg(i, 9, 10, QLatin1Char('0'))
-                                                               .arg(i, 4, 10, QLatin1Char('0'))});
+                QProcess::execute(QStringLiteral("curl"),
+                                  Vsftpd::curlTls() + QStringList{QStringLiteral("-s"), QStringLiteral("-B"), QStringLiteral("-T"), f,
+                                                                  QStringLiteral("ftp://127.0.0.1:%1/troca/X%2%3.%4")
+                                                                      .arg(ftp.porta)
+                                                                      .arg(QFileInfo(f).baseName().left(1))
+                                                                      .arg(i, 9, 10, QLatin1Char('0'))
+                                                                      .arg(i, 4, 10, QLatin1Char('0'))});
     });
     for (const QString &n : QDir(ftp.raiz() + QStringLiteral("/troca")).entryList({QStringLiteral("X*")}))
         QFile::remove(ftp.raiz() + QStringLiteral("/troca/") + n);
@@ -127,6 +129,22 @@ int main(int argc, char **argv)
     std::printf("floor (curl per file)   %7.2f s\n", pisoObs);
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", programaObs / pisoObs);
     Resumo("distribution with observations, stores chosen one by one (FTP)", programaObs, pisoObs, 1.2);
-    const bool enviados = r.situacao == ResultadoEnvio::Situacao::Enviado && rObs.situacao == ResultadoEnvio::Situacao::Enviado;
+
+    // The first distribution again, as an offer of its own, in plain FTP:
+    // what TLS costs.
+    c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
+          "Values (155, '2026-12-01', 7, 1, 30, 1, 1, 'N', 0, 'N')");
+    c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Select 155, SEQUENCIA, "
+          "CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE from pedite Where NROPED=153");
+    envio.pedidos = {155};
+    dmp->Settings.trocaTextoSimples = true;
+    ResultadoEnvio rPlano;
+    const double semTls = segundos([&] { rPlano = DistribuicaoPedidos(*dmp).executa(envio); });
+    std::printf("same distribution, plain FTP %7.2f s   %s\n", semTls,
+                rPlano.situacao == ResultadoEnvio::Situacao::Enviado ? "sent" : qPrintable(rPlano.mensagem + rPlano.motivo));
+    std::printf("ratio TLS/plain         %7.2f   (goal 1.50)\n", programa / semTls);
+    Resumo("distribution to the stores: TLS against plain FTP", programa, semTls, 1.5);
+    const bool enviados = r.situacao == ResultadoEnvio::Situacao::Enviado && rObs.situacao == ResultadoEnvio::Situacao::Enviado &&
+                          rPlano.situacao == ResultadoEnvio::Situacao::Enviado;
     return enviados ? 0 : 1;
 }

@@ -81,7 +81,7 @@ AcertoEnvios AcertaEnviosInterrompidos(TDMP &dmp)
             continue;
         if (!nomes) {
             const ParametrosTroca p = LeParametrosTroca(dmp);
-            sessao.emplace(p.ftp, p.usuario, p.senha, p.pasta);
+            sessao.emplace(p.ftp, p.usuario, p.senha, p.pasta, p.seguranca);
             if (sessao->connect())
                 nomes = sessao->list();
             if (!nomes) {
@@ -237,7 +237,7 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
     }
 
     const ParametrosTroca p = LeParametrosTroca(dmp);
-    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    platform::FtpSession sessao = SessaoTroca(p);
     sessao.progress = progresso;
     if (!ConectaAreaTroca(dmp, sessao)) {
         r.situacao = S::FalhaConexao;

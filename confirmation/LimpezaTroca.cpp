@@ -69,7 +69,7 @@ ResultadoLimpeza LimpezaTroca::executa()
         r.motivo = resposta.erro;
         return r;
     }
-    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    platform::FtpSession sessao = SessaoTroca(p);
     if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = S::FalhaConexao;
         r.motivo = sessao.errorText();

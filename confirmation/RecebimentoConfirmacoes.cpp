@@ -453,7 +453,7 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
     }
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     const QString pasta = PastaLocalTroca(dmp_, dmp_.Sessao.Filial);
-    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    platform::FtpSession sessao = SessaoTroca(p);
     if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = S::FalhaConexao;
         r.motivo = sessao.errorText();

@@ -92,7 +92,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
     }
     const ParametrosTroca p = LeParametrosTroca(dmp_);
     const QString filial = dmp_.Sessao.Filial;
-    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    platform::FtpSession sessao = SessaoTroca(p);
     if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = ResultadoRecebimento::Situacao::FalhaConexao;
         r.motivo = sessao.errorText();

@@ -238,7 +238,7 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
             a.arquivoObservacoes = exporta(SqlArquivoObservacoes(a.comObservacao), a.comObservacao, QStringLiteral("M"));
     }
 
-    platform::FtpSession sessao(parametros.ftp, parametros.usuario, parametros.senha, parametros.pasta);
+    platform::FtpSession sessao = SessaoTroca(parametros);
     sessao.progress = [this](qint64, qint64) { return aguardando ? aguardando() : true; };
     r.alvos = static_cast<int>(alvos.size());
     if (!ConectaAreaTroca(dmp_, sessao)) {

@@ -94,7 +94,7 @@ void TFormQVUpdate::verifica()
     repaint();
     QThread::msleep(200);
     const ParametrosTroca p = LeParametrosTroca(dmp_);
-    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    platform::FtpSession sessao = SessaoTroca(p);
     if (!ConectaAreaTroca(dmp_, sessao)) {
         MensagemAviso(
             this, TextoFalhaTroca(InicioFalhaBusca(sessao.failure()), sessao.errorText(), dmp_.Settings.contatoSuporte, sessao.failure()),

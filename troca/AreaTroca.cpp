@@ -23,8 +23,12 @@ ParametrosTroca LeParametrosTroca(TDMP &dmp)
     p.dias = static_cast<int>(q.field(QStringLiteral("DIAS")).asInteger());
     p.urlHora = q.field(QStringLiteral("URLHORA")).asString().trimmed();
     q.close();
+    p.seguranca.plain = dmp.Settings.trocaTextoSimples;
+    p.seguranca.caFile = dmp.Settings.trocaCertificadoCA;
     return p;
 }
+
+platform::FtpSession SessaoTroca(const ParametrosTroca &p) { return platform::FtpSession(p.ftp, p.usuario, p.senha, p.pasta, p.seguranca); }
 
 QString PastaLocalTroca(TDMP &dmp, const QString &filial)
 {
@@ -64,6 +68,12 @@ QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QStr
     // A full disk or a server's refusal is not the Internet's doing.
     if (falha == platform::FtpFailure::Connection)
         texto += QStringLiteral("\rVerifique se você está Conectado na Internet neste momento!!!");
+    else if (falha == platform::FtpFailure::Untrusted)
+        texto += QStringLiteral("\rConfira o certificado do servidor FTP e a autoridade certificadora indicada em "
+                                "[Troca] CertificadoCA no arquivo Config/Quorvane.ini.");
+    else if (falha == platform::FtpFailure::NoTls)
+        texto += QStringLiteral("\rSe o grupo quiser usar FTP sem criptografia (texto simples), isso deve ser permitido em "
+                                "[Troca] TextoSimples=true no arquivo Config/Quorvane.ini.");
     return texto + QStringLiteral("\rSuporte Técnico: ") + contato;
 }
 

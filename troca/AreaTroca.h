@@ -36,8 +36,14 @@ struct ParametrosTroca {
     int sequencia = 0;
     int dias = 0;
     QString urlHora;
+    // From the installation's settings, not from genpar: how the line is protected.
+    platform::FtpSecurity seguranca;
 };
 ParametrosTroca LeParametrosTroca(TDMP &dmp);
+
+// The session every exchange operation works in: the area's server, login
+// and folder, over TLS unless the installation allows plain FTP.
+platform::FtpSession SessaoTroca(const ParametrosTroca &p);
 
 // The local exchange folder "VexaQV" + filial under DirDadosMySQL, made
 // when missing. Throws ErroTroca when it cannot be made.
@@ -86,7 +92,7 @@ inline const QString kFalhaEnvio = QStringLiteral("Não foi possível enviar o a
 inline const QString kFalhaRecepcao = QStringLiteral("Não foi possível receber arquivos!");
 
 // The text of a failure box: its beginning, the reason when there is one,
-// the request to check the connection when the connection failed, and the
-// support contact.
+// the request to check the connection when the connection failed, what to
+// see to when the server's TLS was refused, and the support contact.
 QString TextoFalhaTroca(const QString &inicio, const QString &motivo, const QString &contato,
                         platform::FtpFailure falha = platform::FtpFailure::Connection);

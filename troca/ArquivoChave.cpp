@@ -86,7 +86,7 @@ std::optional<QByteArray> BuscaChaveDaLoja(TDMP &dmp, int associado, QString *er
     const QString nome = NomeArquivoChave(associado);
     const QString contato = dmp.Settings.contatoSuporte;
     const ParametrosTroca p = LeParametrosTroca(dmp);
-    platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+    platform::FtpSession sessao = SessaoTroca(p);
     if (!ConectaAreaTroca(dmp, sessao)) {
         defineErro(erro, TextoFalhaTroca(kFalhaConexao, sessao.errorText(), contato, sessao.failure()));
         return std::nullopt;

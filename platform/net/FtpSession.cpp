@@ -99,10 +99,16 @@ int transferInfo(void *user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ul
 
 }   // namespace
 
-FtpSession::FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder, NetLimits limits)
-    : user_(user.toUtf8()), password_(password.toUtf8()), limits_(limits)
+FtpSession::FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder,
+                       const FtpSecurity &security, NetLimits limits)
+    : security_(security), caFile_(QFile::encodeName(security.caFile)), user_(user.toUtf8()), password_(password.toUtf8()), limits_(limits)
 {
     initCurl();
+    if (!security_.plain) {
+        share_ = curl_share_init();
+        if (share_)
+            curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
     auto [host, port] = splitHostPort(hostPort, 21);
     host_ = host;
     port_ = port;
@@ -116,8 +122,12 @@ FtpSession::FtpSession(const QString &hostPort, const QString &user, const QStri
 FtpSession::~FtpSession()
 {
     quit();
+    if (share_)
+        curl_share_cleanup(share_);
     password_.fill('\0');
 }
+
+QString FtpSession::modeText() const { return security_.plain ? QStringLiteral("texto simples") : QStringLiteral("conexão segura (TLS)"); }
 
 bool FtpSession::isSafeFolder(const QString &folder)
 {
@@ -167,6 +177,44 @@ void FtpSession::prepare(const QString &address)
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, transferInfo);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+    if (!security_.plain) {
+        curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(curl_, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caFile_.isEmpty())
+            curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
+        if (share_)
+            curl_easy_setopt(curl_, CURLOPT_SHARE, share_);
+        // libcurl 7.88 closes an upload's TLS 1.3 data connection with the
+        // server's session ticket unread; the reset that follows costs the
+        // server the file's tail (426). TLS 1.2 ends it cleanly.
+        curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
+                         static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    }
+}
+
+QString FtpSession::tlsCause(int code) const
+{
+    switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("o servidor não oferece conexão segura (TLS)");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return security_.caFile.isEmpty()
+                   ? QStringLiteral("o certificado do servidor %1 não é de confiança: não foi emitido por uma autoridade "
+                                    "reconhecida por este computador ou não é deste servidor")
+                         .arg(host_)
+                   : QStringLiteral("o certificado do servidor %1 não é de confiança: não foi emitido pela autoridade do "
+                                    "arquivo %2 ou não é deste servidor")
+                         .arg(host_, QDir::toNativeSeparators(security_.caFile));
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("o arquivo de autoridades certificadoras %1 não pôde ser lido")
+            .arg(QDir::toNativeSeparators(security_.caFile));
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("a negociação da conexão segura (TLS) com o servidor falhou");
+    default:
+        return {};
+    }
 }
 
 bool FtpSession::fail(FtpFailure kind, const QString &text)
@@ -176,9 +224,52 @@ bool FtpSession::fail(FtpFailure kind, const QString &text)
     return false;
 }
 
+int FtpSession::run()
+{
+    if (!multi_)
+        multi_ = curl_multi_init();
+    if (!multi_ || curl_multi_add_handle(multi_, curl_) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    int running = 1;
+    CURLMcode mc = CURLM_OK;
+    while (running && mc == CURLM_OK) {
+        mc = curl_multi_perform(multi_, &running);
+        // libcurl 7.88 can leave a reply it already holds (read with the end
+        // of a transfer, or on the control connection while it sets up a TLS
+        // data connection) until a timer wakes it: 200 ms to a second per
+        // transfer, and why every transfer once logged in afresh. Looking
+        // again every few milliseconds takes the reply as it comes, and the
+        // session keeps its one login (one TLS handshake on the control
+        // connection).
+        if (running && mc == CURLM_OK)
+            mc = curl_multi_poll(multi_, nullptr, 0, 2, nullptr);
+    }
+    CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+    int left = 0;
+    while (CURLMsg *m = curl_multi_info_read(multi_, &left))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl_)
+            rc = m->data.result;
+    curl_multi_remove_handle(multi_, curl_);
+    return rc;
+}
+
+void FtpSession::dropConnection()
+{
+    // The connection lives in the multi handle's cache: cleaning it up closes
+    // the connection (QUIT when it is still open).
+    if (curl_) {
+        curl_easy_cleanup(curl_);
+        curl_ = nullptr;
+    }
+    if (multi_) {
+        curl_multi_cleanup(multi_);
+        multi_ = nullptr;
+    }
+}
+
 bool FtpSession::perform(const QString &what)
 {
-    const CURLcode rc = curl_easy_perform(curl_);
+    const CURLcode rc = static_cast<CURLcode>(run());
     lastCode_ = rc;
     reply_ = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply_);
@@ -196,6 +287,17 @@ bool FtpSession::perform(const QString &what)
     } else if (rc == CURLE_FILESIZE_EXCEEDED) {
         kind = FtpFailure::TooLarge;
         cause = QStringLiteral("o arquivo é maior que o permitido");
+    } else if (rc == CURLE_USE_SSL_FAILED) {
+        kind = FtpFailure::NoTls;
+        cause = tlsCause(rc);
+    } else if (rc == CURLE_PEER_FAILED_VERIFICATION) {
+        kind = FtpFailure::Untrusted;
+        cause = tlsCause(rc);
+    } else if (rc == CURLE_SSL_CACERT_BADFILE) {
+        kind = FtpFailure::Local;
+        cause = tlsCause(rc);
+    } else if (rc == CURLE_SSL_CONNECT_ERROR) {
+        cause = tlsCause(rc);
     } else if (rc == CURLE_LOGIN_DENIED) {
         cause = QStringLiteral("o servidor recusou o usuário ou a senha");
     } else if (reply_ >= 400 && rc != CURLE_OPERATION_TIMEDOUT && rc != CURLE_ABORTED_BY_CALLBACK) {
@@ -204,7 +306,10 @@ bool FtpSession::perform(const QString &what)
     }
     if (rc == CURLE_ABORTED_BY_CALLBACK && cancelled_)
         cause = QStringLiteral("interrompido");
-    return fail(kind, QStringLiteral("%1: %2 (%3)").arg(what, cause, detail));
+    // Whether the line was protected is worth knowing whenever it failed.
+    const bool onTheLine = kind == FtpFailure::Connection || kind == FtpFailure::Untrusted || kind == FtpFailure::NoTls;
+    const QString where = onTheLine ? QStringLiteral("%1, em %2").arg(what, modeText()) : what;
+    return fail(kind, QStringLiteral("%1: %2 (%3)").arg(where, cause, detail));
 }
 
 bool FtpSession::connect()
@@ -241,7 +346,6 @@ std::optional<QStringList> FtpSession::list()
     Sink sink;
     sink.memory = &data;
     prepare(url({}));
-    freshConnection();
     curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
@@ -287,7 +391,6 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64
     prepare(url(remoteName));
     // Binary: every byte arrives as it left. libcurl asks the SIZE first.
     curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    freshConnection();
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
     bool ok = perform(what);
@@ -377,7 +480,6 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     // before it is whole and renamed.
     const QString temporary = temporaryName(remoteName, QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid());
     prepare(url(temporary));
-    freshConnection();
     quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
@@ -435,16 +537,6 @@ bool FtpSession::remove(const QString &remoteName)
     return perform(QStringLiteral("Remoção de %1").arg(remoteName));
 }
 
-void FtpSession::freshConnection()
-{
-    // Fetches, listings and puts, on a reused control connection, stalled
-    // about a second on a third of the files (vsftpd and pyftpdlib alike,
-    // whether the wait came before or after the data); a login of their own
-    // costs a few milliseconds here and never stalls.
-    curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
-}
-
 void FtpSession::renewIfStalled()
 {
     // libcurl 7.x, reusing a control connection, can read the server's reply
@@ -457,19 +549,14 @@ void FtpSession::renewIfStalled()
     // reply is awaited: the whole operation is what counts.
     curl_off_t total = 0;
     if (curl_easy_getinfo(curl_, CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK && total > 500000) {
-        curl_easy_cleanup(curl_);
-        curl_ = nullptr;
+        dropConnection();
         ++renewals_;
     }
 }
 
 void FtpSession::quit()
 {
-    if (curl_) {
-        // Cleaning the handle up sends QUIT on the open connection.
-        curl_easy_cleanup(curl_);
-        curl_ = nullptr;
-    }
+    dropConnection();
     if (quote_) {
         curl_slist_free_all(quote_);
         quote_ = nullptr;

@@ -7,6 +7,8 @@
 #include <optional>
 
 typedef void CURL;
+typedef void CURLSH;
+typedef void CURLM;
 struct curl_slist;
 
 namespace platform {
@@ -19,14 +21,25 @@ struct NetLimits {
     long stallSeconds = 30;      // a transfer moving less than one byte per second this long
 };
 
+// How a session protects the login and the files on the way: explicit TLS
+// (AUTH TLS) on the control and every data connection, the server's
+// certificate and name checked against the system's CAs or against `caFile`;
+// plain FTP only when `plain` says so.
+struct FtpSecurity {
+    bool plain = false;
+    QString caFile;
+};
+
 // What kind of failure ended an operation: who is to see to it.
 enum class FtpFailure {
     None,
     Connection,     // connect, login, a time limit, a transfer cut short
     Refused,        // the server answered a command with 4xx/5xx
     NotPlainFile,   // no plain file under that name (a folder, or removed meanwhile)
-    Local,          // the local file could not be created or written
+    Local,          // the local file (or the CA file) could not be read, created or written
     TooLarge,       // the file is larger than the fetch allows
+    Untrusted,      // the server's certificate is not trusted or not for its name
+    NoTls,          // the server does not offer TLS and plain FTP is not allowed
 };
 
 // One FTP session over libcurl: log in, work in one folder, quit. Every
@@ -40,7 +53,8 @@ public:
     // path from the server's root ("/" + folder). A server whose account
     // sees the folder only under its login folder is taken that way, and
     // folderFromLogin() tells so.
-    FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder, NetLimits limits = {});
+    FtpSession(const QString &hostPort, const QString &user, const QString &password, const QString &folder, const FtpSecurity &security,
+               NetLimits limits = {});
     ~FtpSession();
     FtpSession(const FtpSession &) = delete;
     FtpSession &operator=(const FtpSession &) = delete;
@@ -50,6 +64,8 @@ public:
     // The folder was found under the login folder, not from the root.
     bool folderFromLogin() const { return fromLogin_; }
     bool isConnected() const { return connected_; }
+    // "conexão segura (TLS)" or "texto simples": the mode failures name.
+    QString modeText() const;
 
     // The names in the folder (name-only listing). An empty folder, or a
     // server that answers 450/550 to the listing of an empty folder, is an
@@ -107,9 +123,17 @@ private:
     bool renameOver(const QString &temporary, const QString &remoteName);
     QByteArray inFolder(const QString &name) const;
     void renewIfStalled();
-    void freshConnection();
+    QString tlsCause(int code) const;
+    int run();
+    void dropConnection();
 
     CURL *curl_ = nullptr;
+    CURLM *multi_ = nullptr;
+    // TLS sessions outlive the handle, so a fresh connection resumes one
+    // rather than negotiating anew.
+    CURLSH *share_ = nullptr;
+    FtpSecurity security_;
+    QByteArray caFile_;
     QString host_;
     unsigned port_ = 21;
     QByteArray user_;

@@ -141,6 +141,9 @@ private slots:
         QTest::newRow("FTP password too long") << "longpass"
                                                << "9993"
                                                << "14 caracteres";
+        QTest::newRow("FTP CA file missing") << "noca"
+                                             << "9993"
+                                             << "nao_existe.pem não existe ou não pode ser lido";
         QTest::newRow("VEXA password of the old rule") << "oldadmin"
                                                        << "9996"
                                                        << "A senha deve ter de 8 a 64 caracteres";
@@ -193,6 +196,8 @@ private slots:
         } else if (situation == "longpass") {
             extra << "--exchange-password"
                   << "123456789012345";
+        } else if (situation == "noca") {
+            extra << "--ftp-ca" << parent.filePath("nao_existe.pem");
         } else if (situation == "oldadmin") {
             extra << "--admin-password"
                   << "VEXA";
@@ -490,18 +495,29 @@ private slots:
 
         QTemporaryDir centralDir, storeDir;
         const QString host = TestMariaDb::shared().hostPort();
+        // The FTP server's CA named from the current folder: kept by its full name.
+        QTemporaryDir caDir;
+        QFile ca(caDir.filePath("grupo-ca.pem"));
+        QVERIFY(ca.open(QIODevice::WriteOnly));
+        ca.close();
+        const QString caRelativo = QDir::current().relativeFilePath(ca.fileName());
         const Run central = setup({"--host", host, "--associate", "0", "--dir", centralDir.path(), "--exchange-host", "ftp.grupo.example",
-                                   "--update-key", "Q0hBVkU="});
+                                   "--update-key", "Q0hBVkU=", "--ftp-ca", caRelativo});
         QVERIFY2(central.exitCode == 0, qPrintable(central.err));
         // Created owner-only, the update key in it.
         const QString ini = centralDir.filePath("Config/Quorvane.ini");
         QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Atualizacao/ChavePublica").toString(), QString("Q0hBVkU="));
+        QCOMPARE(InstallSettings::load(ini).trocaCertificadoCA, QFileInfo(ca.fileName()).absoluteFilePath());
+        QVERIFY(!InstallSettings::load(ini).trocaTextoSimples);
         QCOMPARE(QFile::permissions(ini) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
         const Run store = setup({"--host", host, "--associate", "9995", "--dir", storeDir.path(), "--name", "Mercado Bom Preço",
                                  "--admin-password", "segredo-Loja1", "--exchange-host", "ftp.grupo.example", "--exchange-user", "loja",
-                                 "--exchange-password", "abcdefghijklmn", "--time-url", "http://hora.example/hora.html"});
+                                 "--exchange-password", "abcdefghijklmn", "--time-url", "http://hora.example/hora.html", "--ftp-plain"});
         QVERIFY2(store.exitCode == 0, qPrintable(store.err));
+        const InstallSettings loja = InstallSettings::load(storeDir.filePath("Config/Quorvane.ini"));
+        QVERIFY(loja.trocaTextoSimples);
+        QVERIFY(loja.trocaCertificadoCA.isEmpty());
 
         // Without --admin-password a random one is printed, and it logs in.
         const QRegularExpressionMatch printed = QRegularExpression("Senha do usuário VEXA: (\\S+)").match(central.out);

@@ -123,6 +123,7 @@ TestInstallation::TestInstallation(int associado, const QString &senhaAdmin)
     QDir().mkpath(op.dirDados);
     op.settings.hostTroca = QStringLiteral("127.0.0.1");
     op.assinatura = InstallSettings::Assinatura::Opcional;
+    op.settings.trocaCertificadoCA = TestFtp::caFile();
     const ResultadoInstalacao r = CriaInstalacao(op);
     if (!r.ok)
         throw std::runtime_error(("test installation failed: " + r.erro).toStdString());
@@ -176,6 +177,29 @@ void TestInstallation::comChaves(const TestInstallation &central, const QList<co
     RegistraChavesAssociados(*central.dataModule(), registros);
 }
 
+QString TestFtp::caFile()
+{
+    // The suite's CA, or one of this process's own, removed when it ends.
+    static const QString file = [] {
+        if (!suiteFolder().isEmpty())
+            return QDir(suiteFolder() + QStringLiteral("/ftp-ca")).absoluteFilePath(QStringLiteral("ca.pem"));
+        static struct Own {
+            QString folder = QDir::tempPath() + QStringLiteral("/vexa-test-ftpca-%1").arg(QCoreApplication::applicationPid());
+            ~Own() { QDir(folder).removeRecursively(); }
+        } own;
+        if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("make-ca"), own.folder}) != 0)
+            throw std::runtime_error("could not make the test FTP servers' CA");
+        return own.folder + QStringLiteral("/ca.pem");
+    }();
+    return file;
+}
+
+namespace {
+
+QString caFolder() { return QFileInfo(TestFtp::caFile()).absolutePath(); }
+
+}   // namespace
+
 TestFtp &TestFtp::shared()
 {
     static TestFtp server(suiteFolder());
@@ -188,7 +212,7 @@ TestFtp::TestFtp(const QString &suiteFolder)
     if (folder.isEmpty() || !QFile::exists(folder + QStringLiteral("/port"))) {
         ownFolder_ = QDir::tempPath() + QStringLiteral("/vexa-test-ftp-%1").arg(QCoreApplication::applicationPid());
         folder = ownFolder_;
-        if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), folder}) != 0)
+        if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), folder, caFolder()}) != 0)
             throw std::runtime_error("could not start the test FTP server");
     }
     port_ = readFile(folder + QStringLiteral("/port")).toUInt();
@@ -200,7 +224,7 @@ TestFtp::TestFtp()
     static int count = 0;
     ownFolder_ = QDir::tempPath() + QStringLiteral("/vexa-test-ftp-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
     QDir(ownFolder_).removeRecursively();
-    if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), ownFolder_}) != 0)
+    if (QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), ownFolder_, caFolder()}) != 0)
         throw std::runtime_error("could not start an FTP server");
     port_ = readFile(ownFolder_ + QStringLiteral("/port")).toUInt();
     root_ = QDir(ownFolder_ + QStringLiteral("/root")).absolutePath();
@@ -223,7 +247,7 @@ void TestFtp::stop()
 void TestFtp::start()
 {
     if (!ownFolder_.isEmpty() &&
-        QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), ownFolder_}) != 0)
+        QProcess::execute(toolsDir() + QStringLiteral("/test-servers"), {QStringLiteral("start-ftp"), ownFolder_, caFolder()}) != 0)
         throw std::runtime_error("could not start the FTP server again");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDMPrincipal.h"
+#include "net/FtpSession.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,9 +30,10 @@ private:
     QString ownFolder_;   // set when this process started the server
 };
 
-// An FTP server on loopback (user "vexa", password "troca") whose root is a
-// folder the test can read. shared() is the suite's; a test that stops the
-// server while the program works starts one of its own.
+// An FTP server over TLS on loopback (vsftpd's anonymous account, password
+// "troca") whose root is a folder the test can read, its certificate signed
+// by the private CA caFile(). shared() is the suite's; a test that stops the
+// server while the program works starts one of its own, signed alike.
 class TestFtp {
 public:
     static TestFtp &shared();
@@ -44,8 +46,12 @@ public:
     QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     unsigned port() const { return port_; }
     QString root() const { return root_; }
-    static QString user() { return QStringLiteral("vexa"); }
+    static QString user() { return QStringLiteral("anonymous"); }
     static QString password() { return QStringLiteral("troca"); }
+    // The CA every test FTP server's certificate is signed by.
+    static QString caFile();
+    // How a session made by hand talks to these servers.
+    static platform::FtpSecurity security() { return {false, caFile()}; }
     // A new empty folder under the root, for one test's exchange area.
     QString newFolder(const QString &hint);
     void stop();
@@ -72,6 +78,8 @@ public:
     QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     QString root() const { return root_; }
     static QString password() { return QStringLiteral("troca"); }
+    // It speaks plain FTP only.
+    static platform::FtpSecurity security() { return {true, {}}; }
     // Users: "vexa" behaves; "recusa" refuses listings (425); "rnto" refuses
     // a rename onto an existing name (553); "lento" moves data at 2 KB/s;
     // "cai" drops the line at the end of the next transfer once armDrop()

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
@@ -61,6 +62,8 @@ private slots:
     void exameArquivo();
     void ftp();
     void ftpFalhas();
+    void ftpSeguranca_data();
+    void ftpSeguranca();
     void ftpBytesETamanho();
     void ftpPastaDaRaiz();
     void ftpRenomeiaSobreExistente();
@@ -423,7 +426,7 @@ void TstAreaTroca::ftp()
     const QByteArray dados = "153\tação\\\tx\t\\N\nlinha 2\t\\\n\n";
     grava(origem, dados);
 
-    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta);
+    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta, TestFtp::security());
     QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
     std::optional<QStringList> nomes = sessao.list();
     QVERIFY2(nomes, qPrintable(sessao.errorText()));
@@ -454,19 +457,115 @@ void TstAreaTroca::ftpFalhas()
 {
     TestFtp &servidor = TestFtp::shared();
     platform::FtpSession senhaErrada(servidor.hostPort(), TestFtp::user(), QStringLiteral("errada"),
-                                     servidor.newFolder(QStringLiteral("falhas")));
+                                     servidor.newFolder(QStringLiteral("falhas")), TestFtp::security());
     QVERIFY(!senhaErrada.connect());
     QVERIFY(!senhaErrada.errorText().isEmpty());
 
-    platform::FtpSession semPasta(servidor.hostPort(), TestFtp::user(), TestFtp::password(), QStringLiteral("nao_existe"));
+    platform::FtpSession semPasta(servidor.hostPort(), TestFtp::user(), TestFtp::password(), QStringLiteral("nao_existe"),
+                                  TestFtp::security());
     QVERIFY(!semPasta.connect());
 
-    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), {});
+    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), {}, TestFtp::security());
     QVERIFY(!semServidor.connect());
     QVERIFY(!semServidor.list());
 
-    platform::FtpSession injecao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), QStringLiteral("x\r\nDELE y"));
+    platform::FtpSession injecao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), QStringLiteral("x\r\nDELE y"),
+                                 TestFtp::security());
     QVERIFY(!injecao.connect());
+}
+
+namespace {
+
+// A CA of its own that signed none of the test servers' certificates.
+QString outraAutoridade()
+{
+    static QTemporaryDir pasta;
+    static const QString arquivo = [] {
+        const QString script = QStringLiteral(VEXA_SOURCE_DIR "/tools/test-servers");
+        if (QProcess::execute(script, {QStringLiteral("make-ca"), pasta.path()}) != 0)
+            return QString();
+        return pasta.filePath(QStringLiteral("ca.pem"));
+    }();
+    return arquivo;
+}
+
+}   // namespace
+
+void TstAreaTroca::ftpSeguranca_data()
+{
+    QTest::addColumn<bool>("semTls");   // the fault server, which speaks plain FTP only
+    QTest::addColumn<bool>("textoSimples");
+    QTest::addColumn<QString>("ca");   // "outra", "nenhuma" (the system's), "ausente" or the servers' own
+    QTest::addColumn<platform::FtpFailure>("falha");
+    QTest::addColumn<QStringList>("caixa");   // what the failure box must say
+    const QString tls = QStringLiteral("conexão segura (TLS)");
+    QTest::newRow("TLS, the servers' CA") << false << false << QString() << platform::FtpFailure::None << QStringList();
+    QTest::newRow("TLS, another CA") << false << false << QStringLiteral("outra") << platform::FtpFailure::Untrusted
+                                     << QStringList{tls, QStringLiteral("não é de confiança"), QStringLiteral("<ca>"),
+                                                    QStringLiteral("[Troca] CertificadoCA")};
+    QTest::newRow("TLS, the system's CAs") << false << false << QStringLiteral("nenhuma") << platform::FtpFailure::Untrusted
+                                           << QStringList{tls, QStringLiteral("não é de confiança")};
+    QTest::newRow("TLS, CA file missing") << false << false << QStringLiteral("ausente") << platform::FtpFailure::Local
+                                          << QStringList{QStringLiteral("<ca>"), QStringLiteral("não pôde ser lido")};
+    QTest::newRow("server without TLS") << true << false << QString() << platform::FtpFailure::NoTls
+                                        << QStringList{tls, QStringLiteral("não oferece conexão segura"),
+                                                       QStringLiteral("[Troca] TextoSimples=true")};
+    QTest::newRow("server without TLS, plain allowed") << true << true << QString() << platform::FtpFailure::None << QStringList();
+}
+
+void TstAreaTroca::ftpSeguranca()
+{
+    QFETCH(bool, semTls);
+    QFETCH(bool, textoSimples);
+    QFETCH(QString, ca);
+    QFETCH(platform::FtpFailure, falha);
+    QFETCH(QStringList, caixa);
+    platform::FtpSecurity seguranca{textoSimples, TestFtp::caFile()};
+    if (ca == u"outra")
+        seguranca.caFile = outraAutoridade();
+    else if (ca == u"nenhuma")
+        seguranca.caFile.clear();
+    else if (ca == u"ausente")
+        seguranca.caFile = QDir::temp().filePath(QStringLiteral("nao_existe.pem"));
+    QVERIFY(ca != u"outra" || !seguranca.caFile.isEmpty());
+    const QString host = semTls ? TestFaultFtp::shared().hostPort() : TestFtp::shared().hostPort();
+    const QString usuario = semTls ? QStringLiteral("vexa") : TestFtp::user();
+    const QString pasta =
+        semTls ? TestFaultFtp::shared().newFolder(QStringLiteral("tls")) : TestFtp::shared().newFolder(QStringLiteral("tls"));
+    const QString local = QDir::temp().filePath(QStringLiteral("vexa-tls-%1").arg(QCoreApplication::applicationPid()));
+    // Large enough to cross many TLS records: a cut upload loses its tail.
+    QByteArray dados;
+    for (int i = 0; dados.size() < (1 << 20); ++i)
+        dados += QByteArray::number(i) + '\n';
+    grava(local, dados);
+    platform::FtpSession sessao(host, usuario, TestFtp::password(), pasta, seguranca);
+    const bool conectou = sessao.connect() && sessao.put(local, QStringLiteral("P001261215001.0000"));
+    QCOMPARE(sessao.failure(), falha);
+    if (falha == platform::FtpFailure::None) {
+        QVERIFY2(conectou, qPrintable(sessao.errorText()));
+        QStringList nomes{QStringLiteral("P001261215001.0000")};
+        // A cut upload does not show every time: several of them.
+        for (int n = 2; n <= 6; ++n) {
+            nomes << QStringLiteral("P00126121500%1.0000").arg(n);
+            QVERIFY2(sessao.put(local, nomes.last()), qPrintable(sessao.errorText()));
+        }
+        QFile::remove(local);
+        QStringList lista = sessao.list().value_or(QStringList());
+        lista.sort();
+        QCOMPARE(lista, nomes);
+        const QString raiz = semTls ? TestFaultFtp::shared().root() : TestFtp::shared().root();
+        for (const QString &nome : nomes)
+            QVERIFY2(conteudo(QDir(raiz).filePath(pasta + u'/' + nome)) == dados, qPrintable(nome));
+        return;
+    }
+    QFile::remove(local);
+    QVERIFY(!conectou);
+    QVERIFY(!sessao.list());
+    const QString texto = TextoFalhaTroca(kFalhaConexao, sessao.errorText(), QStringLiteral("contato"), sessao.failure());
+    for (QString parte : caixa)
+        QVERIFY2(texto.contains(parte.replace(QStringLiteral("<ca>"), seguranca.caFile)), qPrintable(parte + u'\n' + texto));
+    // Neither a refused certificate nor a server without TLS is the Internet's doing.
+    QVERIFY2(!texto.contains(QStringLiteral("Internet")), qPrintable(texto));
 }
 
 void TstAreaTroca::listagem()
@@ -483,7 +582,7 @@ void TstAreaTroca::listagem()
         grava(raiz.filePath(QString::fromLatin1(nome)), "1\n");
     QVERIFY(raiz.mkdir(QStringLiteral("P001261215007.0000")));
 
-    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta);
+    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta, TestFtp::security());
     QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
     ListagemTroca l = ListaTroca(sessao, {MascaraPedidos(QStringLiteral("0000"))});
     QVERIFY2(l.ok, qPrintable(l.motivo));
@@ -499,7 +598,7 @@ void TstAreaTroca::listagem()
     QCOMPARE(l.nomes, QStringList({QStringLiteral("QV202612160000.zip"), QStringLiteral("QV202612160000.zip.sig")}));
     QVERIFY2(l.ignorados.isEmpty(), qPrintable(l.ignorados.join(u',')));
 
-    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), {});
+    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), {}, TestFtp::security());
     l = ListaTroca(semServidor, {kMascaraConfirmacoes});
     QVERIFY(!l.ok);
     QVERIFY(!l.motivo.isEmpty());
@@ -516,7 +615,7 @@ void TstAreaTroca::ftpBytesETamanho()
     const QString origem = local.filePath(QStringLiteral("origem"));
     const QByteArray dados = "40\tA\rB\t\\\\C\\\t\r\n41\tX\r\r\nfim\r";
     grava(origem, dados);
-    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta);
+    platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta, TestFtp::security());
     QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
     QVERIFY2(sessao.put(origem, QStringLiteral("P001261215001.0000")), qPrintable(sessao.errorText()));
     QCOMPARE(conteudo(QDir(servidor.root()).filePath(pasta + "/P001261215001.0000")), dados);
@@ -543,7 +642,7 @@ void TstAreaTroca::ftpBytesETamanho()
     QCOMPARE(sessao.failure(), platform::FtpFailure::Local);
 
     // The server's English goes after the Portuguese, and the accents stay.
-    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), pasta);
+    platform::FtpSession semServidor(QStringLiteral("127.0.0.1:1"), TestFtp::user(), TestFtp::password(), pasta, TestFtp::security());
     QVERIFY(!semServidor.connect());
     QCOMPARE(semServidor.failure(), platform::FtpFailure::Connection);
     QVERIFY2(semServidor.errorText().startsWith(QStringLiteral("Conexão com o servidor")), qPrintable(semServidor.errorText()));
@@ -557,14 +656,14 @@ void TstAreaTroca::ftpPastaDaRaiz()
     TestFaultFtp &servidor = TestFaultFtp::shared();
     const QString daRaiz = servidor.newFolder(QStringLiteral("raiz"));
     grava(QDir(servidor.root()).filePath(daRaiz + "/P001261215001.0000"), "1\n");
-    platform::FtpSession raiz(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), daRaiz);
+    platform::FtpSession raiz(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), daRaiz, TestFaultFtp::security());
     QVERIFY2(raiz.connect(), qPrintable(raiz.errorText()));
     QVERIFY(!raiz.folderFromLogin());
     QCOMPARE(*raiz.list(), QStringList{QStringLiteral("P001261215001.0000")});
 
     const QString daCasa = servidor.newFolder(QStringLiteral("casa"), QStringLiteral("casa"));
     grava(QDir(servidor.root()).filePath("casa/" + daCasa + "/P001261215002.0000"), "2\n");
-    platform::FtpSession casa(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), daCasa);
+    platform::FtpSession casa(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), daCasa, TestFaultFtp::security());
     QVERIFY2(casa.connect(), qPrintable(casa.errorText()));
     QVERIFY(casa.folderFromLogin());
     QCOMPARE(*casa.list(), QStringList{QStringLiteral("P001261215002.0000")});
@@ -572,7 +671,8 @@ void TstAreaTroca::ftpPastaDaRaiz()
     QVERIFY2(casa.get(QStringLiteral("P001261215002.0000"), local.filePath(QStringLiteral("x")), 10), qPrintable(casa.errorText()));
     QCOMPARE(conteudo(local.filePath(QStringLiteral("x"))), QByteArray("2\n"));
 
-    platform::FtpSession nenhuma(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), QStringLiteral("nao_existe"));
+    platform::FtpSession nenhuma(servidor.hostPort(), QStringLiteral("casa"), TestFaultFtp::password(), QStringLiteral("nao_existe"),
+                                 TestFaultFtp::security());
     QVERIFY(!nenhuma.connect());
     QCOMPARE(nenhuma.failure(), platform::FtpFailure::Refused);
 }
@@ -587,7 +687,7 @@ void TstAreaTroca::ftpRenomeiaSobreExistente()
     grava(area.filePath(QStringLiteral("Conf0010000153.0012")), "antigo\n");
     QTemporaryDir local;
     grava(local.filePath(QStringLiteral("novo")), "novo\n");
-    platform::FtpSession sessao(servidor.hostPort(), QStringLiteral("rnto"), TestFaultFtp::password(), pasta);
+    platform::FtpSession sessao(servidor.hostPort(), QStringLiteral("rnto"), TestFaultFtp::password(), pasta, TestFaultFtp::security());
     QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
     QVERIFY2(sessao.put(local.filePath(QStringLiteral("novo")), QStringLiteral("Conf0010000153.0012")), qPrintable(sessao.errorText()));
     QCOMPARE(conteudo(area.filePath(QStringLiteral("Conf0010000153.0012"))), QByteArray("novo\n"));
@@ -614,6 +714,8 @@ void TstAreaTroca::textoFalha_data()
     QTest::newRow("refused") << platform::FtpFailure::Refused << false;
     QTest::newRow("local disk") << platform::FtpFailure::Local << false;
     QTest::newRow("not a file") << platform::FtpFailure::NotPlainFile << false;
+    QTest::newRow("untrusted certificate") << platform::FtpFailure::Untrusted << false;
+    QTest::newRow("no TLS") << platform::FtpFailure::NoTls << false;
 }
 
 void TstAreaTroca::textoFalha()

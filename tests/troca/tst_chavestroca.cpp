@@ -158,7 +158,7 @@ void TstChavesTroca::chavePelaAreaDeTroca()
     ApontaTroca(*central.connection(), *dmpCentral, servidor.hostPort(), pasta);
 
     {
-        platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta);
+        platform::FtpSession sessao(servidor.hostPort(), TestFtp::user(), TestFtp::password(), pasta, TestFtp::security());
         QVERIFY2(sessao.connect(), qPrintable(sessao.errorText()));
         QString erro;
         QVERIFY2(PoeChaveDaLoja(*dmpLoja, sessao, &erro), qPrintable(erro));

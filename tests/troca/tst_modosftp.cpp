@@ -59,6 +59,8 @@ QByteArray linhaOferta(int produto)
 
 void configura(platform::Connection &c, TDMP &dmp, const QString &usuario, const QString &pasta)
 {
+    // This server speaks plain FTP only.
+    dmp.Settings.trocaTextoSimples = true;
     ApontaTroca(c, dmp, TestFaultFtp::shared().hostPort(), pasta, usuario, TestFaultFtp::password());
     platform::Query q(c);
     q.setSql(QStringLiteral("Update genpar Set SEQUENCIA=1, DIAS=3, URLHORA=:h"));
@@ -193,7 +195,7 @@ class TstModosFtp : public QObject {
         }
         case Execucao::Atualizacao: {
             const ParametrosTroca p = LeParametrosTroca(*loja->dmp);
-            platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+            platform::FtpSession sessao = SessaoTroca(p);
             if (!ConectaAreaTroca(*loja->dmp, sessao))
                 return {false, sessao.errorText(), sessao.failure()};
             const ResultadoBusca r = BuscaAtualizacao(*loja->dmp, sessao, OpcoesBuscaLocal(*loja->dmp, programa.path()));
@@ -404,7 +406,7 @@ private slots:
         QVERIFY(area.mkdir(nova));
         grava(area.filePath(nova + QStringLiteral(".sig")), "x");
         ParametrosTroca p = LeParametrosTroca(*loja->dmp);
-        platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+        platform::FtpSession sessao = SessaoTroca(p);
         QVERIFY(ConectaAreaTroca(*loja->dmp, sessao));
         const ResultadoBusca rb = BuscaAtualizacao(*loja->dmp, sessao, OpcoesBuscaLocal(*loja->dmp, programa.path()));
         QVERIFY2(rb.conectou && rb.baixada, qPrintable(rb.motivo));
@@ -444,6 +446,28 @@ private slots:
         QVERIFY2(!caixa.contains(QStringLiteral("Internet")), qPrintable(caixa));
         QCOMPARE(QDir(local).entryList(QDir::Files), QStringList());
         QCOMPARE(loja->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
+    }
+
+    // A server without TLS: the run is refused and the box names the mode and
+    // the setting that allows plain FTP; once allowed, the same run loads.
+    void servidorSemTls()
+    {
+        usuario(QStringLiteral("vexa"));
+        loja->dmp->Settings.trocaTextoSimples = false;
+        grava(area.filePath(QStringLiteral("P001261215001.0000")), linhaOferta(1));
+        ResultadoRecebimento r = RecebimentoPedidos(*loja->dmp, programa.path()).executa();
+        QCOMPARE(r.situacao, ResultadoRecebimento::Situacao::FalhaConexao);
+        QCOMPARE(r.falha, platform::FtpFailure::NoTls);
+        const QString caixa = TextoFalhaTroca(kFalhaConexao, r.motivo, QStringLiteral("suporte"), r.falha);
+        for (const QString &parte : {QStringLiteral("conexão segura (TLS)"), QStringLiteral("não oferece conexão segura"),
+                                     QStringLiteral("[Troca] TextoSimples=true")})
+            QVERIFY2(caixa.contains(parte), qPrintable(caixa));
+        QCOMPARE(loja->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
+
+        loja->dmp->Settings.trocaTextoSimples = true;
+        r = RecebimentoPedidos(*loja->dmp, programa.path()).executa();
+        QVERIFY2(r.situacao == ResultadoRecebimento::Situacao::Concluido, qPrintable(r.motivo));
+        QCOMPARE(r.carregados, 1);
     }
 
     // An exchange folder found only under the login folder is used, and

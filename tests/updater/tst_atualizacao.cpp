@@ -106,6 +106,8 @@ class TstAtualizacao : public QObject {
     // user of the misbehaving server when `usuarioFalho` is given.
     QString preparaTroca(TDMP &dmp, const QString &usuarioFalho = {})
     {
+        // The misbehaving server speaks plain FTP only.
+        dmp.Settings.trocaTextoSimples = !usuarioFalho.isEmpty();
         if (!usuarioFalho.isEmpty()) {
             TestFaultFtp &ftp = TestFaultFtp::shared();
             const QString pasta = ftp.newFolder(QStringLiteral("atualizacao"));
@@ -122,7 +124,7 @@ class TstAtualizacao : public QObject {
     static ResultadoBusca buscaNaEstacao(TDMP &dmp, int estacao, const QString &pasta, qint64 limite = kTamanhoMaximoAtualizacao)
     {
         const ParametrosTroca p = LeParametrosTroca(dmp);
-        platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+        platform::FtpSession sessao = SessaoTroca(p);
         if (!sessao.connect()) {
             ResultadoBusca r;
             r.conectou = false;
@@ -347,7 +349,7 @@ private slots:
         criaPacote(QDir(pasta).filePath(QStringLiteral("QV400.zip")), pacoteNormal(400), {});
         const auto busca = [&](quint64 instalada) {
             const ParametrosTroca p = LeParametrosTroca(*dmp);
-            platform::FtpSession sessao(p.ftp, p.usuario, p.senha, p.pasta);
+            platform::FtpSession sessao = SessaoTroca(p);
             [&] { QVERIFY(sessao.connect()); }();
             OpcoesBusca o = OpcoesBuscaLocal(*dmp, inst.dir());
             o.versaoInstalada = instalada;

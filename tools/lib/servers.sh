@@ -56,15 +56,80 @@ start_mariadb() {
   fi
 }
 
-# start_ftp FOLDER USER PASS: an FTP server whose root is FOLDER/root.
+# make_ca FOLDER: a private certificate authority, FOLDER/ca.pem (its key
+# FOLDER/ca.key, owner-only), made once; servers' certificates are signed by
+# it and clients trust it alone.
+make_ca() {
+  local dir=$1
+  mkdir -p "$dir"
+  [ -f "$dir/ca.pem" ] && [ -f "$dir/ca.key" ] && return 0
+  (umask 077 && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 3650 \
+    -subj "/CN=Vexa private test CA" -keyout "$dir/ca.key" -out "$dir/ca.pem" >"$dir/ca.log" 2>&1) \
+    || { echo "openssl could not make the CA, see $dir/ca.log" >&2; return 1; }
+}
+
+# server_cert FOLDER CADIR: FOLDER/server.pem and FOLDER/server.key for
+# 127.0.0.1 and localhost, signed by the CA in CADIR, made once.
+server_cert() {
+  local dir=$1 ca=$2
+  [ -f "$dir/server.pem" ] && [ -f "$dir/server.key" ] && return 0
+  make_ca "$ca" || return 1
+  printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' >"$dir/server.ext"
+  (umask 077 && openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj "/CN=127.0.0.1" \
+      -keyout "$dir/server.key" -out "$dir/server.csr" \
+    && openssl x509 -req -in "$dir/server.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
+      -CAserial "$ca/ca.srl" -days 3650 -extfile "$dir/server.ext" -out "$dir/server.pem") >"$dir/cert.log" 2>&1 \
+    || { echo "openssl could not make the server certificate, see $dir/cert.log" >&2; return 1; }
+  rm -f "$dir/server.csr"
+}
+
+# start_ftp FOLDER PASS [CADIR]: vsftpd whose root is FOLDER/root, over TLS
+# only (explicit, control and data), its certificate signed by the CA in
+# CADIR (FOLDER/ca by default; clients trust CADIR/ca.pem). It runs as the
+# launching user, so without root: the login is vsftpd's anonymous account
+# ("anonymous" or "ftp") and the password must be PASS. With no chroot
+# possible, a folder is reached from the login folder (FOLDER/root).
 start_ftp() {
-  local dir=$1 user=$2 pass=$3
-  mkdir -p "$dir/root"
+  local dir=$1 pass=$2 ca=${3:-}
+  mkdir -p "$dir/root" "$dir/empty"
   dir=$(cd "$dir" && pwd)
+  [ -n "$ca" ] || ca=$dir/ca
+  mkdir -p "$ca"
+  ca=$(cd "$ca" && pwd)
   if server_running "$dir"; then return 0; fi
+  server_cert "$dir" "$ca" || return 1
+  (umask 077 && printf '%s\n' "$pass" >"$dir/passwords")
   local port; port=$(port_for "$dir")
-  /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -u "$user" -P "$pass" -d "$dir/root" -w \
-    >"$dir/ftp.log" 2>&1 &
+  cat >"$dir/vsftpd.conf" <<CONF
+listen=YES
+listen_address=127.0.0.1
+listen_port=$port
+background=NO
+run_as_launching_user=YES
+seccomp_sandbox=NO
+local_enable=NO
+anonymous_enable=YES
+secure_email_list_enable=YES
+email_password_file=$dir/passwords
+anon_root=$dir/root
+secure_chroot_dir=$dir/empty
+write_enable=YES
+anon_upload_enable=YES
+anon_mkdir_write_enable=YES
+anon_other_write_enable=YES
+anon_umask=022
+ssl_enable=YES
+allow_anon_ssl=YES
+force_anon_logins_ssl=YES
+force_anon_data_ssl=YES
+ssl_ciphers=HIGH
+rsa_cert_file=$dir/server.pem
+rsa_private_key_file=$dir/server.key
+pasv_address=127.0.0.1
+xferlog_enable=NO
+vsftpd_log_file=$dir/ftp.log
+CONF
+  vsftpd "$dir/vsftpd.conf" >>"$dir/ftp.log" 2>&1 &
   echo $! >"$dir/pid"
   echo "$port" >"$dir/port"
   wait_for_port "$port" 20 || { echo "FTP server did not start, see $dir/ftp.log" >&2; return 1; }

@@ -233,8 +233,15 @@ int main(int argc, char **argv)
     const QCommandLineOption remetenteEmail(QStringLiteral("mail-from"), QStringLiteral("Endereço do remetente."), QStringLiteral("ADDR"));
     const QCommandLineOption emailSimples(QStringLiteral("mail-plain"),
                                           QStringLiteral("SMTP sem TLS (só para um servidor de testes local)."));
+    const QCommandLineOption caTroca(QStringLiteral("ftp-ca"),
+                                     QStringLiteral("Arquivo PEM da autoridade certificadora do servidor FTP (padrão: as do "
+                                                    "sistema)."),
+                                     QStringLiteral("ARQUIVO"));
+    const QCommandLineOption trocaSimples(QStringLiteral("ftp-plain"),
+                                          QStringLiteral("FTP sem TLS: login e arquivos sem criptografia (só para um servidor "
+                                                         "que não oferece TLS)."));
     parser.addOptions({host, associado, dir, senhaBanco, senhaAdmin, dirDados, hostTroca, usuarioTroca, senhaTroca, urlHora, nome,
-                       chaveAtualizacao, hostEmail, usuarioEmail, senhaEmail, remetenteEmail, emailSimples});
+                       chaveAtualizacao, hostEmail, usuarioEmail, senhaEmail, remetenteEmail, emailSimples, caTroca, trocaSimples});
     const OpcoesChaves chaves;
     parser.addOptions(chaves.todas());
 
@@ -284,6 +291,15 @@ int main(int argc, char **argv)
     op.senhaEmail = *correio;
     op.remetenteEmail = parser.value(remetenteEmail).trimmed();
     op.settings.emailTextoSimples = parser.isSet(emailSimples);
+    if (parser.isSet(caTroca)) {
+        // The program runs from the installation folder: the file is kept by its full name.
+        const QFileInfo ca(parser.value(caTroca));
+        if (!ca.isFile() || !ca.isReadable())
+            return falha(QStringLiteral("O arquivo da autoridade certificadora %1 não existe ou não pode ser lido.\rNada foi alterado.")
+                             .arg(QDir::toNativeSeparators(ca.absoluteFilePath())));
+        op.settings.trocaCertificadoCA = ca.absoluteFilePath();
+    }
+    op.settings.trocaTextoSimples = parser.isSet(trocaSimples);
 
     op.chaveAtualizacao = parser.value(chaveAtualizacao).trimmed();
     {
