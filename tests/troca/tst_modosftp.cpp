@@ -454,7 +454,7 @@ private slots:
     {
         usuario(QStringLiteral("vexa"));
         loja->dmp->Settings.trocaTextoSimples = false;
-        grava(area.filePath(QStringLiteral("P001261215001.0000")), linhaOferta(1));
+        ofertaAssinada(area.filePath(QStringLiteral("P001261215001.0000")), linhaOferta(1));
         ResultadoRecebimento r = RecebimentoPedidos(*loja->dmp, programa.path()).executa();
         QCOMPARE(r.situacao, ResultadoRecebimento::Situacao::FalhaConexao);
         QCOMPARE(r.falha, platform::FtpFailure::NoTls);
