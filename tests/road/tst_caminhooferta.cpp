@@ -10,6 +10,7 @@
 #include "DadosPedidos.h"
 #include "JanelaTeste.h"
 #include "ModalDriver.h"
+#include "PostoCaminho.h"
 #include "TestMain.h"
 
 #include "Atualizacao.h"
@@ -46,31 +47,6 @@ void depois(QWidget *janela, std::function<void()> acao) { QTimer::singleShot(0,
 
 void marcaAssociado(TFormPedidosEnviarSelecionaAssociado *d, int codigo);
 
-// One installation of the road: its database, its data module, its program folder.
-struct Posto {
-    explicit Posto(int numero) : banco{TestInstallation(numero)} {}
-    BancoTeste banco;
-    QTemporaryDir programa;
-    TDMP &dmp() { return *banco.dmp; }
-    QString valor(const QString &sql) { return banco.valor(sql); }
-    QString valores(const QString &sql) { return Valores(banco, sql); }
-    int numero() const { return banco.inst.associado(); }
-};
-
-// The catalogue the local default starts with, statement by statement.
-void CarregaCatalogo(BancoTeste &banco)
-{
-    QFile f(QStringLiteral(VEXA_SOURCE_DIR "/tools/lib/catalogo.sql"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QString sql;
-    for (const QString &linha : QString::fromUtf8(f.readAll()).split(u'\n'))
-        if (!linha.trimmed().startsWith(QStringLiteral("--")))
-            sql += linha + u'\n';
-    for (const QString &comando : sql.split(u';'))
-        if (!comando.trimmed().isEmpty())
-            banco.run(comando);
-}
-
 // The exchange files, without the signatures beside them.
 QStringList arquivos(const QString &pasta)
 {
@@ -92,20 +68,6 @@ class TstCaminhoOferta : public QObject {
     int ofertaLoja1 = 0;
     int ofertaDuas = 0;   // distributed to both stores, never confirmed
 
-    void parametros(Posto &p, const QString &urlHora)
-    {
-        platform::Query q(*p.banco.fora);
-        q.setSql(QStringLiteral("Update genpar Set FTP=:f, PATH=:p, USER=:u, PASS=:s, URLHORA=:h, SEQUENCIA=1"));
-        q.param(QStringLiteral("f")).setText(ftp.hostPort());
-        q.param(QStringLiteral("p")).setText(QStringLiteral("troca"));
-        q.param(QStringLiteral("u")).setText(TestFtp::user());
-        q.param(QStringLiteral("s"))
-            .setText(CriptografaTexto(QStringLiteral("C"), TestFtp::password(), p.dmp().Settings.chaves.chaveTexto));
-        q.param(QStringLiteral("h")).setText(urlHora);
-        q.execSql();
-        p.dmp().Sessao.DirDadosMySQL = p.banco.inst.dir();
-        p.dmp().Sessao.StatusConexao = QStringLiteral("ON-LINE");
-    }
     static QString horaPagina() { return TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("17:00:00N")); }
 
     // The central's offer of supplier 1 with every product the supplier
@@ -133,17 +95,7 @@ void TstCaminhoOferta::initTestCase()
     central = std::make_unique<Posto>(0);
     loja1 = std::make_unique<Posto>(-1);
     loja2 = std::make_unique<Posto>(-1);
-    for (Posto *p : {central.get(), loja1.get(), loja2.get()})
-        parametros(*p, horaPagina());
-    LigaChavesTrocaTeste(central->banco.inst, central->dmp(), {{&loja1->banco.inst, &loja1->dmp()}, {&loja2->banco.inst, &loja2->dmp()}});
-    for (const char *t : {"pedcab", "pedite", "pedftp", "pedconf", "pedobs", "comfor", "genpro", "comprf", "auxent", "auxpgt", "auxtpg",
-                          "gentri", "genred", "auxdow", "pedarq", "pedarqped"})
-        central->banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
-    central->banco.run(QStringLiteral("Delete from cadass Where CODIGO<>0"));
-    CarregaCatalogo(central->banco);
-    for (Posto *p : {loja1.get(), loja2.get()})
-        central->banco.run(
-            QStringLiteral("Insert Ignore into cadass (CODIGO, NOME, ABREV) Values (%1, 'LOJA %1', 'L%1')").arg(p->numero()));
+    QVERIFY(PreparaCaminho(ftp, horaPagina(), *central, {loja1.get(), loja2.get()}));
 }
 
 int TstCaminhoOferta::criaOferta(TFormPedidos &lista)

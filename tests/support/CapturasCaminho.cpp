@@ -165,18 +165,10 @@ int main(int argc, char **argv)
     TestFtp &ftp = TestFtp::shared();
     QDir(ftp.root()).mkpath(QStringLiteral("troca"));
     Posto central(0), loja1(-1), loja2(-1);
-    for (Posto *p : {&central, &loja1, &loja2})
-        p->parametros(ftp, hora());
-    for (const char *t : {"pedcab", "pedite", "pedftp", "pedconf", "pedobs", "comfor", "genpro", "comprf", "auxent", "auxpgt", "auxtpg",
-                          "gentri", "genred", "auxdow"})
-        central.banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
-    central.banco.run(QStringLiteral("Delete from cadass Where CODIGO<>0"));
-    if (!CarregaCatalogoPadrao(central.banco)) {
+    if (!PreparaCaminho(ftp, hora(), central, {&loja1, &loja2})) {
         std::fprintf(stderr, "cannot read the sample catalogue\n");
         return 1;
     }
-    for (Posto *p : {&loja1, &loja2})
-        central.banco.run(QStringLiteral("Insert Ignore into cadass (CODIGO, NOME, ABREV) Values (%1, 'LOJA %1', 'L%1')").arg(p->numero()));
 
     int oferta = 0;
     {

@@ -3,7 +3,9 @@
 // One installation of a road through a central and its stores sharing one
 // exchange area, as the road test and the road's pictures build it.
 #include "BancoTeste.h"
+#include "ChavesTrocaTeste.h"
 #include "Cifras.h"
+#include "DadosPedidos.h"
 #include "TestServers.h"
 #include "UDMPrincipal.h"
 
@@ -18,6 +20,7 @@ struct Posto {
     QTemporaryDir programa;
     TDMP &dmp() { return *banco.dmp; }
     QString valor(const QString &sql) { return banco.valor(sql); }
+    QString valores(const QString &sql) { return Valores(banco, sql); }
     int numero() const { return banco.inst.associado(); }
 
     // Points the installation at `ftp`'s folder "troca" and at the time page `urlHora`.
@@ -50,5 +53,28 @@ inline bool CarregaCatalogoPadrao(BancoTeste &banco)
     for (const QString &comando : sql.split(u';'))
         if (!comando.trimmed().isEmpty())
             banco.run(comando);
+    return true;
+}
+
+// A central and its stores ready for the road: each pointed at `ftp` and the
+// time page `urlHora`, their exchange keys wired, the central's offers and
+// catalogue replaced by the local default's, the stores among its associates.
+// False when the catalogue cannot be read.
+inline bool PreparaCaminho(const TestFtp &ftp, const QString &urlHora, Posto &central, const QList<Posto *> &lojas)
+{
+    QList<std::pair<const TestInstallation *, TDMP *>> ligadas;
+    for (Posto *p : QList<Posto *>{&central} + lojas)
+        p->parametros(ftp, urlHora);
+    for (Posto *p : lojas)
+        ligadas.append({&p->banco.inst, &p->dmp()});
+    LigaChavesTrocaTeste(central.banco.inst, central.dmp(), ligadas);
+    for (const char *t : {"pedcab", "pedite", "pedftp", "pedconf", "pedobs", "comfor", "genpro", "comprf", "auxent", "auxpgt", "auxtpg",
+                          "gentri", "genred", "auxdow", "pedarq", "pedarqped"})
+        central.banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+    central.banco.run(QStringLiteral("Delete from cadass Where CODIGO<>0"));
+    if (!CarregaCatalogoPadrao(central.banco))
+        return false;
+    for (Posto *p : lojas)
+        central.banco.run(QStringLiteral("Insert Ignore into cadass (CODIGO, NOME, ABREV) Values (%1, 'LOJA %1', 'L%1')").arg(p->numero()));
     return true;
 }
