@@ -227,15 +227,21 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     ButPendentes = botao(pai, QStringLiteral("ButPendentes"), QStringLiteral("Pendentes"),
                          QStringLiteral("Arquivos pendentes: confirmações retidas para você aceitar ou descartar"));
     botoes->addWidget(ButPendentes);
-    botoes->addSpacing(16);
+    // Gaps kept small: the bar with every item shown fits a 1024-wide screen.
+    botoes->addSpacing(8);
     for (QToolButton *b : {ButNovo, ButApagar, ButAtualizar, ButListagem})
         botoes->addWidget(b);
-    botoes->addSpacing(16);
+    botoes->addSpacing(8);
     auto *semResposta = new RotuloLink(QStringLiteral("Sem resposta: 0000"), pai);
     LabelSemResposta = semResposta;
     LabelSemResposta->setObjectName(QStringLiteral("LabelSemResposta"));
     LabelSemResposta->setToolTip(QStringLiteral("Associados que receberam o Pedido e ainda não o confirmaram"));
     LabelSemResposta->setMinimumWidth(LabelSemResposta->sizeHint().width());
+    // Its room is kept while it is hidden: the window is sized once, and the
+    // count showing later must not squeeze the legend's texts.
+    QSizePolicy politica = LabelSemResposta->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    LabelSemResposta->setSizePolicy(politica);
     LabelSemResposta->hide();
     botoes->addWidget(LabelSemResposta);
     botoes->addStretch();

@@ -124,6 +124,30 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(j.nome + QStringLiteral(": ") + erros.join(QStringLiteral("; "))));
         QCOMPARE(driver.messages(), QStringList());
     }
+
+    // The console's "Sem resposta" count shows only after a receive; the
+    // window was sized before it, and the legend beside it stays whole.
+    void semRespostaNaoApertaLegenda()
+    {
+        ModalDriver driver(true);
+        for (const JanelaPrograma &j : JanelasDoPrograma()) {
+            if (j.nome != u"TFormPedidosConfCent")
+                continue;
+            std::unique_ptr<QWidget> janela = j.cria(*banco->dmp);
+            janela->show();
+            QCoreApplication::processEvents();
+            auto *contagem = janela->findChild<QLabel *>(QStringLiteral("LabelSemResposta"));
+            QVERIFY(contagem);
+            contagem->setText(QStringLiteral("Sem resposta: 0999"));
+            contagem->show();
+            QCoreApplication::processEvents();
+            const QStringList erros = cortados(janela.get());
+            janela->hide();
+            QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QStringLiteral("; "))));
+            return;
+        }
+        QFAIL("TFormPedidosConfCent is not among the program's windows");
+    }
 };
 
 VEXA_TEST_MAIN(TstTextoCabe)
