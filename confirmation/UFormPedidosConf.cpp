@@ -13,7 +13,6 @@
 #include "UFormConfSaida.h"
 #include "UFormManutencaoMySQL.h"
 #include "UFormPedidosConfObs.h"
-#include "UFormPedidosConfQuant.h"
 #include "RegistroTabela.h"
 #include "UFormPedidosConfShowRest.h"
 #include "ValoresPedido.h"
@@ -24,9 +23,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -47,15 +44,6 @@ const QStringList kPeriodos = {QStringLiteral("Hoje"), QStringLiteral("Últimos 
                                QStringLiteral("Todo Período")};
 const QStringList kExibicoes = {QStringLiteral("Não Enviados"), QStringLiteral("Enviados"), QStringLiteral("Todos os Pedidos"),
                                 QStringLiteral("Vencidos")};
-const QString kColunaQuantidade = QStringLiteral("QUANTIDADE");
-
-bool ehDigito(const QKeyEvent *tecla)
-{
-    return tecla->text().size() == 1 && tecla->text().at(0).isDigit() &&
-           !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-bool ehEnter(const QKeyEvent *tecla) { return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter; }
 
 // The deadline of the header row under the cursor.
 std::optional<QDateTime> prazoDaLinha(const RegistroTabela &r)
@@ -395,12 +383,9 @@ void TFormPedidosConf::criaItens(QWidget *pai)
         return {};
     };
     layout->addWidget(PanelIte, 1);
-    PanelIte->DBGrid1->installEventFilter(this);
-    // Another row (a click, a reload) ends a quantity typed in place unsaved.
-    connect(PanelIte, &PainelPesquisa::linhaMudou, this, [this] {
-        if (editor_ && ocupado_ == 0)
-            fechaEdicaoNaGrade();
-    });
+    digitacao_ = std::make_unique<DigitacaoQuantidades>(dmp_, *this, *PanelIte);
+    digitacao_->item = [this](bool avisaRecusa) { return entradaAtual(avisaRecusa); };
+    digitacao_->grava = [this](const ItemDigitado &e, double quantidade, double troca) { return grava(e, quantidade, troca); };
     connect(PanelIte, &PainelPesquisa::duploClique, this, &TFormPedidosConf::DBGrid2DblClick);
 
     auto *rodape = new QHBoxLayout;
@@ -432,9 +417,9 @@ void TFormPedidosConf::criaItens(QWidget *pai)
 
 TFormPedidosConf::~TFormPedidosConf() = default;
 
-TFormPedidosConfQuant *TFormPedidosConf::dialogoQuantidade() const { return dialogo_; }
+TFormPedidosConfQuant *TFormPedidosConf::dialogoQuantidade() const { return digitacao_->dialogo(); }
 
-QLineEdit *TFormPedidosConf::edicaoNaGrade() const { return editor_; }
+QLineEdit *TFormPedidosConf::edicaoNaGrade() const { return digitacao_->edicao(); }
 
 int TFormPedidosConf::pedidoAtual() const
 {
@@ -528,10 +513,10 @@ void TFormPedidosConf::EncerraVencidos()
         // A dialog over the window may be using the shared queries; the
         // window reads the page again when it comes back.
         QWidget *modal = QApplication::activeModalWidget();
-        if ((modal && modal != this) || ocupado_ > 0)
+        if ((modal && modal != this) || digitacao_->ocupado())
             return;
         // Under a quantity being typed the rows stay put; the offers are closed.
-        aplicaHora(vigia->future(), !dialogo_ && !editor_);
+        aplicaHora(vigia->future(), !digitacao_->dialogo() && !digitacao_->edicao());
     });
     vigia->setFuture(resposta);
 }
@@ -585,12 +570,12 @@ void TFormPedidosConf::AtualizaPrazo()
     const std::optional<QDateTime> agora = Relogio.agora();
     // The database is left alone while a box is up or a save is running.
     QWidget *modal = QApplication::activeModalWidget();
-    const bool livre = !(modal && modal != this) && ocupado_ == 0;
+    const bool livre = !(modal && modal != this) && !digitacao_->ocupado();
     if (agora && livre) {
         const bool venceu =
             std::any_of(prazos_.cbegin(), prazos_.cend(), [&](const PrazoAberto &p) { return SegundosRestantes(*agora, p.prazo) < 0; });
         if (venceu)
-            encerra(*agora, !dialogo_ && !editor_);
+            encerra(*agora, !digitacao_->dialogo() && !digitacao_->edicao());
         for (const PrazoAberto &p : std::as_const(prazos_)) {
             if (const std::optional<int> minutos = marcas_.confere(p.nroPed, SegundosRestantes(*agora, p.prazo)))
                 anuncia(QStringLiteral("Atenção: faltam %1 minutos para o prazo do Pedido %2 (%3).")
@@ -769,263 +754,57 @@ bool TFormPedidosConf::vencido(int pedido)
     return prazo && agora && SegundosRestantes(*agora, *prazo) < 0;
 }
 
-std::optional<TFormPedidosConf::Entrada> TFormPedidosConf::entradaAtual(bool avisaRecusa)
+std::optional<ItemDigitado> TFormPedidosConf::entradaAtual(bool avisaRecusa)
 {
     RegistroTabela &r = PanelIte->registro();
     if (!r.ativo() || r.vazio() || r.valor(QStringLiteral("CODASS")).toLongLong() != 0)
         return std::nullopt;
-    Entrada e;
+    ItemDigitado e;
     e.pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
     e.produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
     e.produtoTexto = IdentificaProduto(e.produto, r.texto(QStringLiteral("DESCRICAO")));
+    e.quantidade = r.valor(QStringLiteral("QUANTIDADE")).toDouble();
     e.troca = r.valor(QStringLiteral("TROCA")).toDouble();
     if (!vencido(e.pedido))
         return e;
     if (avisaRecusa)
-        avisa(kMensagemVencido);
+        digitacao_->avisa(kMensagemVencido);
     if (const std::optional<QDateTime> agora = Relogio.agora())
         encerra(*agora, true);
     return std::nullopt;
 }
 
-void TFormPedidosConf::DBGrid2DblClick()
-{
-    if (dialogo_ || editor_ || ocupado_ > 0)
-        return;
-    const std::optional<Entrada> e = entradaAtual(true);
-    if (!e)
-        return;
-    entrada_ = *e;
-    dmp_.Sessao.QuantidadeItem = PanelIte->registro().valor(kColunaQuantidade).toDouble();
-    dmp_.Sessao.TrocaItem = e->troca;
-    // Not modal: a modal window would have keys typed before it took the
-    // focus dropped by the window under it. This window hands them over and
-    // keeps the mouse off itself meanwhile.
-    auto *d = new TFormPedidosConfQuant(dmp_, this);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->Produto = e->produtoTexto;
-    d->aviso = [this](const QString &mensagem) { avisa(mensagem); };
-    connect(d, &QDialog::finished, this, &TFormPedidosConf::fimDialogo);
-    dialogo_ = d;
-    qApp->installEventFilter(this);
-    filtroGeral_ = true;
-    d->show();
-    d->activateWindow();
-}
+void TFormPedidosConf::DBGrid2DblClick() { digitacao_->abreDialogo(); }
 
-void TFormPedidosConf::fimDialogo(int resultado)
-{
-    if (filtroGeral_) {
-        qApp->removeEventFilter(this);
-        filtroGeral_ = false;
-    }
-    dialogo_.clear();
-    activateWindow();
-    PanelIte->DBGrid1->setFocus();
-    if (resultado == QDialog::Accepted)
-        grava(entrada_, dmp_.Sessao.QuantidadeItem, dmp_.Sessao.TrocaItem);
-}
-
-bool TFormPedidosConf::grava(const Entrada &entrada, double quantidade, double troca)
+bool TFormPedidosConf::grava(const ItemDigitado &entrada, double quantidade, double troca)
 {
     if (vencido(entrada.pedido)) {
-        avisa(kMensagemVencido);
+        digitacao_->avisa(kMensagemVencido);
         if (const std::optional<QDateTime> agora = Relogio.agora())
             encerra(*agora, true);
         return false;
     }
     RegistroTabela &r = PanelIte->registro();
     bool gravado = false;
-    comecaOcupado();
+    digitacao_->comecaOcupado();
     const bool ok = ExecutaProtegido(this, [&] {
         gravado = GravaQuantidade(dmp_, entrada.pedido, entrada.produto, std::nullopt, quantidade, troca);
         r.refresca();
         r.localizaChave({entrada.pedido, entrada.produto});
     });
     if (ok && !gravado)
-        avisa(QStringLiteral("Este Pedido já foi enviado ou encerrado: a quantidade não foi alterada."));
-    terminaOcupado();
+        digitacao_->avisa(QStringLiteral("Este Pedido já foi enviado ou encerrado: a quantidade não foi alterada."));
+    digitacao_->terminaOcupado();
     if (ok && !gravado)
         ButAtualizarClick();
     return ok && gravado;
 }
 
-void TFormPedidosConf::iniciaEdicaoNaGrade(QKeyEvent *primeira)
-{
-    const std::optional<Entrada> e = entradaAtual(true);
-    if (!e)
-        return;
-    entrada_ = *e;
-    QTableView *grade = PanelIte->DBGrid1;
-    const auto &colunas = PanelIte->modelo().colunas();
-    const auto coluna = std::find_if(colunas.cbegin(), colunas.cend(), [](const ColunaGrade &c) { return c.coluna == kColunaQuantidade; });
-    const QModelIndex celula = grade->model()->index(PanelIte->registro().linhaAtual(), static_cast<int>(coluna - colunas.cbegin()));
-    grade->scrollTo(celula);
-    auto *edit = new QLineEdit(grade->viewport());
-    edit->setObjectName(QStringLiteral("EditQuantidadeGrade"));
-    edit->setGeometry(grade->visualRect(celula));
-    edit->setText(primeira->text());
-    edit->installEventFilter(this);
-    edit->show();
-    edit->setFocus();
-    editor_ = edit;
-}
-
-void TFormPedidosConf::gravaEdicaoNaGrade()
-{
-    const Digitado d = ConfereDigitado(editor_->text(), QStringLiteral("Quantidade"), QStringLiteral("Digite uma Quantidade válida!"),
-                                       entrada_.produtoTexto);
-    if (!d.recusa.isEmpty()) {
-        avisa(d.recusa);
-        if (editor_) {
-            editor_->setFocus();
-            editor_->selectAll();
-        }
-        return;
-    }
-    const Entrada e = entrada_;
-    fechaEdicaoNaGrade();
-    if (!grava(e, d.valor, e.troca))
-        return;
-    RegistroTabela &r = PanelIte->registro();
-    if (r.linhaAtual() + 1 < r.contagem())
-        r.proximo();
-}
-
-void TFormPedidosConf::fechaEdicaoNaGrade()
-{
-    if (!editor_)
-        return;
-    QLineEdit *edit = editor_;
-    editor_.clear();
-    edit->removeEventFilter(this);
-    edit->hide();
-    edit->deleteLater();
-    PanelIte->DBGrid1->setFocus();
-}
-
-bool TFormPedidosConf::teclaNaJanela(QObject *objeto) const
-{
-    if (!objeto->isWidgetType())
-        return false;
-    const auto *w = static_cast<QWidget *>(objeto);
-    return w->window() == this;
-}
-
-void TFormPedidosConf::guardaTecla(QKeyEvent *tecla)
-{
-    fila_.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent *>(tecla->clone())));
-}
-
-void TFormPedidosConf::terminaOcupado()
-{
-    if (--ocupado_ > 0 || fila_.empty())
-        return;
-    // Later, from the event loop: keys already waiting there join the queue
-    // behind the held ones, so the order stays the typing order.
-    QMetaObject::invokeMethod(this, &TFormPedidosConf::reproduzFila, Qt::QueuedConnection);
-}
-
-void TFormPedidosConf::reproduzFila()
-{
-    if (reproduzindo_)
-        return;
-    reproduzindo_ = true;
-    while (!fila_.empty() && ocupado_ == 0) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != this)
-            break;
-        const std::unique_ptr<QKeyEvent> tecla = std::move(fila_.front());
-        fila_.pop_front();
-        QCoreApplication::sendEvent(PanelIte->DBGrid1, tecla.get());
-    }
-    reproduzindo_ = false;
-}
-
-void TFormPedidosConf::avisa(const QString &mensagem)
-{
-    comecaOcupado();
-    MensagemAviso(dialogo_ ? static_cast<QWidget *>(dialogo_) : this, mensagem);
-    terminaOcupado();
-}
-
-bool TFormPedidosConf::roteiaTecla(QKeyEvent *tecla)
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (ocupado_ > 0 || (modal && modal != this) || (!fila_.empty() && !reproduzindo_)) {
-        guardaTecla(tecla);
-        return true;
-    }
-    if (dialogo_) {
-        QWidget *alvo = dialogo_->focusWidget() ? dialogo_->focusWidget() : dialogo_->EditQuantidade;
-        std::unique_ptr<QEvent> copia(tecla->clone());
-        QCoreApplication::sendEvent(alvo, copia.get());
-        return true;
-    }
-    if (tecla->type() != QEvent::KeyPress)
-        return false;
-    if (editor_) {
-        std::unique_ptr<QEvent> copia(tecla->clone());
-        QCoreApplication::sendEvent(editor_, copia.get());
-        return true;
-    }
-    if (ehEnter(tecla)) {
-        DBGrid2DblClick();
-        return true;
-    }
-    // Rows are never deleted from the grid.
-    if (tecla->key() == Qt::Key_Delete && tecla->modifiers() & Qt::ControlModifier)
-        return true;
-    if (ehDigito(tecla)) {
-        iniciaEdicaoNaGrade(tecla);
-        return true;
-    }
-    return false;
-}
-
-bool TFormPedidosConf::eventFilter(QObject *objeto, QEvent *evento)
-{
-    const QEvent::Type tipo = evento->type();
-    const bool tecla = tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease;
-    if (tecla && editor_ && objeto == editor_) {
-        if (tipo != QEvent::KeyPress)
-            return false;
-        const auto *t = static_cast<QKeyEvent *>(evento);
-        if (ehEnter(t)) {
-            gravaEdicaoNaGrade();
-            return true;
-        }
-        if (t->key() == Qt::Key_Escape) {
-            fechaEdicaoNaGrade();
-            return true;
-        }
-        // The row stays under the quantity being typed.
-        return t->key() == Qt::Key_Up || t->key() == Qt::Key_Down || t->key() == Qt::Key_PageUp || t->key() == Qt::Key_PageDown;
-    }
-    if (tecla && (objeto == PanelIte->DBGrid1 || (filtroGeral_ && teclaNaJanela(objeto))))
-        return roteiaTecla(static_cast<QKeyEvent *>(evento));
-    if (filtroGeral_ && teclaNaJanela(objeto)) {
-        switch (tipo) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-            return true;
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(objeto, evento);
-}
-
 void TFormPedidosConf::reject()
 {
-    if (dialogo_) {
-        dialogo_->raise();
-        dialogo_->activateWindow();
+    if (digitacao_->trazDialogo())
         return;
-    }
-    fechaEdicaoNaGrade();
+    digitacao_->fechaEdicao();
     // FormClose: the exit dialog decides; left without a choice, the window stays.
     SessionState &s = dmp_.Sessao;
     s.OpcaoSaida = QStringLiteral("Voltar");

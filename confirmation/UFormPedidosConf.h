@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DigitacaoQuantidades.h"
 #include "PedidosConfBanco.h"
 #include "RelogioPrazo.h"
 #include "troca/HoraServidor.h"
@@ -7,15 +8,12 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QFutureWatcher>
-#include <QPointer>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class PainelPesquisa;
 class QComboBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -107,7 +105,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void reject() override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void FormActivate();
@@ -123,45 +120,18 @@ private:
     void recarregaMantendo();
     void anuncia(const QString &texto);
 
-    // Typed keys go where they were meant at any speed: to the quantity
-    // dialog or the in-place entry while one is open, held while a save or
-    // a box is under way and replayed in order after it.
-    bool roteiaTecla(QKeyEvent *tecla);
-    bool teclaNaJanela(QObject *objeto) const;
-    void guardaTecla(QKeyEvent *tecla);
-    void reproduzFila();
-    void comecaOcupado() { ++ocupado_; }
-    void terminaOcupado();
-    void avisa(const QString &mensagem);
-
-    struct Entrada {
-        int pedido = 0;
-        int produto = 0;
-        QString produtoTexto;
-        double troca = 0;
-    };
-    // The unsent row under the grid's cursor; nothing (told when refused)
-    // otherwise.
-    std::optional<Entrada> entradaAtual(bool avisaRecusa);
+    // The unsent, unexpired row under the grid's cursor; nothing (told when
+    // refused) otherwise.
+    std::optional<ItemDigitado> entradaAtual(bool avisaRecusa);
     bool vencido(int pedido);
-    void fimDialogo(int resultado);
-    void iniciaEdicaoNaGrade(QKeyEvent *primeira);
-    void gravaEdicaoNaGrade();
-    void fechaEdicaoNaGrade();
-    bool grava(const Entrada &entrada, double quantidade, double troca);
+    bool grava(const ItemDigitado &entrada, double quantidade, double troca);
 
     TDMP &dmp_;
     GanchosPedidosConf ganchos_;
     bool iniciado_ = false;
     QFutureWatcher<RespostaHora> *vigiaHora_ = nullptr;   // the read whose answer counts
 
-    Entrada entrada_;
-    QPointer<TFormPedidosConfQuant> dialogo_;
-    QPointer<QLineEdit> editor_;
-    std::deque<std::unique_ptr<QKeyEvent>> fila_;
-    int ocupado_ = 0;
-    bool reproduzindo_ = false;
-    bool filtroGeral_ = false;
+    std::unique_ptr<DigitacaoQuantidades> digitacao_;
     AvisosPrazo marcas_;
     QStringList avisos_;
     QList<PrazoAberto> prazos_;

@@ -17,13 +17,11 @@
 #include "UFormArquivosPendentes.h"
 #include "UFormPedidosConfCentReceber.h"
 #include "UFormPedidosConfCentSemResposta.h"
-#include "UFormPedidosConfQuant.h"
 #include "ValoresPedido.h"
 #include "UFuncoes1.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -287,7 +285,9 @@ void TFormPedidosConfCent::criaItens(QWidget *pai)
         r.param(QStringLiteral("CodAss")).setInteger(associadoAtual());
     };
     layout->addWidget(PanelIte, 1);
-    PanelIte->DBGrid1->installEventFilter(this);
+    digitacao_ = std::make_unique<DigitacaoQuantidades>(dmp_, *this, *PanelIte);
+    digitacao_->item = [this](bool) { return itemAtual(); };
+    digitacao_->grava = [this](const ItemDigitado &item, double quantidade, double troca) { return corrige(item, quantidade, troca); };
     connect(PanelIte, &PainelPesquisa::duploClique, this, &TFormPedidosConfCent::DBGrid2DblClick);
     auto *botoes = new QHBoxLayout;
     ButNovo2 = botao(pai, QStringLiteral("ButNovo2"), QStringLiteral("Novo"), QStringLiteral("Inclui novo registro"));
@@ -299,6 +299,12 @@ void TFormPedidosConfCent::criaItens(QWidget *pai)
     connect(ButNovo2, &QToolButton::clicked, this, &TFormPedidosConfCent::ButNovo2Click);
     connect(ButApagar2, &QToolButton::clicked, this, &TFormPedidosConfCent::ButApagar2Click);
 }
+
+TFormPedidosConfCent::~TFormPedidosConfCent() = default;
+
+TFormPedidosConfQuant *TFormPedidosConfCent::dialogoQuantidade() const { return digitacao_->dialogo(); }
+
+QLineEdit *TFormPedidosConfCent::edicaoNaGrade() const { return digitacao_->edicao(); }
 
 int TFormPedidosConfCent::pedidoAtual() const
 {
@@ -501,50 +507,54 @@ void TFormPedidosConfCent::LabelSemRespostaClick()
     dialogo.exec();
 }
 
-void TFormPedidosConfCent::DBGrid2DblClick()
+std::optional<ItemDigitado> TFormPedidosConfCent::itemAtual() const
 {
-    RegistroTabela &r = PanelIte->registro();
+    const RegistroTabela &r = PanelIte->registro();
     if (!r.ativo() || r.vazio())
-        return;
-    const int pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
-    const int produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
-    const int associado = static_cast<int>(r.valor(QStringLiteral("CODASS")).toLongLong());
-    const double quantidade = r.valor(QStringLiteral("QUANTIDADE")).toDouble();
-    const double troca = r.valor(QStringLiteral("TROCA")).toDouble();
-    if (!PedeQuantidade(dmp_, this, quantidade, troca, IdentificaProduto(produto, r.texto(QStringLiteral("DESCRICAO")))))
-        return;
-    // OK on the same values is no correction.
-    if (dmp_.Sessao.QuantidadeItem == quantidade && dmp_.Sessao.TrocaItem == troca)
-        return;
-    bool enviado = false;
-    if (!ExecutaProtegido(this, [&] {
-            enviado = CorrigeQuantidade(dmp_, pedido, produto, associado, dmp_.Sessao.QuantidadeItem, dmp_.Sessao.TrocaItem);
-        }))
-        return;
-    avisaEmail(enviado);
-    // The header's colour changes: read the list again, back on the same row.
-    if (enviado)
-        CarregaPedidos();
-    ExecutaProtegido(this, [&] {
-        PanelIte->registro().refresca();
-        PanelIte->registro().localizaChave({pedido, produto, associado});
-    });
+        return std::nullopt;
+    ItemDigitado e;
+    e.pedido = static_cast<int>(r.valor(QStringLiteral("NROPED")).toLongLong());
+    e.produto = static_cast<int>(r.valor(QStringLiteral("CODPRO")).toLongLong());
+    e.associado = static_cast<int>(r.valor(QStringLiteral("CODASS")).toLongLong());
+    e.produtoTexto = IdentificaProduto(e.produto, r.texto(QStringLiteral("DESCRICAO")));
+    e.quantidade = r.valor(QStringLiteral("QUANTIDADE")).toDouble();
+    e.troca = r.valor(QStringLiteral("TROCA")).toDouble();
+    return e;
 }
 
-bool TFormPedidosConfCent::eventFilter(QObject *objeto, QEvent *evento)
+void TFormPedidosConfCent::DBGrid2DblClick() { digitacao_->abreDialogo(); }
+
+bool TFormPedidosConfCent::corrige(const ItemDigitado &item, double quantidade, double troca)
 {
-    if (objeto == PanelIte->DBGrid1 && evento->type() == QEvent::KeyPress) {
-        const auto *tecla = static_cast<QKeyEvent *>(evento);
-        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
-            DBGrid2DblClick();
-            return true;
+    // OK on the same values is no correction.
+    if (quantidade == item.quantidade && troca == item.troca)
+        return true;
+    bool enviado = false;
+    digitacao_->comecaOcupado();
+    const bool ok =
+        ExecutaProtegido(this, [&] { enviado = CorrigeQuantidade(dmp_, item.pedido, item.produto, item.associado, quantidade, troca); });
+    if (ok) {
+        avisaEmail(enviado);
+        // The header's colour changes: read the list again, back on the same
+        // row, the keys still going to the products.
+        if (enviado) {
+            CarregaPedidos();
+            PanelIte->DBGrid1->setFocus();
         }
+        ExecutaProtegido(this, [&] {
+            PanelIte->registro().refresca();
+            PanelIte->registro().localizaChave({item.pedido, item.produto, item.associado});
+        });
     }
-    return QDialog::eventFilter(objeto, evento);
+    digitacao_->terminaOcupado();
+    return ok;
 }
 
 void TFormPedidosConfCent::reject()
 {
+    if (digitacao_->trazDialogo())
+        return;
+    digitacao_->fechaEdicao();
     // Every close offers the clean-up of old distribution files.
     ButManutencaoClick();
     QDialog::reject();

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "DigitacaoQuantidades.h"
+
 #include <QDate>
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class PainelPesquisa;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class TDMP;
 class TFormPedidosConfCent;
+class TFormPedidosConfQuant;
 
 // What the console starts but does not build itself: given by its caller,
 // each one empty until its window exists.
@@ -28,6 +33,7 @@ class TFormPedidosConfCent : public QDialog {
     Q_OBJECT
 public:
     TFormPedidosConfCent(TDMP &dmp, GanchosPedidosConfCent ganchos, QWidget *parent = nullptr);
+    ~TFormPedidosConfCent() override;
 
     TDMP &dmp() { return dmp_; }
     // The selected confirmation; 0 and 0 without one.
@@ -38,6 +44,11 @@ public:
 
     // The workstation's date, which the periods count back from.
     std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+
+    // The quantity dialog while it is open, and the quantity being typed
+    // on the grid's row; null otherwise.
+    TFormPedidosConfQuant *dialogoQuantidade() const;
+    QLineEdit *edicaoNaGrade() const;
 
     QComboBox *ComboBoxPeriodo = nullptr;
     QComboBox *ComboBoxAssociado = nullptr;
@@ -75,7 +86,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     // FormClose: the exchange-area maintenance question, every time.
     void reject() override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void FormActivate();
@@ -84,11 +94,15 @@ private:
     void criaItens(QWidget *pai);
     void contaSemResposta();
     void avisaEmail(bool enviado);
+    // The product row under the grid's cursor; any confirmation may be corrected.
+    std::optional<ItemDigitado> itemAtual() const;
+    bool corrige(const ItemDigitado &item, double quantidade, double troca);
 
     TDMP &dmp_;
     GanchosPedidosConfCent ganchos_;
     bool iniciado_ = false;
     bool carregando_ = false;
+    std::unique_ptr<DigitacaoQuantidades> digitacao_;
 };
 
 // The offer list's "Confirmação de Pedido".

@@ -112,12 +112,3 @@ void TFormPedidosConfQuant::done(int resultado)
     }
     QDialog::done(resultado);
 }
-
-bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca, const QString &produto)
-{
-    dmp.Sessao.QuantidadeItem = quantidade;
-    dmp.Sessao.TrocaItem = troca;
-    TFormPedidosConfQuant dialogo(dmp, parent);
-    dialogo.Produto = produto;
-    return dialogo.exec() == QDialog::Accepted;
-}

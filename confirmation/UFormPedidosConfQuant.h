@@ -38,7 +38,3 @@ private:
     QString textoQuantidade_;
     QString textoTroca_;
 };
-
-// The quantity dialog over QuantidadeItem and TrocaItem for `produto`: true
-// when the user confirmed, with the new values in them.
-bool PedeQuantidade(TDMP &dmp, QWidget *parent, double quantidade, double troca, const QString &produto);

@@ -5,6 +5,7 @@
 #include "JanelaTeste.h"
 #include "PainelPesquisa.h"
 #include "PedidosConfBanco.h"
+#include "TeclasTeste.h"
 #include "TestMain.h"
 #include "UFormPedidosConf.h"
 #include "UFormPedidosConfQuant.h"
@@ -16,8 +17,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <array>
-#include <chrono>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -58,56 +58,6 @@ QString quantidades()
 }
 
 int produtoAtual(TFormPedidosConf &w) { return w.PanelIte->registro().valor(QStringLiteral("CODPRO")).toInt(); }
-
-// One key as typed: pressed and released, with its text.
-std::pair<QKeyEvent *, QKeyEvent *> tecla(int codigo, const QString &texto = {})
-{
-    return {new QKeyEvent(QEvent::KeyPress, codigo, Qt::NoModifier, texto),
-            new QKeyEvent(QEvent::KeyRelease, codigo, Qt::NoModifier, texto)};
-}
-
-// Keys in the mini-language of the typing tests: digits, '\n' Enter, 'v'
-// Down, '^' Home, '-' minus, 'e' Escape.
-QList<std::pair<int, QString>> teclas(const QString &roteiro)
-{
-    QList<std::pair<int, QString>> r;
-    for (const QChar c : roteiro) {
-        if (c.isDigit())
-            r.append({Qt::Key_0 + c.digitValue(), QString(c)});
-        else if (c == u'\n')
-            r.append({Qt::Key_Return, QStringLiteral("\r")});
-        else if (c == u'v')
-            r.append({Qt::Key_Down, QString()});
-        else if (c == u'^')
-            r.append({Qt::Key_Home, QString()});
-        else if (c == u'-')
-            r.append({Qt::Key_Minus, QStringLiteral("-")});
-        else if (c == u'e')
-            r.append({Qt::Key_Escape, QStringLiteral("\x1b")});
-    }
-    return r;
-}
-
-// Each key clicked on the grid at once, no event handled in between.
-void clicaTeclas(QWidget *grade, const QString &roteiro)
-{
-    for (const auto &[codigo, texto] : teclas(roteiro)) {
-        if (texto.size() == 1 && texto.at(0).isPrint())
-            QTest::keyClick(grade, texto.at(0).toLatin1());
-        else
-            QTest::keyClick(grade, static_cast<Qt::Key>(codigo));
-    }
-}
-
-// Every key posted to the grid in one burst, before any is handled.
-void postaTeclas(QWidget *grade, const QString &roteiro)
-{
-    for (const auto &[codigo, texto] : teclas(roteiro)) {
-        const auto [aperta, solta] = tecla(codigo, texto);
-        QCoreApplication::postEvent(grade, aperta);
-        QCoreApplication::postEvent(grade, solta);
-    }
-}
 
 struct Janela {
     explicit Janela(GanchosPedidosConf g = {}) : w(*banco->dmp, std::move(g))
@@ -383,24 +333,9 @@ private slots:
         TFormPedidosConf &w = j.w;
         QCOMPARE(produtoAtual(w), 4);
         ModalDriver driver(true);
-        std::unique_ptr<platform::Connection> outra;
-        struct Soltura {
-            std::thread t;
-            ~Soltura()
-            {
-                if (t.joinable())
-                    t.join();
-            }
-        } soltura;
-        if (bancoPreso) {
-            outra = banco->inst.connection();
-            outra->run("Start Transaction");
-            outra->run("Select CODPRO from pedconf Where NROPED=20 For Update");
-            soltura.t = std::thread([&outra] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-                outra->run("Commit");
-            });
-        }
+        std::optional<LinhasPresas> presas;
+        if (bancoPreso)
+            presas.emplace(*banco, QStringLiteral("Select CODPRO from pedconf Where NROPED=20 For Update"), 1000);
         QElapsedTimer relogio;
         relogio.start();
         const QString roteiro = QStringLiteral("\n11\nv\n22\nv33\n44\n");

@@ -6,18 +6,23 @@
 #include "DadosPedidos.h"
 #include "JanelaTeste.h"
 #include "PainelPesquisa.h"
+#include "TeclasTeste.h"
 #include "TestMain.h"
 #include "UFormArquivosPendentes.h"
 #include "UFormPedidosConfCent.h"
+#include "UFormPedidosConfQuant.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <optional>
 
 namespace {
 
@@ -192,8 +197,9 @@ private slots:
         const auto *m = w.PanelCab->DBGrid1->model();
         QCOMPARE(m->index(w.PanelCab->registro().linhaAtual(), 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
         QVERIFY(w.PanelIte->registro().localizaChave({153, 102, 3}));
-        driver.then(ModalDriver::typeInto(QStringLiteral("12")));
-        naoEntra(driver, [&] { w.DBGrid2DblClick(); });
+        w.DBGrid2DblClick();
+        QVERIFY(w.dialogoQuantidade());
+        ModalDriver::typeInto(QStringLiteral("12"))(w.dialogoQuantidade());
         QTRY_COMPARE(banco->valor(QStringLiteral("Select QUANTIDADE from pedconf Where CODASS=3 and CODPRO=102")), QStringLiteral("12"));
         QCOMPARE(banco->valor(QStringLiteral("Select QUANTIDADE from pedconf Where CODASS=5 and CODPRO=102")), QStringLiteral("0"));
         QTRY_COMPARE(driver.messages().size(), 1);
@@ -231,14 +237,14 @@ private slots:
         TFormPedidosConfCent &w = c.w;
         QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
         QVERIFY(w.PanelIte->registro().localizaChave({153, 102, 3}));
-        driver.then([digitado](QWidget *d) {
-            QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfQuant"));
-            // The exchange box too, when the quantity was retyped.
-            if (!digitado.isEmpty())
-                digita(d, QStringLiteral("EditTroca"), digitado);
-            ModalDriver::typeInto(QString())(d);
-        });
-        naoEntra(driver, [&] { w.DBGrid2DblClick(); });
+        w.DBGrid2DblClick();
+        QWidget *d = w.dialogoQuantidade();
+        QVERIFY(d);
+        QCOMPARE(d->objectName(), QStringLiteral("TFormPedidosConfQuant"));
+        // The exchange box too, when the quantity was retyped.
+        if (!digitado.isEmpty())
+            digita(d, QStringLiteral("EditTroca"), digitado);
+        ModalDriver::typeInto(QString())(d);
         QTRY_VERIFY(!w.findChild<QDialog *>(QStringLiteral("TFormPedidosConfQuant")));
         QCOMPARE(driver.messages(), QStringList());
         QCOMPARE(banco->valor(marcas), QStringLiteral("SN"));
@@ -246,6 +252,71 @@ private slots:
         // Nor does the same correction made without the window.
         QVERIFY(!CorrigeQuantidade(*banco->dmp, 153, 101, 3, 0, 0));
         QCOMPARE(banco->valor(marcas), QStringLiteral("SN"));
+    }
+
+    void teclasDeUmaVez_data()
+    {
+        QTest::addColumn<QString>("roteiro");
+        QTest::addColumn<bool>("postadas");
+        QTest::addColumn<bool>("linhasPresas");
+        QTest::addColumn<QString>("porLinha");
+        QTest::newRow("clicked") << "\n11\nv\n22\nv33\n" << false << false << "11,22,33";
+        QTest::newRow("posted, rows held") << "\n11\nv\n22\nv33\n" << true << true << "11,22,33";
+    }
+
+    // Enter, a quantity, Enter, Down... typed at once on associate 3's
+    // products of a confirmation already e-mailed: each quantity lands on the
+    // product it was typed on, through the dialog and in place, past the
+    // e-mail notice and the reload it brings, also while another station
+    // holds the rows for a second; associate 5's lines stay.
+    void teclasDeUmaVez()
+    {
+        QFETCH(QString, roteiro);
+        QFETCH(bool, postadas);
+        QFETCH(bool, linhasPresas);
+        QFETCH(QString, porLinha);
+        banco->run(QStringLiteral("Update pedconf Set EMAIL='S' Where CODASS=3"));
+        ModalDriver driver(true);
+        Console c(driver);
+        TFormPedidosConfCent &w = c.w;
+        QVERIFY(w.PanelCab->registro().localizaChave({153, 3}));
+        const QStringList produtos = colunaGrade(w.PanelIte).split(u',');
+        const QStringList valores = porLinha.split(u',');
+        QCOMPARE(produtos.size(), valores.size());
+        QMap<int, QString> esperado;
+        for (qsizetype i = 0; i < produtos.size(); ++i)
+            esperado.insert(produtos.at(i).toInt(), valores.at(i));
+        QStringList porProduto;
+        for (auto i = esperado.cbegin(); i != esperado.cend(); ++i)
+            porProduto << QStringLiteral("%1=%2").arg(i.key()).arg(i.value());
+        const auto quantidades = [](int associado) {
+            return banco->valor(QStringLiteral("Select GROUP_CONCAT(CONCAT(CODPRO, '=', QUANTIDADE) Order By CODPRO) from pedconf "
+                                               "Where NROPED=153 and CODASS=%1")
+                                    .arg(associado));
+        };
+        const QString intocado = quantidades(5);
+        std::optional<LinhasPresas> presas;
+        if (linhasPresas)
+            presas.emplace(*banco, QStringLiteral("Select CODPRO from pedconf Where NROPED=153 and CODASS=3 For Update"), 1000);
+        QElapsedTimer relogio;
+        relogio.start();
+        if (postadas)
+            postaTeclas(w.PanelIte->DBGrid1, roteiro);
+        else
+            clicaTeclas(w.PanelIte->DBGrid1, roteiro);
+        QTRY_COMPARE_WITH_TIMEOUT(quantidades(3), porProduto.join(u','), 5000);
+        if (linhasPresas)
+            QVERIFY2(relogio.elapsed() >= 900, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(quantidades(5), intocado);
+        QVERIFY(!w.dialogoQuantidade());
+        QVERIFY(!w.edicaoNaGrade());
+        QCOMPARE(w.PanelIte->registro().valor(QStringLiteral("CODPRO")).toString(), produtos.last());
+        QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.PanelIte->DBGrid1));
+        // One notice: the corrections after the first find the mark cleared.
+        QCOMPARE(driver.messages().size(), 1);
+        QVERIFY(driver.messages().first().contains(QStringLiteral("e-mail")));
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where EMAIL='S'")), QStringLiteral("0"));
+        QCOMPARE(driver.unanswered(), 0);
     }
 
     void apagaItemEConfirmacao()
