@@ -280,8 +280,10 @@ int main(int argc, char **argv)
 
     // The same receive of the confirmations in plain FTP, nothing sealed or
     // signed and no keys.
+    // Emptied whole: rows deleted one by one would leave the server purging
+    // them during the next run.
     for (const char *t : {"pedconf", "auxdow", "pedrec"})
-        c.run(QByteArray("Delete from ") + t);
+        c.run(QByteArray("Truncate table ") + t);
     if (!gravaConfirmacoes(nullptr))
         return 1;
     ModoTroca(*dmp, inst.dir(), false);

@@ -114,8 +114,10 @@ int main(int argc, char **argv)
 
     // The same receive in plain FTP, the offers unsigned and no key to check
     // them with.
-    c.run("Delete from pedconf");
-    c.run("Delete from auxdow");
+    // Emptied whole: rows deleted one by one would leave the server purging
+    // them during the next run.
+    c.run("Truncate table pedconf");
+    c.run("Truncate table auxdow");
     for (const QString &nome : nomes)
         QFile::remove(troca + u'/' + NomeAssinatura(nome));
     ModoTroca(*dmp, inst.dir(), false);
