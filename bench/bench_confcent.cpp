@@ -221,9 +221,24 @@ int main(int argc, char **argv)
     std::printf("progress                %d updates, %s\n", avisos, semprePraFrente ? "always forward" : "went back");
     std::printf("peak memory             %ld kB before, %ld kB at half, %ld kB after\n", memoriaAntes, memoriaMeio, memoriaDepois);
 
+    // The same receive in plain FTP, nothing sealed or signed and no keys,
+    // at once and from the same state of the database: the tables emptied
+    // whole, as rows deleted one by one would leave the server purging them
+    // during the run.
+    c.run("Drop Table pedconf_piso, pedconf_sessao");
+    for (const char *t : {"pedconf", "auxdow", "pedrec", "chaveass"})
+        c.run(QByteArray("Truncate table ") + t);
+    if (!gravaConfirmacoes(nullptr))
+        return 1;
+    ModoTroca(*dmp, inst.dir(), false);
+    ResultadoConfCent plano;
+    const double semTls = segundos([&] { plano = RecebimentoConfirmacoes(*dmp).executa(); });
+    std::printf("same receive, plain FTP unsigned %7.2f s   %d files loaded\n", semTls, plano.carregados);
+    std::printf("ratio secure/plain      %7.2f   (goal 1.50)\n", tempo / semTls);
+    Resumo("central receives confirmations: TLS, sealed and signed against plain FTP unsigned", tempo, semTls, 1.5);
+
     // The console over everything received: the header list of every
     // confirmation and the products of the first one.
-    c.run("Drop Table pedconf_piso, pedconf_sessao");
     TFormPedidosConfCent janela(*dmp, {});
     {
         const QSignalBlocker b(janela.ComboBoxPeriodo);
@@ -258,9 +273,8 @@ int main(int argc, char **argv)
           "Select 154, seq, seq, '7891234567890', CONCAT('PRODUTO ', seq), 10.5, 15.9, 'N' from seq_1_to_" +
           QByteArray::number(grande));
     c.run("Insert into pedftp (NROPED, CODASS) Values (154, 0)");
-    // The large one unsigned, as before signatures: measured for its memory.
-    dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Opcional;
-    c.run("Delete from chaveass");
+    // The large one unsigned over TLS: measured for its memory.
+    dmp->Settings.trocaTextoSimples = false;
     qint64 bytesGrande = 0;
     {
         QFile f(troca + QStringLiteral("/Conf0010000154.0001"));
@@ -278,20 +292,5 @@ int main(int argc, char **argv)
     std::printf("peak memory receiving it %ld MB (from %ld MB before; goal under 150 MB)\n", picoMemoriaAtualKb() / 1024,
                 antesGrande / 1024);
 
-    // The same receive of the confirmations in plain FTP, nothing sealed or
-    // signed and no keys.
-    // Emptied whole: rows deleted one by one would leave the server purging
-    // them during the next run.
-    for (const char *t : {"pedconf", "auxdow", "pedrec"})
-        c.run(QByteArray("Truncate table ") + t);
-    if (!gravaConfirmacoes(nullptr))
-        return 1;
-    ModoTroca(*dmp, inst.dir(), false);
-    ResultadoConfCent plano;
-    const double semTls = segundos([&] { plano = RecebimentoConfirmacoes(*dmp).executa(); });
-    std::printf("same receive, plain FTP unsigned %7.2f s   %d files loaded\n", semTls, plano.carregados);
-    std::printf("ratio secure/plain      %7.2f   (goal 1.50)\n", tempo / semTls);
-    Resumo("central receives confirmations: TLS, sealed and signed against plain FTP unsigned", tempo, semTls, 1.5);
-    ModoTroca(*dmp, inst.dir(), true);
     return r.carregados == quantas && rg.carregados == 1 && plano.carregados == quantas ? 0 : 1;
 }
