@@ -3,6 +3,9 @@
 // launching user (anonymous with write rights, as a real group runs it),
 // a stopwatch and the memory peak.
 #include "TestServers.h"
+#include "ChaveInstalacao.h"
+#include "crypto/Assinatura.h"
+#include "UDMPrincipal.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -114,6 +117,31 @@ struct Vsftpd {
         processo.waitForFinished();
     }
 };
+
+// The exchange as a group runs it once moved over (TLS, every file signed,
+// signatures required) or as it ran before (plain FTP, no keys, nothing
+// signed), set in an installation's data module. The installation's key is
+// kept beside while plain, so that nothing it puts is signed.
+inline void ModoTroca(TDMP &dmp, const QString &installDir, bool seguro)
+{
+    dmp.Settings.trocaTextoSimples = !seguro;
+    dmp.Settings.assinaturaTroca = seguro ? InstallSettings::Assinatura::Obrigatoria : InstallSettings::Assinatura::Opcional;
+    const QString chave = installKeyPath(installDir);
+    const QString guardada = chave + QStringLiteral(".bancada");
+    if (seguro && QFile::exists(guardada))
+        QFile::rename(guardada, chave);
+    else if (!seguro && QFile::exists(chave))
+        QFile::rename(chave, guardada);
+}
+
+// A key pair of no installation: the central or a store of the benchmark.
+inline ChaveInstalacao ChaveBancada()
+{
+    const auto par = platform::generateEd25519();
+    if (!par)
+        qFatal("no key pair");
+    return {par->privateKey, par->publicKey};
+}
 
 template <typename F>
 double segundos(F f)

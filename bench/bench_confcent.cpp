@@ -6,7 +6,11 @@
 // A second floor: the same fetches, then all the loads in one mariadb
 // client session. Then the confirmation console opened over
 // everything received, beside its bare statements. Last, the peak memory of
-// receiving one confirmation of BIG lines.
+// receiving one confirmation of BIG lines. The program's receive runs as a
+// group runs it (TLS, each confirmation sealed for the central and signed
+// by its store with the key the central registered for it, signatures
+// required), and last in plain FTP with nothing sealed or signed: what the
+// secure exchange costs.
 // usage: bench_confcent [CONFIRMATIONS=500] [LINES=2000] [BIG=300000]
 #include "Resumo.h"
 #include "BancadaFtp.h"
@@ -15,6 +19,10 @@
 #include "PainelPesquisa.h"
 #include "RecebimentoConfirmacoes.h"
 #include "TestServers.h"
+#include "crypto/Selo.h"
+#include "troca/AssinaturaTroca.h"
+#include "troca/ChavesTroca.h"
+#include "troca/NomesTroca.h"
 #include "UFormPedidosConfCent.h"
 
 #include <QApplication>
@@ -57,20 +65,35 @@ int main(int argc, char **argv)
     const QString troca = ftp.raiz() + QStringLiteral("/troca");
     qint64 bytes = 0;
     QStringList nomes;
-    const auto gravaConfirmacoes = [&] {
+    // What the stores put: sealed for the central and signed by each store
+    // (`central` given), or plain and unsigned.
+    QHash<int, ChaveInstalacao> lojas;
+    const auto gravaConfirmacoes = [&](const ChaveInstalacao *central) {
         bytes = 0;
         nomes.clear();
+        for (const QString &n : QDir(troca).entryList(QDir::Files))
+            QFile::remove(troca + u'/' + n);
         for (int a = 1; a <= quantas; ++a) {
-            const QString nome = QStringLiteral("Conf0010000153.%1").arg(a, 4, 10, QLatin1Char('0'));
-            QFile f(troca + u'/' + nome);
+            const QString nome = central ? NomeConfirmacaoSelada(153, a) : NomeConfirmacao(153, a);
+            const QString caminho = troca + u'/' + nome;
+            QFile f(caminho);
             if (!f.open(QIODevice::WriteOnly))
                 return false;
-            bytes += f.write(confirmacao(a, linhas));
+            const std::optional<QByteArray> conteudo =
+                central ? platform::sealFor(confirmacao(a, linhas), central->publica) : confirmacao(a, linhas);
+            if (!conteudo)
+                return false;
+            bytes += f.write(*conteudo);
+            f.close();
             nomes << nome;
+            if (central && !AssinaArquivoTroca(caminho, nome, lojas.value(a).semente, QDateTime::currentDateTimeUtc(),
+                                               troca + u'/' + NomeAssinatura(nome))
+                                .isEmpty())
+                return false;
         }
         return true;
     };
-    if (!gravaConfirmacoes())
+    if (!gravaConfirmacoes(nullptr))
         return 1;
 
     TestInstallation inst;
@@ -145,6 +168,24 @@ int main(int argc, char **argv)
             QFile::remove(piso.filePath(nome));
     });
 
+    // The central's key and each store's registered, as a group's setup
+    // leaves them; the stores' files sealed and signed.
+    ModoTroca(*dmp, inst.dir(), true);
+    QString erroChave;
+    const std::optional<ChaveInstalacao> chaveCentral = LeChaveInstalacao(inst.dir(), &erroChave);
+    if (!chaveCentral) {
+        std::fprintf(stderr, "no central key: %s\n", qPrintable(erroChave));
+        return 1;
+    }
+    QList<std::pair<int, QByteArray>> registros;
+    for (int a = 1; a <= quantas; ++a) {
+        lojas.insert(a, ChaveBancada());
+        registros.append({a, lojas.value(a).publica});
+    }
+    RegistraChavesAssociados(*dmp, registros);
+    if (!gravaConfirmacoes(&*chaveCentral))
+        return 1;
+
     // The program's run, its progress and memory watched as it goes.
     long memoriaMeio = 0;
     int avisos = 0;
@@ -169,8 +210,8 @@ int main(int argc, char **argv)
     };
 
     std::printf("confirmations=%d lines=%d files=%lld bytes\n", quantas, linhas, bytes);
-    std::printf("receive (program)       %7.2f s   %d files loaded, %lld rows, %d refused\n", tempo, r.carregados, conta("pedconf"),
-                static_cast<int>(r.recusados.size()));
+    std::printf("receive (program, TLS, sealed and signed) %7.2f s   %d files loaded, %lld rows, %d refused\n", tempo, r.carregados,
+                conta("pedconf"), static_cast<int>(r.recusados.size()));
     std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, conta("pedconf_piso"));
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", tempo / chao);
     Resumo("central receives confirmations (FTP + load)", tempo, chao, 1.2);
@@ -180,9 +221,24 @@ int main(int argc, char **argv)
     std::printf("progress                %d updates, %s\n", avisos, semprePraFrente ? "always forward" : "went back");
     std::printf("peak memory             %ld kB before, %ld kB at half, %ld kB after\n", memoriaAntes, memoriaMeio, memoriaDepois);
 
+    // The same receive in plain FTP, nothing sealed or signed and no keys,
+    // at once and from the same state of the database: the tables emptied
+    // whole, as rows deleted one by one would leave the server purging them
+    // during the run.
+    c.run("Drop Table pedconf_piso, pedconf_sessao");
+    for (const char *t : {"pedconf", "auxdow", "pedrec", "chaveass"})
+        c.run(QByteArray("Truncate table ") + t);
+    if (!gravaConfirmacoes(nullptr))
+        return 1;
+    ModoTroca(*dmp, inst.dir(), false);
+    ResultadoConfCent plano;
+    const double semTls = segundos([&] { plano = RecebimentoConfirmacoes(*dmp).executa(); });
+    std::printf("same receive, plain FTP unsigned %7.2f s   %d files loaded\n", semTls, plano.carregados);
+    std::printf("ratio secure/plain      %7.2f   (goal 1.50)\n", tempo / semTls);
+    Resumo("central receives confirmations: TLS, sealed and signed against plain FTP unsigned", tempo, semTls, 1.5);
+
     // The console over everything received: the header list of every
     // confirmation and the products of the first one.
-    c.run("Drop Table pedconf_piso, pedconf_sessao");
     TFormPedidosConfCent janela(*dmp, {});
     {
         const QSignalBlocker b(janela.ComboBoxPeriodo);
@@ -217,6 +273,8 @@ int main(int argc, char **argv)
           "Select 154, seq, seq, '7891234567890', CONCAT('PRODUTO ', seq), 10.5, 15.9, 'N' from seq_1_to_" +
           QByteArray::number(grande));
     c.run("Insert into pedftp (NROPED, CODASS) Values (154, 0)");
+    // The large one unsigned over TLS: measured for its memory.
+    dmp->Settings.trocaTextoSimples = false;
     qint64 bytesGrande = 0;
     {
         QFile f(troca + QStringLiteral("/Conf0010000154.0001"));
@@ -234,16 +292,5 @@ int main(int argc, char **argv)
     std::printf("peak memory receiving it %ld MB (from %ld MB before; goal under 150 MB)\n", picoMemoriaAtualKb() / 1024,
                 antesGrande / 1024);
 
-    // The same receive of the confirmations in plain FTP: what TLS costs.
-    for (const char *t : {"pedconf", "auxdow", "pedrec"})
-        c.run(QByteArray("Delete from ") + t);
-    if (!gravaConfirmacoes())
-        return 1;
-    dmp->Settings.trocaTextoSimples = true;
-    ResultadoConfCent plano;
-    const double semTls = segundos([&] { plano = RecebimentoConfirmacoes(*dmp).executa(); });
-    std::printf("same receive, plain FTP %7.2f s   %d files loaded\n", semTls, plano.carregados);
-    std::printf("ratio TLS/plain         %7.2f   (goal 1.50)\n", tempo / semTls);
-    Resumo("central receives confirmations: TLS against plain FTP", tempo, semTls, 1.5);
     return r.carregados == quantas && rg.carregados == 1 && plano.carregados == quantas ? 0 : 1;
 }

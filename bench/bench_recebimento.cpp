@@ -2,13 +2,17 @@
 // addressed to all stores) through the receive run's own code path, against
 // vsftpd on loopback, beside the floor measured in the same run: the same
 // files fetched by the stock curl client and loaded by the stock mariadb
-// client, one process each.
+// client, one process each. The store's receive runs as a group runs it
+// (TLS, each offer signed by the central, signatures required), then in
+// plain FTP with nothing signed: what the secure exchange costs.
 // usage: bench_recebimento [OFFERS=50] [ITEMS=2000]
 #include "Resumo.h"
 #include "BancadaFtp.h"
 #include "Cifras.h"
 #include "RecebimentoPedidos.h"
 #include "TestServers.h"
+#include "troca/AssinaturaTroca.h"
+#include "troca/NomesTroca.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -80,6 +84,19 @@ int main(int argc, char **argv)
                                QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE pedconf_piso CHARACTER SET utf8mb4").arg(local)});
         }
     });
+    // Each offer signed by the central, as it puts them.
+    const ChaveInstalacao central = ChaveBancada();
+    for (const QString &nome : nomes) {
+        const QString caminho = troca + u'/' + nome;
+        const QString erro =
+            AssinaArquivoTroca(caminho, nome, central.semente, QDateTime::currentDateTimeUtc(), troca + u'/' + NomeAssinatura(nome));
+        if (!erro.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(erro));
+            return 1;
+        }
+    }
+    ModoTroca(*dmp, inst.dir(), true);
+    dmp->Settings.chaveCentral = TextoChave(central.publica);
     const long memoriaAntes = picoMemoriaKb();
     ResultadoRecebimento r;
     const double tempo = segundos([&] { r = RecebimentoPedidos(*dmp, programa.path()).executa(); });
@@ -88,20 +105,28 @@ int main(int argc, char **argv)
     };
 
     std::printf("offers=%d items=%d files=%lld bytes\n", ofertas, itens, bytes);
-    std::printf("receive (program)       %7.2f s   %d files loaded, %lld rows\n", tempo, r.carregados, linhas("pedconf"));
+    std::printf("receive (program, TLS and signed) %7.2f s   %d files loaded, %lld rows, %d refused\n", tempo, r.carregados,
+                linhas("pedconf"), static_cast<int>(r.recusados.size()));
     std::printf("floor (curl + mariadb)  %7.2f s   %lld rows\n", chao, linhas("pedconf_piso"));
     std::printf("ratio program/floor     %7.2f\n", tempo / chao);
     Resumo("store receives its offers (FTP + load)", tempo, chao, 1.2);
     std::printf("peak memory             %ld kB before the run, %ld kB after\n", memoriaAntes, picoMemoriaKb());
 
-    // The same receive in plain FTP: what TLS costs.
-    c.run("Delete from pedconf");
-    c.run("Delete from auxdow");
-    dmp->Settings.trocaTextoSimples = true;
+    // The same receive in plain FTP, the offers unsigned and no key to check
+    // them with.
+    // Emptied whole: rows deleted one by one would leave the server purging
+    // them during the next run.
+    c.run("Truncate table pedconf");
+    c.run("Truncate table auxdow");
+    for (const QString &nome : nomes)
+        QFile::remove(troca + u'/' + NomeAssinatura(nome));
+    ModoTroca(*dmp, inst.dir(), false);
+    dmp->Settings.chaveCentral.clear();
     ResultadoRecebimento plano;
     const double semTls = segundos([&] { plano = RecebimentoPedidos(*dmp, programa.path()).executa(); });
-    std::printf("same receive, plain FTP %7.2f s   %d files loaded\n", semTls, plano.carregados);
-    std::printf("ratio TLS/plain         %7.2f   (goal 1.50)\n", tempo / semTls);
-    Resumo("store receives its offers: TLS against plain FTP", tempo, semTls, 1.5);
-    return r.carregados == ofertas && plano.carregados == ofertas ? 0 : 1;
+    std::printf("same receive, plain FTP unsigned %7.2f s   %d files loaded\n", semTls, plano.carregados);
+    std::printf("ratio secure/plain      %7.2f   (goal 1.50)\n", tempo / semTls);
+    Resumo("store receives its offers: TLS and signatures against plain FTP unsigned", tempo, semTls, 1.5);
+    const bool limpos = r.recusados.isEmpty() && r.notas.isEmpty() && plano.recusados.isEmpty();
+    return r.carregados == ofertas && plano.carregados == ofertas && limpos ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // Distribution of one offer of ITEMS items to STORES chosen associates
 // (STORES puts) through the distribution's own code path, against vsftpd on
-// loopback, beside the floor measured in the same run: the same puts made
-// by the stock curl client, one process per file.
+// loopback, as a group runs it (TLS, every file signed, signatures
+// required), beside the floor measured in the same run: the same puts made
+// by the stock curl client over TLS, one process per file. Then the same
+// distribution over TLS unsigned and in plain FTP without keys: what the
+// secure exchange costs.
 // usage: bench_troca [STORES=500] [ITEMS=2000]
 #include "Resumo.h"
 #include "troca/ArquivoTroca.h"
@@ -75,6 +78,7 @@ int main(int argc, char **argv)
     for (const QString &n : QDir(ftp.raiz() + QStringLiteral("/troca")).entryList({QStringLiteral("X001*")}))
         QFile::remove(ftp.raiz() + QStringLiteral("/troca/") + n);
 
+    ModoTroca(*dmp, inst.dir(), true);
     EnvioPedidos envio;
     envio.pedidos = {153};
     for (int i = 1; i <= lojas; ++i)
@@ -89,7 +93,7 @@ int main(int argc, char **argv)
     const int postos = static_cast<int>(QDir(ftp.raiz() + QStringLiteral("/troca")).entryList(QDir::Files).size());
 
     std::printf("stores=%d items=%lld file=%lld bytes\n", lojas, linhas, QFileInfo(arquivo).size());
-    std::printf("distribution (program)  %7.2f s   %s, %d files in the area\n", programa,
+    std::printf("distribution (program, TLS and signed)  %7.2f s   %s, %d files in the area\n", programa,
                 r.situacao == ResultadoEnvio::Situacao::Enviado ? "sent" : qPrintable(r.mensagem + r.motivo), postos);
     std::printf("FTP connections renewed after a stalled transfer: %d\n", r.renovacoes);
     std::printf("floor (curl per file)   %7.2f s\n", piso);
@@ -130,21 +134,44 @@ int main(int argc, char **argv)
     std::printf("ratio program/floor     %7.2f   (goal 1.20)\n", programaObs / pisoObs);
     Resumo("distribution with observations, stores chosen one by one (FTP)", programaObs, pisoObs, 1.2);
 
-    // The first distribution again, as an offer of its own, in plain FTP:
-    // what TLS costs.
-    c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) "
-          "Values (155, '2026-12-01', 7, 1, 30, 1, 1, 'N', 0, 'N')");
-    c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Select 155, SEQUENCIA, "
-          "CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE from pedite Where NROPED=153");
-    envio.pedidos = {155};
+    // The first distribution again, each time as an offer of its own: over
+    // TLS without signatures (what the signatures cost), then in plain FTP
+    // without keys (the exchange before it was secured).
+    const auto distribuiDeNovo = [&](int nroPed, ResultadoEnvio &res) {
+        c.run("Insert into pedcab (NROPED, DATA, CODFOR, PAGTO, PRAZO, TPAGTO, REEMBOLSO, RETORNO, PERCENT, ENVIADO) Values (" +
+              QByteArray::number(nroPed) + ", '2026-12-01', 7, 1, 30, 1, 1, 'N', 0, 'N')");
+        c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Select " +
+              QByteArray::number(nroPed) + ", SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE from pedite Where NROPED=153");
+        envio.pedidos = {nroPed};
+        return segundos([&] { res = DistribuicaoPedidos(*dmp).executa(envio); });
+    };
+    const auto situacao = [](const ResultadoEnvio &res) {
+        return res.situacao == ResultadoEnvio::Situacao::Enviado ? QStringLiteral("sent") : res.mensagem + res.motivo;
+    };
+    ModoTroca(*dmp, inst.dir(), false);
+    dmp->Settings.trocaTextoSimples = false;
+    ResultadoEnvio rTls;
+    const double soTls = distribuiDeNovo(155, rTls);
     dmp->Settings.trocaTextoSimples = true;
     ResultadoEnvio rPlano;
-    const double semTls = segundos([&] { rPlano = DistribuicaoPedidos(*dmp).executa(envio); });
-    std::printf("same distribution, plain FTP %7.2f s   %s\n", semTls,
-                rPlano.situacao == ResultadoEnvio::Situacao::Enviado ? "sent" : qPrintable(rPlano.mensagem + rPlano.motivo));
-    std::printf("ratio TLS/plain         %7.2f   (goal 1.50)\n", programa / semTls);
-    Resumo("distribution to the stores: TLS against plain FTP", programa, semTls, 1.5);
+    const double semTls = distribuiDeNovo(156, rPlano);
+    const int assinaturas =
+        static_cast<int>(QDir(ftp.raiz() + QStringLiteral("/troca")).entryList({QStringLiteral("*.sig")}, QDir::Files).size());
+    // The secure one again, right after the plain one: the first run of the
+    // process comes after the floor's many curl processes and is the slower.
+    ModoTroca(*dmp, inst.dir(), true);
+    ResultadoEnvio rSeguro;
+    const double seguro = distribuiDeNovo(157, rSeguro);
+    std::printf("same distribution, TLS unsigned  %7.2f s   %s\n", soTls, qPrintable(situacao(rTls)));
+    std::printf("same distribution, plain FTP     %7.2f s   %s (%d signatures in the area, from the signed runs)\n", semTls,
+                qPrintable(situacao(rPlano)), assinaturas);
+    std::printf("same distribution, secure again  %7.2f s   %s\n", seguro, qPrintable(situacao(rSeguro)));
+    std::printf("ratio TLS/plain         %7.2f\n", soTls / semTls);
+    std::printf("ratio secure/plain      %7.2f   (goal 1.50; the first secure run against plain: %.2f)\n", seguro / semTls,
+                programa / semTls);
+    Resumo("distribution to the stores: TLS and signatures against plain FTP unsigned", seguro, semTls, 1.5);
     const bool enviados = r.situacao == ResultadoEnvio::Situacao::Enviado && rObs.situacao == ResultadoEnvio::Situacao::Enviado &&
-                          rPlano.situacao == ResultadoEnvio::Situacao::Enviado;
+                          rTls.situacao == ResultadoEnvio::Situacao::Enviado && rPlano.situacao == ResultadoEnvio::Situacao::Enviado &&
+                          rSeguro.situacao == ResultadoEnvio::Situacao::Enviado;
     return enviados ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "crypto/Selo.h"
-#include "file/SafeFile.h"
 #include "net/FtpSession.h"
 #include "troca/ArquivoChave.h"
 #include "PedidosConfBanco.h"
@@ -231,7 +230,7 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         }
         arquivo = trabalho.filePath(QStringLiteral("Selado.") + dmp.Sessao.Filial);
         QString erro;
-        if (!platform::writeFileSafely(arquivo, *selado, &erro))
+        if (!GravaCopiaTrabalho(arquivo, *selado, &erro))
             throw ErroTroca(erro);
         nome = NomeConfirmacaoSelada(nroPed, codass);
     }

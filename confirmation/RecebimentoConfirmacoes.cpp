@@ -7,7 +7,6 @@
 #include "troca/TravaInstalacao.h"
 #include "troca/TrocaAssinada.h"
 #include "crypto/Selo.h"
-#include "file/SafeFile.h"
 #include "UDMPrincipal.h"
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
@@ -259,7 +258,9 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         r.falha = sessao.failure();
         return false;
     }
-    if (!sessao.get(nome, recebido, kTamanhoMaximoArquivoTroca)) {
+    // Hashed as it arrives: the signature's check reads no file.
+    QCryptographicHash resumo(QCryptographicHash::Sha512);
+    if (!sessao.get(nome, recebido, kTamanhoMaximoArquivoTroca, &resumo)) {
         // Not a file to take (a folder under that name, too large): named,
         // and the run goes on.
         if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
@@ -275,7 +276,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     // store's own file under this name still loads. Told once.
     const bool exigida = AssinaturaObrigatoria(dmp_) || chaves_.contains(lido->codass);
     const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(recebido, nome, assinatura, chaves_.value(lido->codass),
-                                                                     QStringLiteral("do associado %1").arg(lido->codass));
+                                                                     QStringLiteral("do associado %1").arg(lido->codass), resumo.result());
     const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
     const auto recusaAssinatura = [&](const QString &motivo) {
         if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, motivo))
@@ -294,7 +295,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
             return recusaAssinatura(semente_.isEmpty() ? QStringLiteral("a Central não tem a sua chave para abrir a confirmação lacrada")
                                                        : QStringLiteral("a confirmação lacrada não se abre com a chave da Central"));
         QString erro;
-        if (!platform::writeFileSafely(local.caminho, *aberto, &erro)) {
+        if (!GravaCopiaTrabalho(local.caminho, *aberto, &erro)) {
             r.recusados << nome + QStringLiteral(": ") + erro;
             return true;
         }

@@ -9,6 +9,7 @@
 #include "db/Transaction.h"
 #include "net/FtpSession.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -197,7 +198,9 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 r.falha = sessao.failure();
                 return r;
             }
-            if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca)) {
+            // Hashed as it arrives: the signature's check reads no file.
+            QCryptographicHash resumo(QCryptographicHash::Sha512);
+            if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
                 QFile::remove(local);
                 // Not a file to take (a folder under that name, too large):
                 // named, and the run goes on.
@@ -212,8 +215,8 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             }
             // Refused for its signature: never logged, so the central's own
             // file under this name still loads when it comes; told once.
-            const ConferenciaAssinatura conferencia =
-                ConfereAssinaturaTroca(local, nome, assinatura, chave.value_or(QByteArray()), QStringLiteral("da Central"));
+            const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(local, nome, assinatura, chave.value_or(QByteArray()),
+                                                                             QStringLiteral("da Central"), resumo.result());
             const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
             if (!decisao.carrega) {
                 if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))

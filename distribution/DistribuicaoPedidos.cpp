@@ -257,10 +257,16 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         return r;
     };
     // Signed when the central has its key; a group still moving over takes
-    // unsigned files from a central that has none yet.
+    // unsigned files from a central that has none yet. One file goes to
+    // every store: hashed once, signed per name.
+    QHash<QString, QByteArray> resumos;
     const auto poe = [&](const QString &local, const QString &nome, FalhaPut *falha) {
-        if (chave)
-            return PutAssinado(sessao, local, nome, chave->semente, QDateTime::currentDateTimeUtc(), falha);
+        if (chave) {
+            QByteArray &resumo = resumos[local];
+            if (resumo.isEmpty())
+                resumo = ResumoArquivoTroca(local).value_or(QByteArray());
+            return PutAssinado(sessao, local, nome, chave->semente, QDateTime::currentDateTimeUtc(), falha, resumo);
+        }
         if (sessao.put(local, nome))
             return true;
         *falha = {sessao.errorText(), sessao.failure()};

@@ -7,8 +7,11 @@
 #include "db/Transaction.h"
 #include "file/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho)
 {
@@ -59,4 +62,24 @@ qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho
     }
     unidade.commit();
     return static_cast<qint64>(r.affected);
+}
+
+bool GravaCopiaTrabalho(const QString &caminho, const QByteArray &conteudo, QString *erro)
+{
+    QFile f(caminho);
+    errno = 0;
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    ok = ok && f.write(conteudo) == conteudo.size();
+    const int causa = errno;
+    f.close();
+    if (ok)
+        return true;
+    QFile::remove(caminho);
+    if (erro) {
+        const QFileInfo info(caminho);
+        *erro =
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\" na pasta \"%2\": %3 (%4).")
+                .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), platform::causeOfWriteError(causa), f.errorString());
+    }
+    return false;
 }

@@ -29,3 +29,10 @@ qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &sele
 // file wraps both in its own unit of work, which this one joins.
 // `colunas`, when given, is LOAD DATA's list of columns and @variables.
 qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela, const QString &colunas = {});
+
+// A work copy that lives only while its run deals with it (a confirmation
+// opened from its seal): written whole and checked, but not forced to disk,
+// as nothing is lost if the machine stops before it is gone. A copy kept
+// past the run is made from it by the one who keeps it. False with the file,
+// its folder and the cause in `erro`, nothing left behind.
+bool GravaCopiaTrabalho(const QString &caminho, const QByteArray &conteudo, QString *erro);

@@ -59,28 +59,47 @@ std::optional<AssinaturaTroca> LeAssinaturaTroca(const QByteArray &texto)
     return a;
 }
 
-QString AssinaArquivoTroca(const QString &caminho, const QString &nome, const QByteArray &semente, const QDateTime &envio,
-                           const QString &destino)
+std::optional<QByteArray> AssinaResumoTroca(const QByteArray &resumo, const QString &nome, const QByteArray &semente,
+                                            const QDateTime &envio)
 {
     AssinaturaTroca a;
     a.arquivo = nome;
     a.envio = QDateTime::fromSecsSinceEpoch(envio.toSecsSinceEpoch(), QTimeZone::utc());
-    const std::optional<QByteArray> resumo = ResumoArquivoTroca(caminho);
-    if (!resumo)
-        return QStringLiteral("O arquivo %1 não pôde ser lido para ser assinado.").arg(caminho);
-    a.resumo = *resumo;
+    a.resumo = resumo;
     const std::optional<QByteArray> assinatura = platform::signEd25519(ConteudoAssinado(a), semente);
     if (!assinatura)
-        return QStringLiteral("O arquivo %1 não pôde ser assinado: a chave da instalação não é válida.").arg(nome);
+        return std::nullopt;
     a.assinatura = *assinatura;
+    return TextoAssinaturaTroca(a);
+}
+
+QString AssinaArquivoTroca(const QString &caminho, const QString &nome, const QByteArray &semente, const QDateTime &envio,
+                           const QString &destino)
+{
+    const std::optional<QByteArray> resumo = ResumoArquivoTroca(caminho);
+    if (!resumo)
+        return TextoArquivoNaoAssinado(caminho);
+    const std::optional<QByteArray> texto = AssinaResumoTroca(*resumo, nome, semente, envio);
+    if (!texto)
+        return TextoChaveNaoAssina(nome);
     QString erro;
-    if (!platform::writeFileSafely(destino, TextoAssinaturaTroca(a), &erro))
+    if (!platform::writeFileSafely(destino, *texto, &erro))
         return erro;
     return {};
 }
 
+QString TextoArquivoNaoAssinado(const QString &caminho)
+{
+    return QStringLiteral("O arquivo %1 não pôde ser lido para ser assinado.").arg(caminho);
+}
+
+QString TextoChaveNaoAssina(const QString &nome)
+{
+    return QStringLiteral("O arquivo %1 não pôde ser assinado: a chave da instalação não é válida.").arg(nome);
+}
+
 ConferenciaAssinatura ConfereAssinaturaTroca(const QString &caminho, const QString &nome, const QString &caminhoAssinatura,
-                                             const QByteArray &chave, const QString &dono)
+                                             const QByteArray &chave, const QString &dono, const QByteArray &resumo)
 {
     using S = ConferenciaAssinatura::Situacao;
     ConferenciaAssinatura c;
@@ -89,8 +108,10 @@ ConferenciaAssinatura ConfereAssinaturaTroca(const QString &caminho, const QStri
         c.motivo = motivo;
         return c;
     };
-    if (const std::optional<QByteArray> resumo = ResumoArquivoTroca(caminho))
-        c.resumo = *resumo;
+    if (!resumo.isEmpty())
+        c.resumo = resumo;
+    else if (const std::optional<QByteArray> lido = ResumoArquivoTroca(caminho))
+        c.resumo = *lido;
     else
         return invalida(QStringLiteral("o arquivo recebido não pôde ser lido"));
     if (caminhoAssinatura.isEmpty()) {

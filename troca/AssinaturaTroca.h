@@ -38,11 +38,20 @@ QByteArray TextoAssinaturaTroca(const AssinaturaTroca &a);
 // The signature in a text of exactly that form; nothing for any other text.
 std::optional<AssinaturaTroca> LeAssinaturaTroca(const QByteArray &texto);
 
+// The signature text of a file whose SHA-512 is `resumo`, to be put as
+// `nome` at `envio`, made with the installation's seed; nothing when the
+// seed is not a key.
+std::optional<QByteArray> AssinaResumoTroca(const QByteArray &resumo, const QString &nome, const QByteArray &semente,
+                                            const QDateTime &envio);
+
 // Signs `caminho`, to be put as `nome` at `envio`, with the installation's
 // seed and writes the signature to `destino` through a checked replace.
 // Gives the reason it could not, or an empty text.
 QString AssinaArquivoTroca(const QString &caminho, const QString &nome, const QByteArray &semente, const QDateTime &envio,
                            const QString &destino);
+// Why a file could not be signed: unreadable, or the seed is no key.
+QString TextoArquivoNaoAssinado(const QString &caminho);
+QString TextoChaveNaoAssina(const QString &nome);
 
 struct ConferenciaAssinatura {
     enum class Situacao {
@@ -60,9 +69,10 @@ struct ConferenciaAssinatura {
 // Checks the file `caminho`, listed as `nome`, against the signature text in
 // `caminhoAssinatura` (empty: none came) with `chave`, the public key of the
 // one who must have made it (empty: none known). `dono` names him in a
-// refusal ("da Central", "do associado 5").
+// refusal ("da Central", "do associado 5"). `resumo`: the file's SHA-512
+// when it was hashed as it arrived (empty: the file is read for it).
 ConferenciaAssinatura ConfereAssinaturaTroca(const QString &caminho, const QString &nome, const QString &caminhoAssinatura,
-                                             const QByteArray &chave, const QString &dono);
+                                             const QByteArray &chave, const QString &dono, const QByteArray &resumo = {});
 
 // What a receiver does with a checked file. `exigida`: a signature is
 // required (the group is past the move, or the sender's key is known).

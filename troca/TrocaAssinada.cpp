@@ -29,23 +29,22 @@ QString TextoSemChaveCentral(const QString &erro)
 }
 
 bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QString &nome, const QByteArray &semente, const QDateTime &envio,
-                 FalhaPut *falha)
+                 FalhaPut *falha, const QByteArray &resumo)
 {
-    const QString assinatura = local + kSufixoAssinatura;
-    struct Remove {
-        QString c;
-        ~Remove() { QFile::remove(c); }
-    } remove{assinatura};
-    const QString erro = AssinaArquivoTroca(local, nome, semente, envio, assinatura);
     const auto falhou = [&](const QString &motivo, platform::FtpFailure tipo) {
         if (falha)
             *falha = {motivo, tipo};
         return false;
     };
-    if (!erro.isEmpty())
-        return falhou(erro, platform::FtpFailure::Local);
+    std::optional<QByteArray> lido;
+    if (resumo.isEmpty() && !(lido = ResumoArquivoTroca(local)))
+        return falhou(TextoArquivoNaoAssinado(local), platform::FtpFailure::Local);
+    // The signature travels from memory: it is put once and needs no file here.
+    const std::optional<QByteArray> assinatura = AssinaResumoTroca(resumo.isEmpty() ? *lido : resumo, nome, semente, envio);
+    if (!assinatura)
+        return falhou(TextoChaveNaoAssina(nome), platform::FtpFailure::Local);
     // The signature first: whoever sees the file finds its signature there.
-    if (!sessao.put(assinatura, NomeAssinatura(nome)))
+    if (!sessao.putData(*assinatura, NomeAssinatura(nome)))
         return falhou(sessao.errorText(), sessao.failure());
     if (!sessao.put(local, nome)) {
         const QString motivo = sessao.errorText();

@@ -27,17 +27,18 @@ bool AssinaturaObrigatoria(const TDMP &dmp);
 // What a store is told when it must check offers and has no central key.
 QString TextoSemChaveCentral(const QString &erro);
 
-// Signs `local` as `nome` at `envio` with `semente` (the signature written
-// beside it, and gone afterwards) and puts the signature first, then the
-// file, both through the session's temporary names. False with the reason
-// and the kind of failure in `falha`; a signature put before a failed file
-// put is removed.
+// Signs `local` as `nome` at `envio` with `semente` and puts the signature
+// first, then the file, both through the session's temporary names.
+// `resumo`: the file's SHA-512 when the caller has it (one file put for
+// many stores is hashed once); empty, the file is read for it. False with
+// the reason and the kind of failure in `falha`; a signature put before a
+// failed file put is removed.
 struct FalhaPut {
     QString motivo;
     platform::FtpFailure falha = platform::FtpFailure::None;
 };
 bool PutAssinado(platform::FtpSession &sessao, const QString &local, const QString &nome, const QByteArray &semente, const QDateTime &envio,
-                 FalhaPut *falha);
+                 FalhaPut *falha, const QByteArray &resumo = {});
 
 // Removes a file and, best-effort, its signature (the clean-up takes one
 // left behind). False when the file itself could not be removed.

@@ -2,7 +2,9 @@
 
 #include "db/Connection.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +43,7 @@ bool safeName(const QString &name)
 struct Sink {
     QByteArray *memory = nullptr;
     QFile *file = nullptr;
+    QCryptographicHash *digest = nullptr;
     qint64 limit = -1;   // bytes a fetch may bring; -1 no limit
     qint64 count = 0;
     bool tooLarge = false;
@@ -56,6 +59,8 @@ struct Sink {
             failed = true;
             return;
         }
+        if (digest)
+            digest->addData(QByteArrayView(data, static_cast<qsizetype>(size)));
         if (memory) {
             memory->append(data, static_cast<qsizetype>(size));
             return;
@@ -75,10 +80,10 @@ size_t writeSink(char *data, size_t size, size_t count, void *user)
     return sink->failed ? 0 : size * count;
 }
 
-size_t readFile(char *buffer, size_t size, size_t count, void *user)
+size_t readSource(char *buffer, size_t size, size_t count, void *user)
 {
-    auto *file = static_cast<QFile *>(user);
-    const qint64 n = file->read(buffer, static_cast<qint64>(size * count));
+    auto *source = static_cast<QIODevice *>(user);
+    const qint64 n = source->read(buffer, static_cast<qint64>(size * count));
     return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
 }
 
@@ -369,7 +374,7 @@ std::optional<QStringList> FtpSession::list()
     return names;
 }
 
-bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64 maxBytes)
+bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64 maxBytes, QCryptographicHash *digest)
 {
     if (!safeName(remoteName))
         return fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
@@ -385,8 +390,11 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64
     // Unbuffered: a full disk shows at the write that meets it.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return localFault(errno, file.errorString());
+    if (digest)
+        digest->reset();
     Sink sink;
     sink.file = &file;
+    sink.digest = digest;
     sink.limit = maxBytes;
     prepare(url(remoteName));
     // Binary: every byte arrives as it left. libcurl asks the SIZE first.
@@ -472,10 +480,26 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
 {
     if (!safeName(remoteName))
         return fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
-    const QString what = QStringLiteral("Envio de %1").arg(remoteName);
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(FtpFailure::Local, QStringLiteral("%1: não foi possível ler %2 (%3)").arg(what, localPath, file.errorString()));
+        return fail(FtpFailure::Local,
+                    QStringLiteral("Envio de %1: não foi possível ler %2 (%3)").arg(remoteName, localPath, file.errorString()));
+    return putFrom(file, file.size(), remoteName);
+}
+
+bool FtpSession::putData(const QByteArray &content, const QString &remoteName)
+{
+    if (!safeName(remoteName))
+        return fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
+    QBuffer buffer;
+    buffer.setData(content);
+    buffer.open(QIODevice::ReadOnly);
+    return putFrom(buffer, content.size(), remoteName);
+}
+
+bool FtpSession::putFrom(QIODevice &source, qint64 size, const QString &remoteName)
+{
+    const QString what = QStringLiteral("Envio de %1").arg(remoteName);
     // No exchange mask matches this name, so no receiver takes the file
     // before it is whole and renamed.
     const QString temporary = temporaryName(remoteName, QDateTime::currentDateTimeUtc(), QCoreApplication::applicationPid());
@@ -484,9 +508,9 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
     curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, readFile);
-    curl_easy_setopt(curl_, CURLOPT_READDATA, &file);
-    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.size()));
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, readSource);
+    curl_easy_setopt(curl_, CURLOPT_READDATA, &source);
+    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     bool ok = perform(what);
     if (!ok && lastCode_ == CURLE_QUOTE_ERROR) {
         // The data arrived and the rename was refused: the name is taken.
@@ -494,11 +518,11 @@ bool FtpSession::put(const QString &localPath, const QString &remoteName)
         curl_easy_getinfo(curl_, CURLINFO_SIZE_UPLOAD_T, &sent);
         const QString why = error_;
         const long reply = reply_;
-        if (sent == file.size() && !renameOver(temporary, remoteName)) {
+        if (sent == size && !renameOver(temporary, remoteName)) {
             error_ = why;
             reply_ = reply;
             failure_ = FtpFailure::Refused;
-        } else if (sent == file.size()) {
+        } else if (sent == size) {
             ok = true;
         }
     }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QCryptographicHash;
+class QIODevice;
 typedef void CURL;
 typedef void CURLSH;
 typedef void CURLM;
@@ -74,7 +76,9 @@ public:
 
     // Fetches a remote file into `localPath`, replacing it; a file larger
     // than `maxBytes` is refused (TooLarge). A failed fetch leaves no local file.
-    bool get(const QString &remoteName, const QString &localPath, qint64 maxBytes);
+    // `digest`, when given, takes every byte as it arrives, so that the file
+    // need not be read again to be hashed.
+    bool get(const QString &remoteName, const QString &localPath, qint64 maxBytes, QCryptographicHash *digest = nullptr);
 
     // The size the server gives for a remote file (SIZE); nothing when it
     // gives none (failure() tells whether the session failed as well).
@@ -86,6 +90,8 @@ public:
     // file already under that name is replaced, also on servers that refuse
     // to rename onto an existing name.
     bool put(const QString &localPath, const QString &remoteName);
+    // The same for a small content made in memory (a signature): no local file.
+    bool putData(const QByteArray &content, const QString &remoteName);
 
     bool remove(const QString &remoteName);
 
@@ -121,6 +127,7 @@ private:
     bool fail(FtpFailure kind, const QString &text);
     QString url(const QString &name) const;
     bool renameOver(const QString &temporary, const QString &remoteName);
+    bool putFrom(QIODevice &source, qint64 size, const QString &remoteName);
     QByteArray inFolder(const QString &name) const;
     void renewIfStalled();
     QString tlsCause(int code) const;

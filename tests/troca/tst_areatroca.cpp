@@ -623,6 +623,16 @@ void TstAreaTroca::ftpBytesETamanho()
     QVERIFY2(sessao.get(QStringLiteral("P001261215001.0000"), recebido, dados.size()), qPrintable(sessao.errorText()));
     QCOMPARE(conteudo(recebido), dados);
 
+    // A content made in memory arrives byte for byte, and a fetch hashes
+    // what it brings, afresh at each fetch.
+    QVERIFY2(sessao.putData(dados, QStringLiteral("P001261215004.0000")), qPrintable(sessao.errorText()));
+    QCOMPARE(conteudo(QDir(servidor.root()).filePath(pasta + "/P001261215004.0000")), dados);
+    QCryptographicHash resumo(QCryptographicHash::Sha512);
+    for (int vez = 0; vez < 2; ++vez) {
+        QVERIFY2(sessao.get(QStringLiteral("P001261215004.0000"), recebido, dados.size(), &resumo), qPrintable(sessao.errorText()));
+        QCOMPARE(resumo.result(), QCryptographicHash::hash(dados, QCryptographicHash::Sha512));
+    }
+
     QVERIFY(!sessao.get(QStringLiteral("P001261215001.0000"), recebido, dados.size() - 1));
     QCOMPARE(sessao.failure(), platform::FtpFailure::TooLarge);
     QVERIFY2(sessao.errorText().contains(QStringLiteral("P001261215001.0000")) &&
