@@ -629,9 +629,9 @@ private slots:
     void updaterLockIsFoundFromAnyFolder()
     {
         QTemporaryDir instalacao;
-        QTemporaryDir outra;
+        QTemporaryDir outraPasta;
         const QString anterior = QDir::currentPath();
-        QDir::setCurrent(outra.path());
+        QDir::setCurrent(outraPasta.path());
         const QStringList argumentos = {QStringLiteral("Quorvane"), QStringLiteral("--dir"), instalacao.path()};
         bool livreComTrava = true;
         bool livreSemTrava = false;
@@ -644,7 +644,7 @@ private slots:
         livreSemTrava = AtualizadorLiberado(argumentos, 50);
         {
             // A lock in the folder it was started from is no installation's.
-            QLockFile trava(QDir(outra.path()).filePath(kTravaAtualizador));
+            QLockFile trava(QDir(outraPasta.path()).filePath(kTravaAtualizador));
             if (trava.tryLock(0))
                 livreComTravaAlheia = AtualizadorLiberado(argumentos, 50);
         }
