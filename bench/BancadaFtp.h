@@ -3,6 +3,7 @@
 // launching user (anonymous with write rights, as a real group runs it),
 // a stopwatch and the memory peak.
 #include "TestServers.h"
+#include "CaminhosTeste.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,6 +3,7 @@
 // One installation of a road through a central and its stores sharing one
 // exchange area, as the road test and the road's pictures build it.
 #include "BancoTeste.h"
+#include "CaminhosTeste.h"
 #include "Cifras.h"
 #include "TestServers.h"
 #include "UDMPrincipal.h"

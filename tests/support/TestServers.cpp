@@ -1,4 +1,5 @@
 #include "TestServers.h"
+#include "CaminhosTeste.h"
 
 #include "troca/ChavesTroca.h"
 #include "Instalacao.h"

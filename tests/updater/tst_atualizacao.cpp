@@ -2,6 +2,7 @@
 // check against a real FTP exchange area, and the real VexaUpdate program
 // replacing a stand-in main program that holds the single-instance guard.
 #include "JanelaTeste.h"
+#include "CaminhosTeste.h"
 #include "TestMain.h"
 
 #include "troca/AreaTroca.h"
