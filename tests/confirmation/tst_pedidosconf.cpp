@@ -125,7 +125,7 @@ class TstPedidosConf : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         banco->dmp->Sessao.LegendaConfirmacao = QStringLiteral("Loja Centro");
     }
     void cleanupTestCase() { delete banco; }

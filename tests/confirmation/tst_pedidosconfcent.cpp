@@ -79,7 +79,7 @@ class TstPedidosConfCent : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         // The stores here send plain, unsigned files, as in a group still
         // moving to signed ones (no store key registered).
         banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Opcional;

@@ -101,7 +101,7 @@ class TstRecebimentoConf : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         banco->dmp->Sessao.DirDadosMySQL = dados.path();
         // The stores here send plain, unsigned files, as in a group still
         // moving to signed ones (no store key registered); the signed and

@@ -100,7 +100,7 @@ class TstTrocaLoja : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         banco->dmp->Sessao.DirDadosMySQL = dados.path();
         chaveCentral = ChaveAvulsaTeste();
         ChaveTrocaTeste(banco->inst.dir());

@@ -71,7 +71,7 @@ private:
 
 void TstDistribuicao::init()
 {
-    banco = std::make_unique<BancoTeste>();
+    VEXA_PREPARA(banco, std::make_unique<BancoTeste>());
     chaveCentral = ChaveTrocaTeste(banco->inst.dir()).publica;
     banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
     PreparaFornecedores(*banco);

@@ -65,7 +65,7 @@ private:
 class TstPedidos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init() { PreparaFornecedores(*banco); }
 

@@ -39,7 +39,7 @@ private:
 
 void TstPedidosEnviar::init()
 {
-    banco = std::make_unique<BancoTeste>();
+    VEXA_PREPARA(banco, std::make_unique<BancoTeste>());
     ChaveTrocaTeste(banco->inst.dir());
     banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
     PreparaFornecedores(*banco);

@@ -76,7 +76,7 @@ void novo(TFormCadastro &w, const QString &nome)
 class TstCadastro : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {

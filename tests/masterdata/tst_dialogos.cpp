@@ -27,7 +27,7 @@ QString observacao(const QString &codigo) { return banco->valor(QStringLiteral("
 class TstDialogos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {

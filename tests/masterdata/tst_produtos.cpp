@@ -34,7 +34,7 @@ const QString kBarras = QStringLiteral("Select concat_ws('|', BARRAS1, BARRAS2, 
 class TstProdutos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {

@@ -21,7 +21,7 @@ std::unique_ptr<RegistroTabela> abreRegistro(const QString &tabela, const QStrin
 class TstRegistroTabela : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {

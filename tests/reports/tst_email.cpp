@@ -97,7 +97,7 @@ private:
 
 void TstEmail::initTestCase()
 {
-    banco_ = std::make_unique<BancoTeste>();
+    VEXA_PREPARA(banco_, std::make_unique<BancoTeste>());
     TestSmtp &smtp = TestSmtp::shared();
     TDMP &dmp = *banco_->dmp;
     dmp.Settings.emailTextoSimples = true;

@@ -65,7 +65,7 @@ private:
     std::unique_ptr<QTemporaryDir> temp_;
 };
 
-void TstListagens::initTestCase() { banco_ = std::make_unique<BancoTeste>(); }
+void TstListagens::initTestCase() { VEXA_PREPARA(banco_, std::make_unique<BancoTeste>()); }
 
 void TstListagens::confirma(int ped, int forn, int ass, int pro, double custo, double qtd, double troca)
 {

@@ -41,7 +41,7 @@ class TstUsuarios : public QObject {
     TentativaLogin::Resultado login(const QString &nick, const QString &senha) { return ConfereLogin(dmp(), nick, senha).resultado; }
 
 private slots:
-    void initTestCase() { banco = std::make_unique<BancoTeste>(); }
+    void initTestCase() { VEXA_PREPARA(banco, std::make_unique<BancoTeste>()); }
 
     void init()
     {

@@ -264,9 +264,9 @@ class TstModosFtp : public QObject {
 private slots:
     void initTestCase()
     {
-        loja = new BancoTeste;
+        VEXA_PREPARA(loja, new BancoTeste);
         loja->dmp->Sessao.DirDadosMySQL = dados.path();
-        central = std::make_unique<TestInstallation>(0);
+        VEXA_PREPARA(central, std::make_unique<TestInstallation>(0));
         dmpCentral = central->dataModule();
         dmpCentral->Sessao.DirDadosMySQL = dados.path();
         c = central->connection();
