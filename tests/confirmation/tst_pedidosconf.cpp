@@ -131,8 +131,8 @@ private slots:
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run(QStringLiteral("Delete from pedconf"));
-        banco->run(QStringLiteral("Delete from pedobs"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from pedconf"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from pedobs"));
     }
 
     void abreComOsPedidosNaoEnviados()

@@ -88,13 +88,14 @@ private slots:
     void init()
     {
         for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "chaveass"})
-            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         PreparaFornecedores(*banco);
         InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});
-        banco->run(QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
+        VEXA_VERIFY_SQL(*banco,
+                        QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
         banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (3, 'MERCADO TRES', 'TRES'), "
                                   "(4, 'MERCADO QUATRO', 'QUATRO'), (5, 'MERCADO CINCO', 'CINCO'), (12, 'MERCADO DOZE', 'DOZE')"));
-        banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (153, 0)"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (153, 0)"));
         for (int a : {3, 5})
             CriaConfirmacaoManual(*banco->dmp, 153, a, QDate::currentDate(), QTime(9, 0));
     }

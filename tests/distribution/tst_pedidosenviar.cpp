@@ -43,7 +43,7 @@ void TstPedidosEnviar::init()
     ChaveTrocaTeste(banco->inst.dir());
     banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
     PreparaFornecedores(*banco);
-    banco->run(QStringLiteral("Delete from cadass"));
+    VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from cadass"));
     banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (0, 'CENTRAL', 'CENT'), "
                               "(1, 'LOJA UM', 'UM'), (2, 'LOJA DOIS', 'DOIS'), (3, 'LOJA TRES', 'TRES')"));
     InserePedido(*banco, 153, QDate::currentDate().toString(Qt::ISODate), QStringLiteral("N"), {101, 102});

@@ -80,8 +80,8 @@ private slots:
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run(QStringLiteral("Delete from comfor"));
-        banco->run(QStringLiteral("Delete from auxent"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from comfor"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from auxent"));
     }
 
     void codigoGeradoNaGravacao();

@@ -31,7 +31,7 @@ private slots:
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run(QStringLiteral("Delete from comfor"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from comfor"));
         banco->run(QStringLiteral("Insert into comfor (CODIGO, NOME, OBSERV) Values "
                                   "(4, 'DISTRIBUIDORA DE ALIMENTOS SANTA LUZIA', 'primeira\\r\\nsegunda')"));
     }

@@ -31,10 +31,10 @@ private slots:
     void init()
     {
         for (const char *tabela : {"comfor", "comprf", "genpro", "auxent", "auxpgt", "auxtpg"})
-            banco->run(QStringLiteral("Delete from ") + QLatin1String(tabela));
-        banco->run(QStringLiteral("Insert into auxent Values (1, 'CIF'), (2, 'FOB')"));
-        banco->run(QStringLiteral("Insert into auxpgt Values (1, 'A VISTA', 'N'), (2, '30 DIAS', 'S')"));
-        banco->run(QStringLiteral("Insert into auxtpg Values (1, 'BOLETO')"));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from ") + QLatin1String(tabela));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into auxent Values (1, 'CIF'), (2, 'FOB')"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into auxpgt Values (1, 'A VISTA', 'N'), (2, '30 DIAS', 'S')"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into auxtpg Values (1, 'BOLETO')"));
     }
 
     void fornecedorGravadoComSuasCondicoes();

@@ -39,8 +39,8 @@ private slots:
     void init()
     {
         for (const char *tabela : {"comfor", "comprf", "genpro", "genred"})
-            banco->run(QStringLiteral("Delete from ") + QLatin1String(tabela));
-        banco->run(QStringLiteral("Insert into comfor (CODIGO, NOME) Values (5, 'FORN CINCO'), (6, 'FORN SEIS')"));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from ") + QLatin1String(tabela));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into comfor (CODIGO, NOME) Values (5, 'FORN CINCO'), (6, 'FORN SEIS')"));
     }
 
     void codigoBarras13_data();

@@ -25,8 +25,8 @@ private slots:
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run("Delete from auxpgt");
-        banco->run("Delete from cadass");
+        VEXA_VERIFY_SQL(*banco, "Delete from auxpgt");
+        VEXA_VERIFY_SQL(*banco, "Delete from cadass");
     }
 
     void gravaSoAsColunasAlteradas();

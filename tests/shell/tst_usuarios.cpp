@@ -45,7 +45,7 @@ private slots:
 
     void init()
     {
-        banco->run(QStringLiteral("Delete from usuarios Where NICK<>'VEXA'"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from usuarios Where NICK<>'VEXA'"));
         entraComo(1, QStringLiteral("VEXA"));
     }
 

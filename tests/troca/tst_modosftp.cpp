@@ -284,7 +284,7 @@ private slots:
     void init()
     {
         for (const char *t : {"pedconf", "pedobs", "auxdow", "auxatu", "auxavi"})
-            loja->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+            VEXA_VERIFY_SQL(*loja, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         for (const char *sql :
              {"Delete from pedcab", "Delete from pedite", "Delete from pedftp", "Delete from pedarq", "Delete from pedarqped",
               "Delete from pedconf", "Delete from pedrec", "Delete from auxdow", "Delete from comfor", "Delete from auxpgt",
