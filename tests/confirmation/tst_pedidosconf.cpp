@@ -279,6 +279,7 @@ private slots:
         Janela j;
         confereTamanho(&j.w, j.w.PanelIte->DBGrid1, 12);
         confereTamanho(&j.w, j.w.PanelCab->DBGrid1, 6);
+        VEXA_PARA_SE_FALHOU();
     }
 
     void quantidadeDigitada_data()

@@ -211,6 +211,7 @@ private slots:
         Console c(driver);
         confereTamanho(&c.w, c.w.PanelIte->DBGrid1, 12);
         confereTamanho(&c.w, c.w.PanelCab->DBGrid1, 6);
+        VEXA_PARA_SE_FALHOU();
     }
 
     void quantidadeSemMudanca_data()

@@ -473,6 +473,7 @@ void TstPedidos::abreMostrandoAGrade()
 {
     auto lista = abreLista();
     confereTamanho(lista.get(), filho<QTableView>(lista.get(), QStringLiteral("DBGrid1")), 12);
+    VEXA_PARA_SE_FALHOU();
 }
 
 VEXA_TEST_MAIN(TstPedidos)

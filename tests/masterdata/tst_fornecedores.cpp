@@ -63,6 +63,7 @@ void TstFornecedores::fornecedorGravadoComSuasCondicoes()
     QCOMPARE(w.texto(QStringLiteral("ComboFrete")), QStringLiteral("C"));
     digita(&w, QStringLiteral("EditNome"), QStringLiteral("distribuidora sul"));
     escolheItem(&w, QStringLiteral("ComboTipo"), QStringLiteral("J"));
+    VEXA_PARA_SE_FALHOU();
     clica(&w, QStringLiteral("ButGravar"));
     QCOMPARE(driver.messages(), QStringList{QStringLiteral("Escolha uma Condição de Entrega válida!")});
     QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("ButCapEntrega")));
@@ -92,6 +93,7 @@ void TstFornecedores::fornecedorGravadoComSuasCondicoes()
     digita(&w, QStringLiteral("EditPrazo"), QStringLiteral("30"));
 
     escolheItem(&w, QStringLiteral("ComboRetFin"), QStringLiteral("S"));
+    VEXA_PARA_SE_FALHOU();
     QVERIFY(habilitado(&w, QStringLiteral("EditPercent")));
     QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditPercent")));
     digita(&w, QStringLiteral("EditPercent"), QStringLiteral("2,5"));
@@ -115,6 +117,7 @@ void TstFornecedores::fornecedorGravadoComSuasCondicoes()
     QVERIFY(habilitado(&w, QStringLiteral("EditPrazo")));
     QVERIFY(habilitado(&w, QStringLiteral("EditPercent")));
     escolheItem(&w, QStringLiteral("ComboRetFin"), QStringLiteral("N"));
+    VEXA_PARA_SE_FALHOU();
     QCOMPARE(texto(&w, QStringLiteral("EditPercent")), QStringLiteral("0"));
     QVERIFY(!habilitado(&w, QStringLiteral("EditPercent")));
     clica(&w, QStringLiteral("ButGravar"));
@@ -215,6 +218,7 @@ void TstFornecedores::abreMostrandoAGrade()
 {
     auto janela = abre();
     confereTamanho(janela.get(), filho<QTableView>(janela.get(), QStringLiteral("DBGrid1")), 12);
+    VEXA_PARA_SE_FALHOU();
 }
 
 VEXA_TEST_MAIN(TstFornecedores)
