@@ -6,6 +6,7 @@
 #include "ChaveInstalacao.h"
 #include "crypto/Assinatura.h"
 #include "UDMPrincipal.h"
+#include "CaminhosTeste.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -215,8 +215,8 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
     if (!trabalho.isValid())
         throw ErroTroca(QStringLiteral("Não foi possível criar a pasta de trabalho do envio:\r%1").arg(trabalho.errorString()));
     QHash<QString, QString> arquivos;
-    const auto exporta = [&](const QString &sql, const QList<int> &chave, const QString &prefixo) {
-        const QString chaveTexto = prefixo + listaNumeros(chave);
+    const auto exporta = [&](const QString &sql, const QList<int> &conjunto, const QString &prefixo) {
+        const QString chaveTexto = prefixo + listaNumeros(conjunto);
         if (const auto achado = arquivos.constFind(chaveTexto); achado != arquivos.constEnd())
             return *achado;
         const QString caminho = trabalho.filePath(QStringLiteral("%1%2.0000").arg(prefixo).arg(arquivos.size()));
@@ -298,11 +298,11 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         try {
             platform::Transaction unidade(conexao);
             q.close();
-            const auto registraNome = [&](const QString &nome, int numero, const QList<int> &pedidosDoNome) {
+            const auto registraNome = [&](const QString &nome, int sequencia, const QList<int> &pedidosDoNome) {
                 q.setSql(QStringLiteral("Insert Into pedarq (DATA, CODASS, SEQUENCIA, ARQUIVO) VALUES (:dData, :nCodAss, :nSeq, :cNome)"));
                 q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
                 q.param(QStringLiteral("nCodAss")).setInteger(alvo.associado);
-                q.param(QStringLiteral("nSeq")).setInteger(numero);
+                q.param(QStringLiteral("nSeq")).setInteger(sequencia);
                 q.param(QStringLiteral("cNome")).setText(nome);
                 q.execSql();
                 q.setSql(QStringLiteral("Insert Into pedarqped (ARQUIVO, NROPED) VALUES ") + linhasArquivo(nome, pedidosDoNome));

@@ -259,9 +259,9 @@ void TFormPedidosEnviar::ButEnviarClick()
 
 bool TFormPedidosEnviar::envia()
 {
-    const QString data = EditDtValidade->text();
+    const QString dataTexto = EditDtValidade->text();
     const QString hora = EditHrValidade->text();
-    if (!ValidaValor(data, QStringLiteral("D"))) {
+    if (!ValidaValor(dataTexto, QStringLiteral("D"))) {
         recusa(QStringLiteral("Preencha o campo Validade com uma data válida!"), EditDtValidade);
         return false;
     }
@@ -288,7 +288,7 @@ bool TFormPedidosEnviar::envia()
         MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, leitura.result().erro, dmp_.Settings.contatoSuporte), kTituloFalhaTroca);
         return false;
     }
-    const QDate validade = platform::parseDate(data);
+    const QDate validade = platform::parseDate(dataTexto);
     const QTime horaValidade = platform::parseTime(hora);
     if (servidor->data > validade) {
         recusa(QStringLiteral("Preencha o campo Validade com uma data superior ou igual a: %1!").arg(servidor->dataTexto()),

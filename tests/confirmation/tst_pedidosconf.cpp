@@ -75,14 +75,14 @@ class TstPedidosConf : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         banco->dmp->Sessao.LegendaConfirmacao = QStringLiteral("Loja Centro");
     }
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run(QStringLiteral("Delete from pedconf"));
-        banco->run(QStringLiteral("Delete from pedobs"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from pedconf"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from pedobs"));
     }
 
     void abreComOsPedidosNaoEnviados()
@@ -229,6 +229,7 @@ private slots:
         Janela j;
         confereTamanho(&j.w, j.w.PanelIte->DBGrid1, 12);
         confereTamanho(&j.w, j.w.PanelCab->DBGrid1, 6);
+        VEXA_PARA_SE_FALHOU();
     }
 
     void quantidadeDigitada_data()

@@ -84,7 +84,7 @@ class TstPedidosConfCent : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         // The stores here send plain, unsigned files, as in a group still
         // moving to signed ones (no store key registered).
         banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Opcional;
@@ -93,13 +93,14 @@ private slots:
     void init()
     {
         for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "chaveass"})
-            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         PreparaFornecedores(*banco);
         InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});
-        banco->run(QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
+        VEXA_VERIFY_SQL(*banco,
+                        QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
         banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (3, 'MERCADO TRES', 'TRES'), "
                                   "(4, 'MERCADO QUATRO', 'QUATRO'), (5, 'MERCADO CINCO', 'CINCO'), (12, 'MERCADO DOZE', 'DOZE')"));
-        banco->run(QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (153, 0)"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into pedftp (NROPED, CODASS) Values (153, 0)"));
         for (int a : {3, 5})
             CriaConfirmacaoManual(*banco->dmp, 153, a, QDate::currentDate(), QTime(9, 0));
     }
@@ -216,6 +217,7 @@ private slots:
         Console c(driver);
         confereTamanho(&c.w, c.w.PanelIte->DBGrid1, 12);
         confereTamanho(&c.w, c.w.PanelCab->DBGrid1, 6);
+        VEXA_PARA_SE_FALHOU();
     }
 
     void quantidadeSemMudanca_data()

@@ -101,7 +101,7 @@ class TstRecebimentoConf : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         banco->dmp->Sessao.DirDadosMySQL = dados.path();
         // The stores here send plain, unsigned files, as in a group still
         // moving to signed ones (no store key registered); the signed and
@@ -113,11 +113,12 @@ private slots:
     void init()
     {
         for (const char *t : {"pedconf", "pedrec", "auxdow", "cadass", "pedmail", "cadmail", "pedpend", "chaveass"})
-            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         PreparaFornecedores(*banco);
         InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("S"), {101, 102, 103});
         InserePedido(*banco, 154, QStringLiteral("2026-12-10"), QStringLiteral("N"), {101});
-        banco->run(QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
+        VEXA_VERIFY_SQL(*banco,
+                        QStringLiteral("Insert into auxree (CODIGO, DESCRICAO) Values (2, 'DESCONTO') On Duplicate Key Update CODIGO=2"));
         TestFtp &ftp = TestFtp::shared();
         const QString relativa = ftp.newFolder(QStringLiteral("central"));
         pasta = QDir(ftp.root()).filePath(relativa);

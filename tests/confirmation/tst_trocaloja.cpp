@@ -100,7 +100,7 @@ class TstTrocaLoja : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         banco->dmp->Sessao.DirDadosMySQL = dados.path();
         chaveCentral = ChaveAvulsaTeste();
         ChaveTrocaTeste(banco->inst.dir());
@@ -111,7 +111,7 @@ private slots:
     void init()
     {
         for (const char *t : {"pedconf", "pedobs", "auxdow", "pedenv"})
-            banco->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         TestFtp &ftp = TestFtp::shared();
         const QString relativa = ftp.newFolder(QStringLiteral("loja"));
         pasta = QDir(ftp.root()).filePath(relativa);

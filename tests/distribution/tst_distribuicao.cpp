@@ -71,16 +71,16 @@ private:
 
 void TstDistribuicao::init()
 {
-    banco = std::make_unique<BancoTeste>();
+    VEXA_PREPARA(banco, std::make_unique<BancoTeste>());
     chaveCentral = ChaveTrocaTeste(banco->inst.dir()).publica;
     banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
     PreparaFornecedores(*banco);
-    banco->run(QStringLiteral("Delete from cadass"));
+    VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from cadass"));
     banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (0, 'CENTRAL', 'CENT'), "
                               "(1, 'LOJA UM', 'UM'), (2, 'LOJA DOIS', 'DOIS'), (3, 'LOJA TRES', 'TRES'), "
                               "(4, 'LOJA QUATRO', 'QUATRO')"));
     InserePedido(*banco, 153, QStringLiteral("2026-12-10"), QStringLiteral("N"), {101, 102, 103});
-    banco->run(QStringLiteral("Update pedcab Set OBS='Entrega em 48h.\nPagamento\tà vista' Where NROPED=153"));
+    VEXA_VERIFY_SQL(*banco, QStringLiteral("Update pedcab Set OBS='Entrega em 48h.\nPagamento\tà vista' Where NROPED=153"));
     InserePedido(*banco, 154, QStringLiteral("2026-12-11"), QStringLiteral("N"), {104, 105});
 }
 

@@ -65,7 +65,7 @@ private:
 class TstPedidos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init() { PreparaFornecedores(*banco); }
 
@@ -473,6 +473,7 @@ void TstPedidos::abreMostrandoAGrade()
 {
     auto lista = abreLista();
     confereTamanho(lista.get(), filho<QTableView>(lista.get(), QStringLiteral("DBGrid1")), 12);
+    VEXA_PARA_SE_FALHOU();
 }
 
 VEXA_TEST_MAIN(TstPedidos)

@@ -39,11 +39,11 @@ private:
 
 void TstPedidosEnviar::init()
 {
-    banco = std::make_unique<BancoTeste>();
+    VEXA_PREPARA(banco, std::make_unique<BancoTeste>());
     ChaveTrocaTeste(banco->inst.dir());
     banco->dmp->Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
     PreparaFornecedores(*banco);
-    banco->run(QStringLiteral("Delete from cadass"));
+    VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from cadass"));
     banco->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (0, 'CENTRAL', 'CENT'), "
                               "(1, 'LOJA UM', 'UM'), (2, 'LOJA DOIS', 'DOIS'), (3, 'LOJA TRES', 'TRES')"));
     InserePedido(*banco, 153, QDate::currentDate().toString(Qt::ISODate), QStringLiteral("N"), {101, 102});

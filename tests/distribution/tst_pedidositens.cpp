@@ -55,7 +55,7 @@ void encarte(TFormPedidosItens &w, bool sim)
 class TstPedidosItens : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init() { PreparaFornecedores(*banco); }
 

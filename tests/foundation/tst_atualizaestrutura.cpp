@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "BancoTeste.h"
 #include "TestServers.h"
 
 #include "AtualizaEstrutura.h"
@@ -90,7 +91,7 @@ class TstAtualizaEstrutura : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { inst_ = std::make_unique<TestInstallation>(); }
+    void init() { VEXA_PREPARA(inst_, std::make_unique<TestInstallation>()); }
     void cleanup() { inst_.reset(); }
 
     void oldDatabaseReachesTheCurrentSchema()

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "BancoTeste.h"
 #include "TestServers.h"
 
 #include "Cifras.h"
@@ -32,7 +33,7 @@ class TstEsquema : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { inst_ = std::make_unique<TestInstallation>(); }
+    void initTestCase() { VEXA_PREPARA(inst_, std::make_unique<TestInstallation>()); }
     void cleanupTestCase() { inst_.reset(); }
 
     void everyTableIsPresent()

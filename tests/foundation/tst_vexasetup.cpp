@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "CaminhosTeste.h"
 #include "TestServers.h"
 #include "LimiteArquivo.h"
 

@@ -71,7 +71,7 @@ void responde(ModalDriver &driver, int resposta)
 class TstAssociados : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init() { banco->run(QStringLiteral("Delete from cadass Where CODIGO<>") + proprioCodigo()); }
 

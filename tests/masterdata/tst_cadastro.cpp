@@ -76,12 +76,12 @@ void novo(TFormCadastro &w, const QString &nome)
 class TstCadastro : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run(QStringLiteral("Delete from comfor"));
-        banco->run(QStringLiteral("Delete from auxent"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from comfor"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from auxent"));
     }
 
     void codigoGeradoNaGravacao();

@@ -39,7 +39,7 @@ QString decifra(const QString &cifra) { return CriptografaTexto(QStringLiteral("
 class TstCadFTP : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init() { banco->run(QStringLiteral("Update genpar Set PASS='', EMAILPASS='', SEQUENCIA=4, DIAS=30, EMAILPORT=25")); }
 

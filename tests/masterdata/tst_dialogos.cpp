@@ -27,11 +27,11 @@ QString observacao(const QString &codigo) { return banco->valor(QStringLiteral("
 class TstDialogos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run(QStringLiteral("Delete from comfor"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from comfor"));
         banco->run(QStringLiteral("Insert into comfor (CODIGO, NOME, OBSERV) Values "
                                   "(4, 'DISTRIBUIDORA DE ALIMENTOS SANTA LUZIA', 'primeira\\r\\nsegunda')"));
     }

@@ -26,15 +26,15 @@ const QString kColunas =
 class TstFornecedores : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {
         for (const char *tabela : {"comfor", "comprf", "genpro", "auxent", "auxpgt", "auxtpg"})
-            banco->run(QStringLiteral("Delete from ") + QLatin1String(tabela));
-        banco->run(QStringLiteral("Insert into auxent Values (1, 'CIF'), (2, 'FOB')"));
-        banco->run(QStringLiteral("Insert into auxpgt Values (1, 'A VISTA', 'N'), (2, '30 DIAS', 'S')"));
-        banco->run(QStringLiteral("Insert into auxtpg Values (1, 'BOLETO')"));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from ") + QLatin1String(tabela));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into auxent Values (1, 'CIF'), (2, 'FOB')"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into auxpgt Values (1, 'A VISTA', 'N'), (2, '30 DIAS', 'S')"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into auxtpg Values (1, 'BOLETO')"));
     }
 
     void fornecedorGravadoComSuasCondicoes();
@@ -63,6 +63,7 @@ void TstFornecedores::fornecedorGravadoComSuasCondicoes()
     QCOMPARE(w.texto(QStringLiteral("ComboFrete")), QStringLiteral("C"));
     digita(&w, QStringLiteral("EditNome"), QStringLiteral("distribuidora sul"));
     escolheItem(&w, QStringLiteral("ComboTipo"), QStringLiteral("J"));
+    VEXA_PARA_SE_FALHOU();
     clica(&w, QStringLiteral("ButGravar"));
     QCOMPARE(driver.messages(), QStringList{QStringLiteral("Escolha uma Condição de Entrega válida!")});
     QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("ButCapEntrega")));
@@ -92,6 +93,7 @@ void TstFornecedores::fornecedorGravadoComSuasCondicoes()
     digita(&w, QStringLiteral("EditPrazo"), QStringLiteral("30"));
 
     escolheItem(&w, QStringLiteral("ComboRetFin"), QStringLiteral("S"));
+    VEXA_PARA_SE_FALHOU();
     QVERIFY(habilitado(&w, QStringLiteral("EditPercent")));
     QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditPercent")));
     digita(&w, QStringLiteral("EditPercent"), QStringLiteral("2,5"));
@@ -115,6 +117,7 @@ void TstFornecedores::fornecedorGravadoComSuasCondicoes()
     QVERIFY(habilitado(&w, QStringLiteral("EditPrazo")));
     QVERIFY(habilitado(&w, QStringLiteral("EditPercent")));
     escolheItem(&w, QStringLiteral("ComboRetFin"), QStringLiteral("N"));
+    VEXA_PARA_SE_FALHOU();
     QCOMPARE(texto(&w, QStringLiteral("EditPercent")), QStringLiteral("0"));
     QVERIFY(!habilitado(&w, QStringLiteral("EditPercent")));
     clica(&w, QStringLiteral("ButGravar"));
@@ -215,6 +218,7 @@ void TstFornecedores::abreMostrandoAGrade()
 {
     auto janela = abre();
     confereTamanho(janela.get(), filho<QTableView>(janela.get(), QStringLiteral("DBGrid1")), 12);
+    VEXA_PARA_SE_FALHOU();
 }
 
 VEXA_TEST_MAIN(TstFornecedores)

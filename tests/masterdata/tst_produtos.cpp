@@ -34,13 +34,13 @@ const QString kBarras = QStringLiteral("Select concat_ws('|', BARRAS1, BARRAS2, 
 class TstProdutos : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {
         for (const char *tabela : {"comfor", "comprf", "genpro", "genred"})
-            banco->run(QStringLiteral("Delete from ") + QLatin1String(tabela));
-        banco->run(QStringLiteral("Insert into comfor (CODIGO, NOME) Values (5, 'FORN CINCO'), (6, 'FORN SEIS')"));
+            VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from ") + QLatin1String(tabela));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Insert into comfor (CODIGO, NOME) Values (5, 'FORN CINCO'), (6, 'FORN SEIS')"));
     }
 
     void codigoBarras13_data();

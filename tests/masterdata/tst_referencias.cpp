@@ -26,7 +26,7 @@ void limpa()
 class TstReferencias : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init() { limpa(); }
 

@@ -21,12 +21,12 @@ std::unique_ptr<RegistroTabela> abreRegistro(const QString &tabela, const QStrin
 class TstRegistroTabela : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
     void init()
     {
-        banco->run("Delete from auxpgt");
-        banco->run("Delete from cadass");
+        VEXA_VERIFY_SQL(*banco, "Delete from auxpgt");
+        VEXA_VERIFY_SQL(*banco, "Delete from cadass");
     }
 
     void gravaSoAsColunasAlteradas();

@@ -40,7 +40,7 @@ std::unique_ptr<TFormCadastro> abre(TabelaCodigo t)
 class TstTabelasCodigo : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { banco = new BancoTeste; }
+    void initTestCase() { VEXA_PREPARA(banco, new BancoTeste); }
     void cleanupTestCase() { delete banco; }
 
     void manutencaoCompleta_data();

@@ -97,7 +97,7 @@ private:
 
 void TstEmail::initTestCase()
 {
-    banco_ = std::make_unique<BancoTeste>();
+    VEXA_PREPARA(banco_, std::make_unique<BancoTeste>());
     TestSmtp &smtp = TestSmtp::shared();
     TDMP &dmp = *banco_->dmp;
     dmp.Settings.emailTextoSimples = true;
@@ -112,15 +112,16 @@ void TstEmail::initTestCase()
 void TstEmail::init()
 {
     TestSmtp::shared().clear();
-    banco_->run(QStringLiteral("Drop Trigger If Exists registro_falha"));
+    VEXA_VERIFY_SQL(*banco_, QStringLiteral("Drop Trigger If Exists registro_falha"));
     for (const char *t : {"pedconf", "comfor", "cadmail", "pedmail"})
-        banco_->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
-    banco_->run(QStringLiteral("Delete from cadass Where CODIGO<>%1").arg(banco_->inst.associado()));
+        VEXA_VERIFY_SQL(*banco_, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+    VEXA_VERIFY_SQL(*banco_, QStringLiteral("Delete from cadass Where CODIGO<>%1").arg(banco_->inst.associado()));
     temp_ = std::make_unique<QTemporaryDir>();
     banco_->dmp->Sessao.DirTemporario = temp_->path();
     banco_->run(QStringLiteral("Insert into comfor (CODIGO, NOME, EMAIL) Values (10, 'ALFA', 'vendas@alfa.com.br'), "
                                "(20, 'BETA', 'pedidos@beta.com.br'), (30, 'GAMA', '')"));
-    banco_->run(QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM'), (2, 'MERCADO DOIS', 'DOIS')"));
+    VEXA_VERIFY_SQL(*banco_,
+                    QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV) Values (1, 'MERCADO UM', 'UM'), (2, 'MERCADO DOIS', 'DOIS')"));
     // Supplier 10: two offers, associates 1 and 2 in each; supplier 20 one
     // offer; supplier 30 without an address.
     for (const auto &[ped, forn, ass] : {std::tuple{1, 10, 1}, std::tuple{1, 10, 2}, std::tuple{2, 10, 1}, std::tuple{2, 10, 2},

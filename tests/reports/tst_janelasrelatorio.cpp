@@ -33,7 +33,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void TstJanelasRelatorio::initTestCase() { banco_ = std::make_unique<BancoTeste>(); }
+void TstJanelasRelatorio::initTestCase() { VEXA_PREPARA(banco_, std::make_unique<BancoTeste>()); }
 
 QString TstJanelasRelatorio::relatorio(int paginas)
 {

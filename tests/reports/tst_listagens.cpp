@@ -65,7 +65,7 @@ private:
     std::unique_ptr<QTemporaryDir> temp_;
 };
 
-void TstListagens::initTestCase() { banco_ = std::make_unique<BancoTeste>(); }
+void TstListagens::initTestCase() { VEXA_PREPARA(banco_, std::make_unique<BancoTeste>()); }
 
 void TstListagens::confirma(int ped, int forn, int ass, int pro, double custo, double qtd, double troca)
 {
@@ -83,9 +83,9 @@ void TstListagens::confirma(int ped, int forn, int ass, int pro, double custo, d
 
 void TstListagens::init()
 {
-    banco_->run(QStringLiteral("Delete from pedconf"));
-    banco_->run(QStringLiteral("Delete from comfor"));
-    banco_->run(QStringLiteral("Delete from cadass Where CODIGO<>%1").arg(banco_->inst.associado()));
+    VEXA_VERIFY_SQL(*banco_, QStringLiteral("Delete from pedconf"));
+    VEXA_VERIFY_SQL(*banco_, QStringLiteral("Delete from comfor"));
+    VEXA_VERIFY_SQL(*banco_, QStringLiteral("Delete from cadass Where CODIGO<>%1").arg(banco_->inst.associado()));
     temp_ = std::make_unique<QTemporaryDir>();
     banco_->dmp->Sessao.DirTemporario = temp_->path();
     banco_->dmp->Sessao.Relatorio = EstadoRelatorio();

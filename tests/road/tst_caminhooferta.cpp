@@ -6,6 +6,7 @@
 // two loads, the time page down at the deadline) must leave, after the next
 // run, exactly what a run without them leaves.
 #include "ChavesTrocaTeste.h"
+#include "CaminhosTeste.h"
 #include "Cifras.h"
 #include "DadosPedidos.h"
 #include "JanelaTeste.h"

@@ -90,7 +90,7 @@ class TstTextoCabe : public QObject {
 private slots:
     void initTestCase()
     {
-        banco = new BancoTeste;
+        VEXA_PREPARA(banco, new BancoTeste);
         PreparaCatalogoExemplo(*banco);
     }
 

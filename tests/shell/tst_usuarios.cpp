@@ -41,11 +41,11 @@ class TstUsuarios : public QObject {
     TentativaLogin::Resultado login(const QString &nick, const QString &senha) { return ConfereLogin(dmp(), nick, senha).resultado; }
 
 private slots:
-    void initTestCase() { banco = std::make_unique<BancoTeste>(); }
+    void initTestCase() { VEXA_PREPARA(banco, std::make_unique<BancoTeste>()); }
 
     void init()
     {
-        banco->run(QStringLiteral("Delete from usuarios Where NICK<>'VEXA'"));
+        VEXA_VERIFY_SQL(*banco, QStringLiteral("Delete from usuarios Where NICK<>'VEXA'"));
         entraComo(1, QStringLiteral("VEXA"));
     }
 

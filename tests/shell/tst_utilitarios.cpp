@@ -44,7 +44,7 @@ class TstUtilitarios : public QObject {
     }
 
 private slots:
-    void initTestCase() { banco = std::make_unique<BancoTeste>(); }
+    void initTestCase() { VEXA_PREPARA(banco, std::make_unique<BancoTeste>()); }
 
     void withoutLoginOnlyMaintenance()
     {

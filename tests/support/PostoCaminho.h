@@ -4,6 +4,7 @@
 // exchange area, as the road test and the road's pictures build it.
 #include "BancoTeste.h"
 #include "ChavesTrocaTeste.h"
+#include "CaminhosTeste.h"
 #include "Cifras.h"
 #include "DadosPedidos.h"
 #include "TestServers.h"

@@ -1,8 +1,10 @@
 #include "TestServers.h"
+#include "CaminhosTeste.h"
 
 #include "troca/ChavesTroca.h"
 #include "Instalacao.h"
 #include "Cifras.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "db/SqlName.h"
 
@@ -110,7 +112,12 @@ TestInstallation::TestInstallation(int associado, const QString &senhaAdmin)
         throw std::runtime_error("no free associate number for a test installation");
 
     // A database left behind by a test that crashed is not ours to keep.
-    server.rootConnection()->run("DROP DATABASE IF EXISTS " + platform::quoteIdentifier(database().toUtf8()));
+    const QByteArray drop = "DROP DATABASE IF EXISTS " + platform::quoteIdentifier(database().toUtf8());
+    try {
+        server.rootConnection()->run(drop);
+    } catch (const platform::DbError &e) {
+        throw std::runtime_error(("test installation failed: " + QString::fromUtf8(drop) + "\n   Server: " + e.message()).toStdString());
+    }
 
     OpcoesInstalacao op;
     op.host = server.hostPort();

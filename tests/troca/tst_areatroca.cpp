@@ -2,6 +2,7 @@
 // page, the exchange file format (byte for byte the server's own), the
 // loader, and the FTP session.
 #include "AguardaFuturo.h"
+#include "CaminhosTeste.h"
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/TravaInstalacao.h"

@@ -264,9 +264,9 @@ class TstModosFtp : public QObject {
 private slots:
     void initTestCase()
     {
-        loja = new BancoTeste;
+        VEXA_PREPARA(loja, new BancoTeste);
         loja->dmp->Sessao.DirDadosMySQL = dados.path();
-        central = std::make_unique<TestInstallation>(0);
+        VEXA_PREPARA(central, std::make_unique<TestInstallation>(0));
         dmpCentral = central->dataModule();
         dmpCentral->Sessao.DirDadosMySQL = dados.path();
         c = central->connection();
@@ -284,7 +284,7 @@ private slots:
     void init()
     {
         for (const char *t : {"pedconf", "pedobs", "auxdow", "auxatu", "auxavi"})
-            loja->run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+            VEXA_VERIFY_SQL(*loja, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         for (const char *sql :
              {"Delete from pedcab", "Delete from pedite", "Delete from pedftp", "Delete from pedarq", "Delete from pedarqped",
               "Delete from pedconf", "Delete from pedrec", "Delete from auxdow", "Delete from comfor", "Delete from auxpgt",

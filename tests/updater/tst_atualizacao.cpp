@@ -2,6 +2,7 @@
 // check against a real FTP exchange area, and the real VexaUpdate program
 // replacing a stand-in main program that holds the single-instance guard.
 #include "JanelaTeste.h"
+#include "CaminhosTeste.h"
 #include "TestMain.h"
 
 #include "troca/AreaTroca.h"
@@ -629,9 +630,9 @@ private slots:
     void updaterLockIsFoundFromAnyFolder()
     {
         QTemporaryDir instalacao;
-        QTemporaryDir outra;
+        QTemporaryDir outraPasta;
         const QString anterior = QDir::currentPath();
-        QDir::setCurrent(outra.path());
+        QDir::setCurrent(outraPasta.path());
         const QStringList argumentos = {QStringLiteral("Quorvane"), QStringLiteral("--dir"), instalacao.path()};
         bool livreComTrava = true;
         bool livreSemTrava = false;
@@ -644,7 +645,7 @@ private slots:
         livreSemTrava = AtualizadorLiberado(argumentos, 50);
         {
             // A lock in the folder it was started from is no installation's.
-            QLockFile trava(QDir(outra.path()).filePath(kTravaAtualizador));
+            QLockFile trava(QDir(outraPasta.path()).filePath(kTravaAtualizador));
             if (trava.tryLock(0))
                 livreComTravaAlheia = AtualizadorLiberado(argumentos, 50);
         }
