@@ -2,11 +2,11 @@
 // What the exchange benchmarks share: vsftpd on loopback run as the
 // launching user (anonymous with write rights, as a real group runs it),
 // a stopwatch and the memory peak.
-#include "TestServers.h"
-#include "ChaveInstalacao.h"
-#include "crypto/Assinatura.h"
-#include "UDMPrincipal.h"
-#include "CaminhosTeste.h"
+#include "foundation/ChaveInstalacao.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/crypto/Assinatura.h"
+#include "tests/support/CaminhosTeste.h"
+#include "tests/support/TestServers.h"
 
 #include <QByteArray>
 #include <QDir>

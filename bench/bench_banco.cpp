@@ -1,9 +1,9 @@
 // Database layer timings on a private server: a full installation, loading a
 // large result into a work query against streaming it, and binding values
 // into a batched insert.
-#include "TestServers.h"
+#include "tests/support/TestServers.h"
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,18 +12,18 @@
 // required), and last in plain FTP with nothing sealed or signed: what the
 // secure exchange costs.
 // usage: bench_confcent [CONFIRMATIONS=500] [LINES=2000] [BIG=300000]
-#include "Resumo.h"
-#include "BancadaFtp.h"
-#include "Cifras.h"
-#include "ConfCentBanco.h"
-#include "PainelPesquisa.h"
-#include "RecebimentoConfirmacoes.h"
-#include "TestServers.h"
-#include "crypto/Selo.h"
+#include "bench/BancadaFtp.h"
+#include "bench/Resumo.h"
+#include "confirmation/ConfCentBanco.h"
+#include "confirmation/RecebimentoConfirmacoes.h"
+#include "confirmation/UFormPedidosConfCent.h"
+#include "foundation/Cifras.h"
+#include "masterdata/PainelPesquisa.h"
+#include "platform/crypto/Selo.h"
+#include "tests/support/TestServers.h"
 #include "troca/AssinaturaTroca.h"
 #include "troca/ChavesTroca.h"
 #include "troca/NomesTroca.h"
-#include "UFormPedidosConfCent.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,18 +3,18 @@
 // million confirmation rows. Each figure is printed beside its floor measured
 // in the same run (the bare statements it needs, or the same step on an empty
 // installation) and the ratio of the two.
-#include "Resumo.h"
-#include "TestServers.h"
+#include "bench/Resumo.h"
+#include "tests/support/TestServers.h"
 
-#include "AtualizaEstrutura.h"
-#include "ManutencaoTabelas.h"
-#include "PainelDados.h"
-#include "RegistroTabela.h"
-#include "SessaoUsuario.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
-#include "UFormProdutos.h"
-#include "UFuncoes1.h"
+#include "foundation/AtualizaEstrutura.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/PainelDados.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormProdutos.h"
+#include "shell/ManutencaoTabelas.h"
+#include "shell/SessaoUsuario.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The supplier listing over ASSOCIATES x PRODUCTS confirmation rows, beside
 // the bare grouping statement run by the mariadb client in the same run.
 // usage: bench_listagem [ASSOCIATES=500] [PRODUCTS=2000]
-#include "Resumo.h"
-#include "GeraListagemFornecedores.h"
-#include "Relatorio.h"
-#include "TestServers.h"
+#include "bench/Resumo.h"
+#include "foundation/Relatorio.h"
+#include "reports/GeraListagemFornecedores.h"
+#include "tests/support/TestServers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

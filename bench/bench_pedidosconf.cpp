@@ -2,12 +2,12 @@
 // each: opening it and moving through every offer, beside the bare
 // statements the same work needs, run on a plain connection in the same run.
 // usage: bench_pedidosconf [OFFERS=50] [ITEMS=2000]
-#include "Resumo.h"
-#include "BancadaFtp.h"
-#include "PainelPesquisa.h"
-#include "PedidosConfBanco.h"
-#include "TestServers.h"
-#include "UFormPedidosConf.h"
+#include "bench/BancadaFtp.h"
+#include "bench/Resumo.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "confirmation/UFormPedidosConf.h"
+#include "masterdata/PainelPesquisa.h"
+#include "tests/support/TestServers.h"
 
 #include <QApplication>
 #include <QComboBox>

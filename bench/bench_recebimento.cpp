@@ -6,11 +6,11 @@
 // (TLS, each offer signed by the central, signatures required), then in
 // plain FTP with nothing signed: what the secure exchange costs.
 // usage: bench_recebimento [OFFERS=50] [ITEMS=2000]
-#include "Resumo.h"
-#include "BancadaFtp.h"
-#include "Cifras.h"
-#include "RecebimentoPedidos.h"
-#include "TestServers.h"
+#include "bench/BancadaFtp.h"
+#include "bench/Resumo.h"
+#include "confirmation/RecebimentoPedidos.h"
+#include "foundation/Cifras.h"
+#include "tests/support/TestServers.h"
 #include "troca/AssinaturaTroca.h"
 #include "troca/NomesTroca.h"
 

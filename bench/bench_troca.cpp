@@ -6,12 +6,12 @@
 // distribution over TLS unsigned and in plain FTP without keys: what the
 // secure exchange costs.
 // usage: bench_troca [STORES=500] [ITEMS=2000]
-#include "Resumo.h"
+#include "bench/BancadaFtp.h"
+#include "bench/Resumo.h"
+#include "distribution/DistribuicaoPedidos.h"
+#include "foundation/Cifras.h"
+#include "tests/support/TestServers.h"
 #include "troca/ArquivoTroca.h"
-#include "Cifras.h"
-#include "DistribuicaoPedidos.h"
-#include "BancadaFtp.h"
-#include "TestServers.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ColunasPedidosConf.h"
+#include "confirmation/ColunasPedidosConf.h"
 
 std::vector<ColunaGrade> ColunasCabecalhoConf(const QString &tituloReembolso)
 {

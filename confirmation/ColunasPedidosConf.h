@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigCadastro.h"
+#include "masterdata/ConfigCadastro.h"
 
 // The offer header columns shown by the confirmation windows; the
 // reimbursement column's title differs between them.

@@ -1,10 +1,10 @@
-#include "ConfCentBanco.h"
+#include "confirmation/ConfCentBanco.h"
 
 #include <QTimeZone>
 
-#include "UDMPrincipal.h"
-#include "db/DbError.h"
-#include "db/Transaction.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
 #include "troca/LinhasOferta.h"
 
 namespace {

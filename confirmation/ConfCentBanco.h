@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "PedidosConfBanco.h"
+#include "confirmation/PedidosConfBanco.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "DialogoTroca.h"
+#include "confirmation/DialogoTroca.h"
 
-#include "Aparencia.h"
+#include "foundation/Aparencia.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "DigitacaoQuantidades.h"
+#include "confirmation/DigitacaoQuantidades.h"
 
-#include "Mensagens.h"
-#include "PainelPesquisa.h"
-#include "PedidosConfBanco.h"
-#include "UDMPrincipal.h"
-#include "UFormPedidosConfQuant.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "confirmation/UFormPedidosConfQuant.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/PainelPesquisa.h"
 
 #include <QApplication>
 #include <QDialog>

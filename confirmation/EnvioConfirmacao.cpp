@@ -1,17 +1,17 @@
-#include "EnvioConfirmacao.h"
+#include "confirmation/EnvioConfirmacao.h"
 
+#include "confirmation/PedidosConfBanco.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "platform/crypto/Selo.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/net/FtpSession.h"
+#include "troca/ArquivoChave.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/ChavesTroca.h"
 #include "troca/TravaInstalacao.h"
 #include "troca/TrocaAssinada.h"
-#include "UFuncoes1.h"
-#include "UDMPrincipal.h"
-#include "db/DbError.h"
-#include "db/Transaction.h"
-#include "crypto/Selo.h"
-#include "net/FtpSession.h"
-#include "troca/ArquivoChave.h"
-#include "PedidosConfBanco.h"
 
 #include <QDir>
 #include <QFile>

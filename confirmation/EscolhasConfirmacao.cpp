@@ -1,6 +1,6 @@
-#include "EscolhasConfirmacao.h"
+#include "confirmation/EscolhasConfirmacao.h"
 
-#include "ConfCentBanco.h"
+#include "confirmation/ConfCentBanco.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "LimpezaTroca.h"
+#include "confirmation/LimpezaTroca.h"
 
+#include "foundation/UDMPrincipal.h"
+#include "platform/net/FtpSession.h"
 #include "troca/AreaTroca.h"
 #include "troca/AssinaturaTroca.h"
 #include "troca/PrazoPedido.h"
 #include "troca/TrocaAssinada.h"
-#include "UDMPrincipal.h"
-#include "net/FtpSession.h"
 
 #include <QFile>
 #include <QSet>

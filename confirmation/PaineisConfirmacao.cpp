@@ -1,10 +1,10 @@
-#include "PaineisConfirmacao.h"
+#include "confirmation/PaineisConfirmacao.h"
 
 #include <QSplitter>
 
-#include "ModeloRegistro.h"
-#include "PainelPesquisa.h"
-#include "RegistroTabela.h"
+#include "masterdata/ModeloRegistro.h"
+#include "masterdata/PainelPesquisa.h"
+#include "masterdata/RegistroTabela.h"
 
 #include <QComboBox>
 #include <QLineEdit>

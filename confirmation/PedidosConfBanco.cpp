@@ -1,9 +1,9 @@
-#include "PedidosConfBanco.h"
+#include "confirmation/PedidosConfBanco.h"
 
-#include "UDMPrincipal.h"
-#include "UFuncoes1.h"
-#include "ValoresPedido.h"
-#include "db/Transaction.h"
+#include "distribution/ValoresPedido.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "platform/db/Transaction.h"
 
 #include <QLocale>
 #include <cmath>

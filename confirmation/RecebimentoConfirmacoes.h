@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "RecebimentoPedidos.h"
+#include "confirmation/RecebimentoPedidos.h"
 #include "troca/NomesTroca.h"
 
 #include <QByteArray>

@@ -1,13 +1,13 @@
-#include "RecebimentoPedidos.h"
+#include "confirmation/RecebimentoPedidos.h"
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/Transaction.h"
+#include "platform/net/FtpSession.h"
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
 #include "troca/TravaInstalacao.h"
 #include "troca/TrocaAssinada.h"
-#include "db/Transaction.h"
-#include "net/FtpSession.h"
 
 #include <QCryptographicHash>
 #include <QDir>

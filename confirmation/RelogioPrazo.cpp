@@ -1,4 +1,4 @@
-#include "RelogioPrazo.h"
+#include "confirmation/RelogioPrazo.h"
 
 #include <QElapsedTimer>
 

@@ -1,8 +1,8 @@
-#include "UFormArquivosPendentes.h"
+#include "confirmation/UFormArquivosPendentes.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "masterdata/ErroBanco.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

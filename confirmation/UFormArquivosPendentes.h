@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArquivosPendentes.h"
+#include "confirmation/ArquivosPendentes.h"
 
 #include <QDialog>
 

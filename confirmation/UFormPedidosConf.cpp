@@ -1,22 +1,20 @@
-#include "UFormPedidosConf.h"
+#include "confirmation/UFormPedidosConf.h"
 
-#include "Aparencia.h"
-#include "ColunasPedidosConf.h"
-#include "EnvioConfirmacao.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "PaineisConfirmacao.h"
-#include "PainelPesquisa.h"
-#include "PedidosConfBanco.h"
-#include "UDMPrincipal.h"
-#include "UFormCadFTP.h"
-#include "UFormConfSaida.h"
-#include "UFormManutencaoMySQL.h"
-#include "UFormPedidosConfObs.h"
-#include "RegistroTabela.h"
-#include "UFormPedidosConfShowRest.h"
-#include "ValoresPedido.h"
-#include "UFuncoes1.h"
+#include "confirmation/ColunasPedidosConf.h"
+#include "confirmation/EnvioConfirmacao.h"
+#include "confirmation/PaineisConfirmacao.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "confirmation/UFormPedidosConfObs.h"
+#include "confirmation/UFormPedidosConfShowRest.h"
+#include "distribution/ValoresPedido.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/PainelPesquisa.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/UFormCadFTP.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -263,8 +261,10 @@ void TFormPedidosConf::criaTopo()
             naoDisponivel();
     });
     connect(ButManutencao, &QToolButton::clicked, this, [this] {
-        TFormManutencaoMySQL janela(dmp_, this);
-        janela.exec();
+        if (ganchos_.manutencao)
+            ganchos_.manutencao(*this);
+        else
+            naoDisponivel();
     });
     connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, &TFormPedidosConf::CarregaPedidos);
     connect(ComboBoxExibicao, &QComboBox::currentIndexChanged, this, &TFormPedidosConf::CarregaPedidos);
@@ -805,13 +805,7 @@ void TFormPedidosConf::reject()
     if (digitacao_->trazDialogo())
         return;
     digitacao_->fechaEdicao();
-    // FormClose: the exit dialog decides; left without a choice, the window stays.
-    SessionState &s = dmp_.Sessao;
-    s.OpcaoSaida = QStringLiteral("Voltar");
-    s.ParametroForm = s.Filial;
-    TFormConfSaida saida(dmp_, this);
-    saida.exec();
-    if (s.OpcaoSaida == u"Voltar")
+    if (ganchos_.podeSair && !ganchos_.podeSair(*this))
         return;
     TimerLetreiro->stop();
     TimerObs->stop();

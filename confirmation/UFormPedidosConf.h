@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DigitacaoQuantidades.h"
-#include "PedidosConfBanco.h"
-#include "RelogioPrazo.h"
+#include "confirmation/DigitacaoQuantidades.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "confirmation/RelogioPrazo.h"
 #include "troca/HoraServidor.h"
 
 #include <QDateTime>
@@ -26,10 +26,14 @@ class TFormPedidosConfQuant;
 // What the confirmation window starts but does not build itself: given by
 // its caller, each one empty until its window exists.
 struct GanchosPedidosConf {
-    std::function<void(TFormPedidosConf &)> receber;    // TFormPedidosConfReceber
-    std::function<void(TFormPedidosConf &)> enviar;     // TFormPedidosConfEnviar for PedidoAtual
-    std::function<void(TFormPedidosConf &)> listagem;   // the offer listing of PedidoAtual
-    std::function<void(TFormPedidosConf &)> usuarios;   // TFormUsuarios
+    std::function<void(TFormPedidosConf &)> receber;      // TFormPedidosConfReceber
+    std::function<void(TFormPedidosConf &)> enviar;       // TFormPedidosConfEnviar for PedidoAtual
+    std::function<void(TFormPedidosConf &)> listagem;     // the offer listing of PedidoAtual
+    std::function<void(TFormPedidosConf &)> usuarios;     // TFormUsuarios
+    std::function<void(TFormPedidosConf &)> manutencao;   // TFormManutencaoMySQL
+    // Closing: the exit dialog; false keeps the window open. Without it the
+    // window closes.
+    std::function<bool(TFormPedidosConf &)> podeSair;
     // After a receive that fetched an update archive: end the session and
     // start the updater.
     std::function<void(TFormPedidosConf &)> atualizacao;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DigitacaoQuantidades.h"
+#include "confirmation/DigitacaoQuantidades.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,10 +1,10 @@
-#include "UFormPedidosConfCentEmail.h"
+#include "confirmation/UFormPedidosConfCentEmail.h"
 
-#include "Aparencia.h"
-#include "ConfCentBanco.h"
-#include "DateText.h"
-#include "ErroBanco.h"
-#include "UDMPrincipal.h"
+#include "confirmation/ConfCentBanco.h"
+#include "foundation/Aparencia.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
+#include "platform/DateText.h"
 
 #include <QFormLayout>
 #include <QHeaderView>

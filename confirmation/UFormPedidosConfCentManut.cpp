@@ -1,11 +1,11 @@
-#include "UFormPedidosConfCentManut.h"
+#include "confirmation/UFormPedidosConfCentManut.h"
 
+#include "confirmation/LimpezaTroca.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/AguardaFuturo.h"
+#include "masterdata/ErroBanco.h"
 #include "troca/AreaTroca.h"
-#include "AguardaFuturo.h"
-#include "ErroBanco.h"
-#include "LimpezaTroca.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
 
 #include <QPushButton>
 

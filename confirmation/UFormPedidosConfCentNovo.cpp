@@ -1,13 +1,13 @@
-#include "UFormPedidosConfCentNovo.h"
+#include "confirmation/UFormPedidosConfCentNovo.h"
 
-#include "Aparencia.h"
-#include "ConfCentBanco.h"
-#include "ErroBanco.h"
-#include "EscolhasConfirmacao.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "UFormEscolhe.h"
-#include "UFuncoes1.h"
+#include "confirmation/ConfCentBanco.h"
+#include "confirmation/EscolhasConfirmacao.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/UFormEscolhe.h"
 
 #include <QDateTime>
 #include <QGridLayout>

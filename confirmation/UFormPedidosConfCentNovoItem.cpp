@@ -1,15 +1,15 @@
-#include "UFormPedidosConfCentNovoItem.h"
+#include "confirmation/UFormPedidosConfCentNovoItem.h"
 
-#include "Aparencia.h"
-#include "ConfCentBanco.h"
-#include "DateText.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "UFormEscolhe.h"
-#include "UFormProdutos.h"
-#include "ValoresPedido.h"
-#include "UFuncoes1.h"
+#include "confirmation/ConfCentBanco.h"
+#include "distribution/ValoresPedido.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/UFormEscolhe.h"
+#include "masterdata/UFormProdutos.h"
+#include "platform/DateText.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
-#include "UFormPedidosConfCentReceber.h"
+#include "confirmation/UFormPedidosConfCentReceber.h"
 
+#include "confirmation/RecebimentoConfirmacoes.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
 #include "troca/AreaTroca.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "RecebimentoConfirmacoes.h"
-#include "UDMPrincipal.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogoTroca.h"
+#include "confirmation/DialogoTroca.h"
 
 class QPushButton;
 class TDMP;

@@ -1,11 +1,11 @@
-#include "UFormPedidosConfCentSemResposta.h"
+#include "confirmation/UFormPedidosConfCentSemResposta.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "Relatorio.h"
-#include "UDMPrincipal.h"
-#include "UFuncoes1.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/Relatorio.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/ErroBanco.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfCentBanco.h"
+#include "confirmation/ConfCentBanco.h"
 
 #include <QDialog>
 #include <functional>

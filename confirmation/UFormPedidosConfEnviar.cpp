@@ -1,11 +1,11 @@
-#include "UFormPedidosConfEnviar.h"
+#include "confirmation/UFormPedidosConfEnviar.h"
 
-#include "AguardaFuturo.h"
-#include "Aparencia.h"
-#include "EnvioConfirmacao.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
+#include "confirmation/EnvioConfirmacao.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/AguardaFuturo.h"
+#include "masterdata/ErroBanco.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "UFormPedidosConfObs.h"
+#include "confirmation/UFormPedidosConfObs.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "UDMPrincipal.h"
+#include "foundation/Aparencia.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
-#include "UFormPedidosConfQuant.h"
+#include "confirmation/UFormPedidosConfQuant.h"
 
-#include "Aparencia.h"
-#include "Mensagens.h"
-#include "PedidosConfBanco.h"
-#include "UDMPrincipal.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

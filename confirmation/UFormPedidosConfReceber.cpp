@@ -1,11 +1,11 @@
-#include "UFormPedidosConfReceber.h"
+#include "confirmation/UFormPedidosConfReceber.h"
 
+#include "confirmation/RecebimentoPedidos.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
 #include "troca/AreaTroca.h"
 #include "troca/TravaInstalacao.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "RecebimentoPedidos.h"
-#include "UDMPrincipal.h"
 
 #include <QPushButton>
 

@@ -1,11 +1,11 @@
-#include "UFormPedidosConfShowRest.h"
+#include "confirmation/UFormPedidosConfShowRest.h"
 
-#include "Aparencia.h"
-#include "ColunasPedidosConf.h"
-#include "ErroBanco.h"
-#include "PainelPesquisa.h"
-#include "PedidosConfBanco.h"
-#include "UDMPrincipal.h"
+#include "confirmation/ColunasPedidosConf.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "foundation/Aparencia.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/PainelPesquisa.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "CopiaCampos.h"
+#include "distribution/CopiaCampos.h"
 
-#include "ConsultaTrabalho.h"
-#include "PainelDados.h"
-#include "UFormCadastro.h"
-#include "db/Query.h"
+#include "masterdata/ConsultaTrabalho.h"
+#include "masterdata/PainelDados.h"
+#include "masterdata/UFormCadastro.h"
+#include "platform/db/Query.h"
 
 void CopiaCampos(TFormCadastro &janela, const QString &sql, const QString &campoCodigo,
                  const std::vector<std::pair<QString, QString>> &camposEColunas)

@@ -1,16 +1,16 @@
-#include "DistribuicaoPedidos.h"
+#include "distribution/DistribuicaoPedidos.h"
 
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/ChavesTroca.h"
-#include "troca/TrocaAssinada.h"
 #include "troca/LinhasOferta.h"
 #include "troca/TravaInstalacao.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
+#include "troca/TrocaAssinada.h"
 
-#include "db/DbError.h"
-#include "db/Transaction.h"
-#include "net/FtpSession.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/net/FtpSession.h"
 
 #include <QHash>
 #include <QSet>

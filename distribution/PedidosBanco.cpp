@@ -1,7 +1,7 @@
-#include "PedidosBanco.h"
+#include "distribution/PedidosBanco.h"
 
-#include "UDMPrincipal.h"
-#include "db/Transaction.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/Transaction.h"
 
 const QString kPedidoJaEnviado = QStringLiteral("Não é Possível Alterar um Pedido já Enviado!");
 

@@ -1,4 +1,4 @@
-#include "PeriodoPedidos.h"
+#include "distribution/PeriodoPedidos.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "UFormPedidos.h"
+#include "distribution/UFormPedidos.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "ModeloRegistro.h"
-#include "PainelDados.h"
-#include "PainelPesquisa.h"
-#include "PedidosBanco.h"
-#include "RegistroTabela.h"
-#include "UDMPrincipal.h"
-#include "UFormPedidosCab.h"
-#include "UFormPedidosItens.h"
+#include "distribution/PedidosBanco.h"
+#include "distribution/UFormPedidosCab.h"
+#include "distribution/UFormPedidosItens.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/ModeloRegistro.h"
+#include "masterdata/PainelDados.h"
+#include "masterdata/PainelPesquisa.h"
+#include "masterdata/RegistroTabela.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

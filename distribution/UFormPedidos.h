@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UFormCadastro.h"
+#include "masterdata/UFormCadastro.h"
 
-#include "PeriodoPedidos.h"
+#include "distribution/PeriodoPedidos.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UFormCadastro.h"
+#include "masterdata/UFormCadastro.h"
 
 class TDMP;
 

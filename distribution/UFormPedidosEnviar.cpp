@@ -1,19 +1,19 @@
-#include "UFormPedidosEnviar.h"
+#include "distribution/UFormPedidosEnviar.h"
 
-#include "AguardaFuturo.h"
-#include "Aparencia.h"
-#include "DateText.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "PeriodoPedidos.h"
-#include "RegistroTabela.h"
-#include "UDMPrincipal.h"
-#include "UFormCadFTP.h"
-#include "UFormPedidos.h"
-#include "UFormPedidosEnviarSeleciona.h"
-#include "UFuncoes1.h"
+#include "distribution/PeriodoPedidos.h"
+#include "distribution/UFormPedidos.h"
+#include "distribution/UFormPedidosEnviarSeleciona.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/AguardaFuturo.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/UFormCadFTP.h"
+#include "platform/DateText.h"
 
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DistribuicaoPedidos.h"
+#include "distribution/DistribuicaoPedidos.h"
 
 #include <QDialog>
 #include <QList>

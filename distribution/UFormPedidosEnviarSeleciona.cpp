@@ -1,11 +1,11 @@
-#include "UFormPedidosEnviarSeleciona.h"
+#include "distribution/UFormPedidosEnviarSeleciona.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "ModeloRegistro.h"
-#include "RegistroTabela.h"
-#include "UDMPrincipal.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/ModeloRegistro.h"
+#include "masterdata/RegistroTabela.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

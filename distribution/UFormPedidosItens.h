@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UFormCadastro.h"
+#include "masterdata/UFormCadastro.h"
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 class QLineEdit;
 class TDMP;

@@ -1,6 +1,6 @@
-#include "ValoresPedido.h"
+#include "distribution/ValoresPedido.h"
 
-#include "DateText.h"
+#include "platform/DateText.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Aparencia.h"
+#include "foundation/Aparencia.h"
 
-#include "UFuncoes1.h"
+#include "foundation/UFuncoes1.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,6 +1,6 @@
-#include "ArquivoConfiguracao.h"
-#include "Cifras.h"
-#include "file/SafeFile.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "foundation/Cifras.h"
+#include "platform/file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ArquivoIni.h"
+#include "foundation/ArquivoIni.h"
 
-#include "file/SafeFile.h"
+#include "platform/file/SafeFile.h"
 
 #include <QFile>
 #include <QSettings>

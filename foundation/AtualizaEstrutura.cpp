@@ -1,8 +1,8 @@
-#include "AtualizaEstrutura.h"
-#include "IndicesLogon.h"
-#include "UDMPrincipal.h"
-#include "db/SqlName.h"
-#include "TabelasTroca.h"
+#include "foundation/AtualizaEstrutura.h"
+#include "foundation/IndicesLogon.h"
+#include "foundation/TabelasTroca.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/SqlName.h"
 
 namespace {
 

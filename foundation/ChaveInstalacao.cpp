@@ -1,8 +1,8 @@
-#include "ChaveInstalacao.h"
+#include "foundation/ChaveInstalacao.h"
 
-#include "InstallSettings.h"
-#include "crypto/Assinatura.h"
-#include "file/SafeFile.h"
+#include "foundation/InstallSettings.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/file/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

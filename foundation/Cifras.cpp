@@ -1,5 +1,5 @@
-#include "Cifras.h"
-#include "CodigoPagina.h"
+#include "foundation/Cifras.h"
+#include "foundation/CodigoPagina.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "CodigoPagina.h"
+#include "foundation/CodigoPagina.h"
 
 namespace {
 

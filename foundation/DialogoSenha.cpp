@@ -1,4 +1,4 @@
-#include "DialogoSenha.h"
+#include "foundation/DialogoSenha.h"
 
 #include <QApplication>
 #include <QFontMetrics>

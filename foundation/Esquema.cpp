@@ -1,6 +1,6 @@
-#include "Esquema.h"
-#include "AtualizaEstrutura.h"
-#include "TabelasTroca.h"
+#include "foundation/Esquema.h"
+#include "foundation/AtualizaEstrutura.h"
+#include "foundation/TabelasTroca.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Impressora.h"
+#include "foundation/Impressora.h"
 
-#include "Relatorio.h"
+#include "foundation/Relatorio.h"
 
 #include <QFontMetrics>
 #include <QPagedPaintDevice>

@@ -1,6 +1,6 @@
-#include "IndicesLogon.h"
+#include "foundation/IndicesLogon.h"
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
 namespace {
 

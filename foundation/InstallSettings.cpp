@@ -1,5 +1,5 @@
-#include "InstallSettings.h"
-#include "ArquivoIni.h"
+#include "foundation/InstallSettings.h"
+#include "foundation/ArquivoIni.h"
 
 #include <QDir>
 #include <QFile>

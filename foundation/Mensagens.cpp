@@ -1,4 +1,4 @@
-#include "Mensagens.h"
+#include "foundation/Mensagens.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "RealceFoco.h"
+#include "foundation/RealceFoco.h"
 
-#include "UFuncoes1.h"
+#include "foundation/UFuncoes1.h"
 
 #include <QFocusEvent>
 #include <QPalette>

@@ -1,8 +1,8 @@
-#include "Relatorio.h"
+#include "foundation/Relatorio.h"
 
-#include "CodigoPagina.h"
-#include "SessionState.h"
-#include "file/SafeFile.h"
+#include "foundation/CodigoPagina.h"
+#include "foundation/SessionState.h"
+#include "platform/file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "SenhaUsuario.h"
-#include "Cifras.h"
+#include "foundation/SenhaUsuario.h"
+#include "foundation/Cifras.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InstallSettings.h"
+#include "foundation/InstallSettings.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Aparencia.h"
-#include "ArquivoConfiguracao.h"
-#include "Relatorio.h"
+#include "foundation/Aparencia.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "foundation/Relatorio.h"
 
 #include <QString>
 

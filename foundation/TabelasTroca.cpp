@@ -1,6 +1,6 @@
-#include "TabelasTroca.h"
+#include "foundation/TabelasTroca.h"
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TraducoesQt.h"
+#include "foundation/TraducoesQt.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

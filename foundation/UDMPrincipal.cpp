@@ -1,6 +1,6 @@
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
-#include "DateText.h"
+#include "platform/DateText.h"
 
 #include <QDir>
 

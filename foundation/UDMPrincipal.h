@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ArquivoConfiguracao.h"
-#include "InstallSettings.h"
-#include "SessionState.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "foundation/InstallSettings.h"
+#include "foundation/SessionState.h"
 
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "db/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 #include <QDate>
 #include <QString>

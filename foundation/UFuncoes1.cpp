@@ -1,6 +1,6 @@
-#include "UFuncoes1.h"
+#include "foundation/UFuncoes1.h"
 
-#include "DateText.h"
+#include "platform/DateText.h"
 
 #include <QApplication>
 #include <QLocale>

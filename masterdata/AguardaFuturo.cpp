@@ -1,4 +1,4 @@
-#include "AguardaFuturo.h"
+#include "masterdata/AguardaFuturo.h"
 
 #include <QEventLoop>
 #include <QProgressDialog>

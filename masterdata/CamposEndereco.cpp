@@ -1,4 +1,4 @@
-#include "CamposEndereco.h"
+#include "masterdata/CamposEndereco.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ChaveAssociado.h"
+#include "masterdata/ChaveAssociado.h"
 
 namespace {
 

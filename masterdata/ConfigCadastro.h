@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Aparencia.h"
+#include "foundation/Aparencia.h"
 
 #include <QList>
 #include <QPair>

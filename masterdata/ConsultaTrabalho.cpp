@@ -1,8 +1,8 @@
-#include "ConsultaTrabalho.h"
+#include "masterdata/ConsultaTrabalho.h"
 
-#include "ErroBanco.h"
-#include "SqlTabela.h"
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/SqlTabela.h"
 
 bool ConsultaTrabalho(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros,
                       const std::function<void(platform::Query &)> &le)

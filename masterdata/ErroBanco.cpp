@@ -1,7 +1,7 @@
-#include "ErroBanco.h"
+#include "masterdata/ErroBanco.h"
 
-#include "Mensagens.h"
-#include "db/DbError.h"
+#include "foundation/Mensagens.h"
+#include "platform/db/DbError.h"
 
 bool ExecutaProtegido(QWidget *janela, const std::function<void()> &acao)
 {

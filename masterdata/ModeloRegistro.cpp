@@ -1,6 +1,6 @@
-#include "ModeloRegistro.h"
+#include "masterdata/ModeloRegistro.h"
 
-#include "RegistroTabela.h"
+#include "masterdata/RegistroTabela.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigCadastro.h"
+#include "masterdata/ConfigCadastro.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,12 +1,12 @@
-#include "PainelDados.h"
+#include "masterdata/PainelDados.h"
 
-#include "Aparencia.h"
-#include "DateText.h"
-#include "ModeloRegistro.h"
-#include "RegistroTabela.h"
-#include "SqlTabela.h"
-#include "UFuncoes1.h"
-#include "db/DbError.h"
+#include "foundation/Aparencia.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/ModeloRegistro.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/SqlTabela.h"
+#include "platform/DateText.h"
+#include "platform/db/DbError.h"
 
 #include <QComboBox>
 #include <QGridLayout>

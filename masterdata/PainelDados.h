@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConfigCadastro.h"
+#include "masterdata/ConfigCadastro.h"
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 #include <QFrame>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "PainelPesquisa.h"
+#include "masterdata/PainelPesquisa.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "SqlTabela.h"
+#include "foundation/Aparencia.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/SqlTabela.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

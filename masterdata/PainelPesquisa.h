@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConfigCadastro.h"
-#include "ModeloRegistro.h"
-#include "RegistroTabela.h"
+#include "masterdata/ConfigCadastro.h"
+#include "masterdata/ModeloRegistro.h"
+#include "masterdata/RegistroTabela.h"
 
 #include <QFrame>
 #include <functional>

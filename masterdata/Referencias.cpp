@@ -1,12 +1,12 @@
-#include "Referencias.h"
+#include "masterdata/Referencias.h"
 
-#include "ConfigCadastro.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "RegistroTabela.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
-#include "db/SqlName.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ConfigCadastro.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/UFormCadastro.h"
+#include "platform/db/SqlName.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "RegistroTabela.h"
+#include "masterdata/RegistroTabela.h"
 
-#include "DateText.h"
-#include "SqlTabela.h"
-#include "db/DbError.h"
+#include "masterdata/SqlTabela.h"
+#include "platform/DateText.h"
+#include "platform/db/DbError.h"
 
 #include <QDate>
 #include <QLocale>

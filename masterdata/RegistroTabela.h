@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Connection.h"
-#include "db/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "SqlTabela.h"
+#include "masterdata/SqlTabela.h"
 
-#include "UFuncoes1.h"
-#include "db/DbError.h"
-#include "db/SqlName.h"
+#include "foundation/UFuncoes1.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SqlName.h"
 
 #include <QDate>
 #include <QRegularExpression>

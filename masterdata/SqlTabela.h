@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/SqlParams.h"
+#include "platform/db/SqlParams.h"
 
 #include <QString>
 #include <QStringList>

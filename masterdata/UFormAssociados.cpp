@@ -1,14 +1,14 @@
-#include "UFormAssociados.h"
+#include "masterdata/UFormAssociados.h"
 
-#include "CamposEndereco.h"
+#include "masterdata/CamposEndereco.h"
 
-#include "ChaveAssociado.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "RegistroTabela.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
-#include "UFormDetalhesMemoField.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ChaveAssociado.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormDetalhesMemoField.h"
 #include "troca/ArquivoChave.h"
 
 #include <QDate>

@@ -1,10 +1,10 @@
-#include "UFormCadFTP.h"
+#include "masterdata/UFormCadFTP.h"
 
-#include "Cifras.h"
-#include "DialogoSenha.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
+#include "foundation/Cifras.h"
+#include "foundation/DialogoSenha.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/UFormCadastro.h"
 
 #include <QLineEdit>
 #include <QToolButton>

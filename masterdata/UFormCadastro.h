@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfigCadastro.h"
-#include "Controle.h"
+#include "foundation/Controle.h"
+#include "masterdata/ConfigCadastro.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "UFormDetalhesMemoField.h"
+#include "masterdata/UFormDetalhesMemoField.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "Mensagens.h"
-#include "RealceFoco.h"
-#include "RegistroTabela.h"
-#include "SqlTabela.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/RealceFoco.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/SqlTabela.h"
+#include "masterdata/UFormCadastro.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

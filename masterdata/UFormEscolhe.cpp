@@ -1,10 +1,10 @@
-#include "UFormEscolhe.h"
+#include "masterdata/UFormEscolhe.h"
 
-#include "Aparencia.h"
-#include "ErroBanco.h"
-#include "PainelPesquisa.h"
-#include "RealceFoco.h"
-#include "UDMPrincipal.h"
+#include "foundation/Aparencia.h"
+#include "foundation/RealceFoco.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/PainelPesquisa.h"
 
 #include <QLabel>
 #include <QLineEdit>

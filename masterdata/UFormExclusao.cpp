@@ -1,6 +1,6 @@
-#include "UFormExclusao.h"
+#include "masterdata/UFormExclusao.h"
 
-#include "Aparencia.h"
+#include "foundation/Aparencia.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

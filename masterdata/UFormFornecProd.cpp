@@ -1,15 +1,15 @@
-#include "UFormFornecProd.h"
+#include "masterdata/UFormFornecProd.h"
 
-#include "ConsultaTrabalho.h"
-#include "Mensagens.h"
-#include "PainelPesquisa.h"
-#include "RegistroTabela.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
-#include "UFormFornecedores.h"
-#include "UFormProdutos.h"
-#include "UFuncoes1.h"
-#include "db/Query.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/ConsultaTrabalho.h"
+#include "masterdata/PainelPesquisa.h"
+#include "masterdata/RegistroTabela.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormFornecedores.h"
+#include "masterdata/UFormProdutos.h"
+#include "platform/db/Query.h"
 
 #include <QTableView>
 

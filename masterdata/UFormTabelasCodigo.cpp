@@ -1,7 +1,7 @@
-#include "UFormTabelasCodigo.h"
-#include "Referencias.h"
+#include "masterdata/UFormTabelasCodigo.h"
+#include "masterdata/Referencias.h"
 
-#include "UFormCadastro.h"
+#include "masterdata/UFormCadastro.h"
 
 namespace {
 

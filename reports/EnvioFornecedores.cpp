@@ -1,14 +1,14 @@
-#include "EnvioFornecedores.h"
+#include "reports/EnvioFornecedores.h"
 
-#include "Cifras.h"
-#include "CodigoPagina.h"
-#include "GeraListagemFornecedores.h"
-#include "PaginasRelatorio.h"
-#include "Relatorio.h"
-#include "UDMPrincipal.h"
-#include "Valores.h"
-#include "db/Transaction.h"
-#include "file/SafeFile.h"
+#include "foundation/Cifras.h"
+#include "foundation/CodigoPagina.h"
+#include "foundation/Relatorio.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/Transaction.h"
+#include "platform/file/SafeFile.h"
+#include "reports/GeraListagemFornecedores.h"
+#include "reports/PaginasRelatorio.h"
+#include "reports/Valores.h"
 
 #include <cerrno>
 #include <cstdio>

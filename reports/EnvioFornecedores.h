@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ListagemFornecedores.h"
-#include "net/SmtpSession.h"
+#include "platform/net/SmtpSession.h"
+#include "reports/ListagemFornecedores.h"
 
 #include <QDateTime>
 #include <QHash>

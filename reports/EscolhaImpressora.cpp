@@ -1,8 +1,8 @@
-#include "EscolhaImpressora.h"
+#include "reports/EscolhaImpressora.h"
 
-#include "ArquivoIni.h"
-#include "InstallSettings.h"
-#include "Relatorio.h"
+#include "foundation/ArquivoIni.h"
+#include "foundation/InstallSettings.h"
+#include "foundation/Relatorio.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Impressao.h"
+#include "reports/Impressao.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "EscritaSecao.h"
+#include "reports/EscritaSecao.h"
 
-#include "Relatorio.h"
+#include "foundation/Relatorio.h"
 
 void EscritaSecao::cabecalho()
 {

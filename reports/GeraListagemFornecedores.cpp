@@ -1,11 +1,11 @@
-#include "GeraListagemFornecedores.h"
+#include "reports/GeraListagemFornecedores.h"
 
-#include "PdfListagemFornecedores.h"
-#include "Relatorio.h"
-#include "SaidasListagem.h"
-#include "SessionState.h"
-#include "db/Connection.h"
-#include "db/DbError.h"
+#include "foundation/Relatorio.h"
+#include "foundation/SessionState.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "reports/PdfListagemFornecedores.h"
+#include "reports/SaidasListagem.h"
 
 #include <optional>
 

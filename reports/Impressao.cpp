@@ -1,8 +1,8 @@
-#include "Impressao.h"
+#include "reports/Impressao.h"
 
-#include "CodigoPagina.h"
-#include "Relatorio.h"
-#include "print/RawPrintJob.h"
+#include "foundation/CodigoPagina.h"
+#include "foundation/Relatorio.h"
+#include "platform/print/RawPrintJob.h"
 
 #include <QFile>
 #include <QFontMetricsF>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "EscritaSecao.h"
+#include "reports/EscritaSecao.h"
 
 #include <functional>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "ListagemPedido.h"
+#include "reports/ListagemPedido.h"
 
-#include "Relatorio.h"
-#include "UFuncoes1.h"
-#include "Valores.h"
-#include "db/Connection.h"
-#include "db/Query.h"
+#include "foundation/Relatorio.h"
+#include "foundation/UFuncoes1.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "reports/Valores.h"
 
 namespace {
 

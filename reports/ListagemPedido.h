@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EscritaSecao.h"
+#include "reports/EscritaSecao.h"
 
 #include <QDate>
 #include <QString>

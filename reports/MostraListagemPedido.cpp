@@ -1,10 +1,10 @@
-#include "ListagemPedido.h"
+#include "reports/ListagemPedido.h"
 
-#include "Mensagens.h"
-#include "Relatorio.h"
-#include "UDMPrincipal.h"
-#include "UFormMostraRelatorios.h"
-#include "db/Query.h"
+#include "foundation/Mensagens.h"
+#include "foundation/Relatorio.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/Query.h"
+#include "reports/UFormMostraRelatorios.h"
 
 #include <QDate>
 

@@ -1,8 +1,8 @@
-#include "PaginasRelatorio.h"
+#include "reports/PaginasRelatorio.h"
 
-#include "CodigoPagina.h"
-#include "Relatorio.h"
-#include "file/SafeFile.h"
+#include "foundation/CodigoPagina.h"
+#include "foundation/Relatorio.h"
+#include "platform/file/SafeFile.h"
 
 #include <QFile>
 

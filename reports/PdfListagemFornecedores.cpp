@@ -1,7 +1,7 @@
-#include "PdfListagemFornecedores.h"
+#include "reports/PdfListagemFornecedores.h"
 
-#include "Valores.h"
-#include "file/SafeFile.h"
+#include "platform/file/SafeFile.h"
+#include "reports/Valores.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

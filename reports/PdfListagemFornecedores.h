@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListagemFornecedores.h"
+#include "reports/ListagemFornecedores.h"
 
 #include <QDate>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "SaidasListagem.h"
+#include "reports/SaidasListagem.h"
 
-#include "Impressao.h"
-#include "ListagemFornecedores.h"
-#include "Relatorio.h"
-#include "Valores.h"
-#include "file/SafeFile.h"
+#include "foundation/Relatorio.h"
+#include "platform/file/SafeFile.h"
+#include "reports/Impressao.h"
+#include "reports/ListagemFornecedores.h"
+#include "reports/Valores.h"
 
 #include <QPdfWriter>
 

@@ -1,9 +1,9 @@
-#include "UFormEmail.h"
+#include "reports/UFormEmail.h"
 
-#include "Aparencia.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "Valores.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "reports/Valores.h"
 
 #include <QApplication>
 #include <QGridLayout>

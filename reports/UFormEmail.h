@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EnvioFornecedores.h"
+#include "reports/EnvioFornecedores.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
-#include "UFormImprimir.h"
+#include "reports/UFormImprimir.h"
 
-#include "Aparencia.h"
-#include "Impressao.h"
-#include "Impressora.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "UFuncoes1.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Impressora.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "reports/Impressao.h"
 
 #include <QCheckBox>
 #include <QComboBox>

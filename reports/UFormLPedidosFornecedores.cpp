@@ -1,14 +1,14 @@
-#include "UFormLPedidosFornecedores.h"
+#include "reports/UFormLPedidosFornecedores.h"
 
-#include "Aparencia.h"
-#include "DateText.h"
-#include "GeraListagemFornecedores.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "UFormEmail.h"
-#include "UFormMostraRelatorios.h"
-#include "UFuncoes1.h"
-#include "db/DbError.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "platform/DateText.h"
+#include "platform/db/DbError.h"
+#include "reports/GeraListagemFornecedores.h"
+#include "reports/UFormEmail.h"
+#include "reports/UFormMostraRelatorios.h"
 
 #include <QApplication>
 #include <QCheckBox>

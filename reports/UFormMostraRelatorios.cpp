@@ -1,13 +1,13 @@
-#include "UFormMostraRelatorios.h"
+#include "reports/UFormMostraRelatorios.h"
 
-#include "Aparencia.h"
-#include "EscolhaImpressora.h"
-#include "Impressao.h"
-#include "Mensagens.h"
-#include "SaidasListagem.h"
-#include "UDMPrincipal.h"
-#include "UFormImprimir.h"
-#include "file/SafeFile.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/file/SafeFile.h"
+#include "reports/EscolhaImpressora.h"
+#include "reports/Impressao.h"
+#include "reports/SaidasListagem.h"
+#include "reports/UFormImprimir.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

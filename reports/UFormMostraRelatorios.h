@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaginasRelatorio.h"
+#include "reports/PaginasRelatorio.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Valores.h"
+#include "reports/Valores.h"
 
 #include <QLocale>
 

@@ -1,9 +1,9 @@
-#include "Atualizacao.h"
+#include "shell/Atualizacao.h"
 
-#include "FechaLogon.h"
-#include "Mensagens.h"
-#include "PastaInstalacao.h"
-#include "UDMPrincipal.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/FechaLogon.h"
+#include "shell/PastaInstalacao.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "Configuracoes.h"
+#include "shell/Configuracoes.h"
 
-#include "Instalacao.h"
-#include "UDMPrincipal.h"
-#include "UFuncoes1.h"
+#include "foundation/Instalacao.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArquivoConfiguracao.h"
+#include "foundation/ArquivoConfiguracao.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "FechaLogon.h"
+#include "shell/FechaLogon.h"
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
 void FechaLogon(TDMP &dmp, int codLogon)
 {

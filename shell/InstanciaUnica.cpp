@@ -1,4 +1,4 @@
-#include "InstanciaUnica.h"
+#include "shell/InstanciaUnica.h"
 
 #include <QCryptographicHash>
 #include <QDir>

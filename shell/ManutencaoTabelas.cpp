@@ -1,8 +1,8 @@
-#include "ManutencaoTabelas.h"
+#include "shell/ManutencaoTabelas.h"
 
-#include "db/SqlName.h"
+#include "platform/db/SqlName.h"
 
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "NetMail.h"
+#include "shell/NetMail.h"
 
-#include "Mensagens.h"
+#include "foundation/Mensagens.h"
 
 #include <QDesktopServices>
 #include <QProcess>

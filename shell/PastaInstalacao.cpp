@@ -1,4 +1,4 @@
-#include "PastaInstalacao.h"
+#include "shell/PastaInstalacao.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "PedidosNaoEnviados.h"
+#include "shell/PedidosNaoEnviados.h"
 
-#include "UDMPrincipal.h"
-#include "db/Query.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/Query.h"
 
 QList<int> PedidosComQuantidadesNaoEnviados(TDMP &dmp)
 {

@@ -1,7 +1,7 @@
-#include "QuorvaneApplication.h"
+#include "shell/QuorvaneApplication.h"
 
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
 
 #include <exception>
 

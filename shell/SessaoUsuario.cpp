@@ -1,10 +1,10 @@
-#include "SessaoUsuario.h"
+#include "shell/SessaoUsuario.h"
 
-#include "FechaLogon.h"
-#include "db/SqlName.h"
+#include "platform/db/SqlName.h"
+#include "shell/FechaLogon.h"
 
-#include "Cifras.h"
-#include "SenhaUsuario.h"
+#include "foundation/Cifras.h"
+#include "foundation/SenhaUsuario.h"
 
 #include <mysqld_error.h>
 

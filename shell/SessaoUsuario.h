@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "UFormAlteraSenha.h"
+#include "shell/UFormAlteraSenha.h"
 
-#include "Aparencia.h"
-#include "Mensagens.h"
-#include "SenhaUsuario.h"
-#include "UDMPrincipal.h"
-#include "Usuarios.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/SenhaUsuario.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/Usuarios.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "UFormConfSaida.h"
+#include "shell/UFormConfSaida.h"
 
-#include "Mensagens.h"
-#include "PedidosNaoEnviados.h"
-#include "UDMPrincipal.h"
-#include "UFuncoes1.h"
-#include "db/DbError.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "platform/db/DbError.h"
+#include "shell/PedidosNaoEnviados.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "UFormConfiguracoes.h"
+#include "shell/UFormConfiguracoes.h"
 
-#include "Aparencia.h"
-#include "Configuracoes.h"
-#include "DialogoSenha.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
+#include "foundation/Aparencia.h"
+#include "foundation/DialogoSenha.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/Configuracoes.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

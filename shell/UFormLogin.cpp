@@ -1,13 +1,13 @@
-#include "UFormLogin.h"
+#include "shell/UFormLogin.h"
 
-#include "Mensagens.h"
-#include "RealceFoco.h"
-#include "SenhaUsuario.h"
-#include "SessaoUsuario.h"
-#include "UDMPrincipal.h"
-#include "UFormAlteraSenha.h"
-#include "UFormManutencaoMySQLAnalizar.h"
-#include "Usuarios.h"
+#include "foundation/Mensagens.h"
+#include "foundation/RealceFoco.h"
+#include "foundation/SenhaUsuario.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/SessaoUsuario.h"
+#include "shell/UFormAlteraSenha.h"
+#include "shell/UFormManutencaoMySQLAnalizar.h"
+#include "shell/Usuarios.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

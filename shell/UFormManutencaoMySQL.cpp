@@ -1,6 +1,6 @@
-#include "UFormManutencaoMySQL.h"
+#include "shell/UFormManutencaoMySQL.h"
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

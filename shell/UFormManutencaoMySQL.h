@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ManutencaoTabelas.h"
+#include "shell/ManutencaoTabelas.h"
 
 #include <QDialog>
 #include <QStringList>

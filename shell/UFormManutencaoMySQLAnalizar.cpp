@@ -1,6 +1,6 @@
-#include "UFormManutencaoMySQLAnalizar.h"
+#include "shell/UFormManutencaoMySQLAnalizar.h"
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "UFormQVUpdate.h"
+#include "shell/UFormQVUpdate.h"
 
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/net/FtpSession.h"
 #include "troca/AreaTroca.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "net/FtpSession.h"
 
 #include <QApplication>
 #include <QDir>

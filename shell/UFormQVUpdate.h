@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Atualizacao.h"
+#include "shell/Atualizacao.h"
 
 #include <QDialog>
 

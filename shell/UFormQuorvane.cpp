@@ -1,17 +1,17 @@
-#include "UFormQuorvane.h"
+#include "shell/UFormQuorvane.h"
 
-#include "Aparencia.h"
+#include "foundation/Aparencia.h"
 
-#include "AtualizaEstrutura.h"
-#include "Mensagens.h"
-#include "QuorvaneApplication.h"
-#include "SessaoUsuario.h"
-#include "UDMPrincipal.h"
-#include "UFormConfSaida.h"
-#include "UFormLogin.h"
-#include "UFormTelaAjuda.h"
-#include "UFuncoes1.h"
-#include "VersaoPrograma.h"
+#include "foundation/AtualizaEstrutura.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "shell/QuorvaneApplication.h"
+#include "shell/SessaoUsuario.h"
+#include "shell/UFormConfSaida.h"
+#include "shell/UFormLogin.h"
+#include "shell/UFormTelaAjuda.h"
+#include "shell/VersaoPrograma.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
-#include "UFormTelaAjuda.h"
+#include "shell/UFormTelaAjuda.h"
 
-#include "NetMail.h"
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/NetMail.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "UFormUsuarios.h"
+#include "shell/UFormUsuarios.h"
 
-#include "Aparencia.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "UFormAlteraSenha.h"
+#include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/UFormAlteraSenha.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Usuarios.h"
+#include "shell/Usuarios.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,12 +1,12 @@
-#include "UFormUtilitarios.h"
+#include "shell/UFormUtilitarios.h"
 
-#include "Atualizacao.h"
-#include "Mensagens.h"
-#include "UDMPrincipal.h"
-#include "UFormConfiguracoes.h"
-#include "UFormManutencaoMySQL.h"
-#include "UFormQVUpdate.h"
-#include "UFormUsuarios.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/Atualizacao.h"
+#include "shell/UFormConfiguracoes.h"
+#include "shell/UFormManutencaoMySQL.h"
+#include "shell/UFormQVUpdate.h"
+#include "shell/UFormUsuarios.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "Usuarios.h"
+#include "shell/Usuarios.h"
 
-#include "SenhaUsuario.h"
-#include "UDMPrincipal.h"
-#include "db/Transaction.h"
+#include "foundation/SenhaUsuario.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/Transaction.h"
 
 QVector<Usuario> ListaCadastroUsuarios(TDMP &dmp)
 {

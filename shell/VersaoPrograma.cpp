@@ -1,4 +1,4 @@
-#include "VersaoPrograma.h"
+#include "shell/VersaoPrograma.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "troca/AreaTroca.h"
 
-#include "Cifras.h"
-#include "UDMPrincipal.h"
-#include "net/FtpSession.h"
+#include "foundation/Cifras.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/net/FtpSession.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/FtpSession.h"
+#include "platform/net/FtpSession.h"
 #include "troca/HoraServidor.h"
 #include "troca/NomesTroca.h"
 

@@ -1,9 +1,9 @@
 #include "troca/ArquivoChave.h"
 
-#include "ChaveInstalacao.h"
-#include "UDMPrincipal.h"
-#include "file/SafeFile.h"
-#include "net/FtpSession.h"
+#include "foundation/ChaveInstalacao.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/file/SafeFile.h"
+#include "platform/net/FtpSession.h"
 #include "troca/AreaTroca.h"
 #include "troca/NomesTroca.h"
 

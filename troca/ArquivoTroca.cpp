@@ -2,10 +2,10 @@
 
 #include "troca/AreaTroca.h"
 
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "db/Transaction.h"
-#include "file/SafeFile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "troca/AssinaturaTroca.h"
 
-#include "crypto/Assinatura.h"
-#include "file/SafeFile.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/file/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "troca/BuscaAtualizacao.h"
 
+#include "foundation/ArquivoIni.h"
+#include "foundation/InstallSettings.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/net/FtpSession.h"
+#include "platform/zip/ZipArchive.h"
 #include "troca/AreaTroca.h"
-#include "ArquivoIni.h"
-#include "InstallSettings.h"
-#include "UDMPrincipal.h"
-#include "crypto/Assinatura.h"
-#include "net/FtpSession.h"
-#include "zip/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/FtpSession.h"
+#include "platform/net/FtpSession.h"
 #include "troca/NomesTroca.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "troca/ChavesTroca.h"
 
-#include "UDMPrincipal.h"
-#include "db/Transaction.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/db/Transaction.h"
 
 QHash<int, QByteArray> ChavesAssociados(TDMP &dmp)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChaveInstalacao.h"
+#include "foundation/ChaveInstalacao.h"
 
 #include <QByteArray>
 #include <QDateTime>

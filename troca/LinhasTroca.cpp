@@ -1,6 +1,6 @@
 #include "troca/LinhasTroca.h"
 
-#include "file/SafeFile.h"
+#include "platform/file/SafeFile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "troca/NomesTroca.h"
 
-#include "DateText.h"
-#include "net/FtpSession.h"
+#include "platform/DateText.h"
+#include "platform/net/FtpSession.h"
 
 #include <QRegularExpression>
 

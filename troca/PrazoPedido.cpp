@@ -1,6 +1,6 @@
 #include "troca/PrazoPedido.h"
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "troca/TravaInstalacao.h"
 
-#include "UDMPrincipal.h"
+#include "foundation/UDMPrincipal.h"
 
 namespace {
 const QString kAEstacao = QStringLiteral("a estação ");

@@ -1,9 +1,9 @@
 #include "troca/TrocaAssinada.h"
 
+#include "foundation/UDMPrincipal.h"
+#include "platform/net/FtpSession.h"
 #include "troca/ChavesTroca.h"
 #include "troca/NomesTroca.h"
-#include "UDMPrincipal.h"
-#include "net/FtpSession.h"
 
 #include <QCryptographicHash>
 #include <QFile>

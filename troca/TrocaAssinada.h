@@ -2,7 +2,7 @@
 
 #include "troca/AssinaturaTroca.h"
 
-#include "net/FtpSession.h"
+#include "platform/net/FtpSession.h"
 
 #include <QByteArray>
 #include <QDateTime>

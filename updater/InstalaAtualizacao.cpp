@@ -1,8 +1,8 @@
-#include "InstalaAtualizacao.h"
+#include "updater/InstalaAtualizacao.h"
 
-#include "Atualizacao.h"
-#include "InstanciaUnica.h"
-#include "zip/ZipArchive.h"
+#include "platform/zip/ZipArchive.h"
+#include "shell/Atualizacao.h"
+#include "shell/InstanciaUnica.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,12 +1,12 @@
-#include "UFormVexaUpdate.h"
+#include "updater/UFormVexaUpdate.h"
 
-#include "Atualizacao.h"
-#include "InstalaAtualizacao.h"
-#include "Mensagens.h"
-#include "SessaoUsuario.h"
-#include "UDMPrincipal.h"
-#include "UFormQVUpdate.h"
-#include "UFuncoes1.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "shell/Atualizacao.h"
+#include "shell/SessaoUsuario.h"
+#include "shell/UFormQVUpdate.h"
+#include "updater/InstalaAtualizacao.h"
 
 #include <QDir>
 #include <QFile>

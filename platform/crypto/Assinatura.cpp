@@ -1,4 +1,4 @@
-#include "crypto/Assinatura.h"
+#include "platform/crypto/Assinatura.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "crypto/Selo.h"
+#include "platform/crypto/Selo.h"
 
 #include <sodium.h>
 

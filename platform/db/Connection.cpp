@@ -1,6 +1,6 @@
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "db/Log.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Log.h"
 
 #include <cctype>
 #include <errmsg.h>

@@ -1,7 +1,7 @@
-#include "db/Query.h"
-#include "db/DbError.h"
-#include "DateText.h"
-#include "db/Log.h"
+#include "platform/db/Query.h"
+#include "platform/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Log.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Connection.h"
-#include "db/SqlParams.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqlParams.h"
 
 #include <QDate>
 #include <QHash>

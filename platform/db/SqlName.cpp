@@ -1,4 +1,4 @@
-#include "SqlName.h"
+#include "platform/db/SqlName.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
-#include "db/SqlParams.h"
-#include "db/DbError.h"
+#include "platform/db/SqlParams.h"
+#include "platform/db/DbError.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "db/Transaction.h"
-#include "db/DbError.h"
-#include "db/Log.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Log.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "file/SafeFile.h"
+#include "platform/file/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

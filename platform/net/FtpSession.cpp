@@ -1,6 +1,6 @@
-#include "net/FtpSession.h"
+#include "platform/net/FtpSession.h"
 
-#include "db/Connection.h"
+#include "platform/db/Connection.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

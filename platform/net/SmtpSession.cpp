@@ -1,4 +1,4 @@
-#include "net/SmtpSession.h"
+#include "platform/net/SmtpSession.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "print/RawPrintJob.h"
+#include "platform/print/RawPrintJob.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "zip/ZipArchive.h"
+#include "platform/zip/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

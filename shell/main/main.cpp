@@ -1,27 +1,29 @@
 // The main program: one copy per installation, the data module, the main window.
+#include "confirmation/UFormPedidosConf.h"
+#include "confirmation/UFormPedidosConfCent.h"
+#include "confirmation/UFormPedidosConfEnviar.h"
+#include "confirmation/UFormPedidosConfReceber.h"
+#include "distribution/UFormPedidos.h"
+#include "distribution/UFormPedidosEnviar.h"
+#include "foundation/Mensagens.h"
+#include "foundation/TraducoesQt.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/UFormAssociados.h"
+#include "masterdata/UFormFornecedores.h"
+#include "masterdata/UFormProdutos.h"
+#include "reports/GeraListagemFornecedores.h"
+#include "reports/ListagemPedido.h"
+#include "reports/UFormMostraRelatorios.h"
+#include "shell/Atualizacao.h"
+#include "shell/InstanciaUnica.h"
+#include "shell/PastaInstalacao.h"
+#include "shell/QuorvaneApplication.h"
+#include "shell/UFormConfSaida.h"
+#include "shell/UFormManutencaoMySQL.h"
+#include "shell/UFormQuorvane.h"
+#include "shell/UFormUsuarios.h"
+#include "shell/UFormUtilitarios.h"
 #include "troca/AreaTroca.h"
-#include "Atualizacao.h"
-#include "InstanciaUnica.h"
-#include "GeraListagemFornecedores.h"
-#include "ListagemPedido.h"
-#include "UFormMostraRelatorios.h"
-#include "Mensagens.h"
-#include "PastaInstalacao.h"
-#include "QuorvaneApplication.h"
-#include "TraducoesQt.h"
-#include "UDMPrincipal.h"
-#include "UFormAssociados.h"
-#include "UFormFornecedores.h"
-#include "UFormPedidos.h"
-#include "UFormPedidosConf.h"
-#include "UFormPedidosConfCent.h"
-#include "UFormPedidosConfEnviar.h"
-#include "UFormPedidosConfReceber.h"
-#include "UFormPedidosEnviar.h"
-#include "UFormProdutos.h"
-#include "UFormQuorvane.h"
-#include "UFormUsuarios.h"
-#include "UFormUtilitarios.h"
 
 #include <QDir>
 #include <QLocale>
@@ -101,6 +103,19 @@ int main(int argc, char **argv)
     conf.usuarios = [&dmp](TFormPedidosConf &janela) {
         TFormUsuarios usuarios(dmp, &janela);
         usuarios.exec();
+    };
+    conf.manutencao = [&dmp](TFormPedidosConf &janela) {
+        TFormManutencaoMySQL manutencao(dmp, &janela);
+        manutencao.exec();
+    };
+    // The exit dialog decides; left without a choice, the window stays.
+    conf.podeSair = [&dmp](TFormPedidosConf &janela) {
+        SessionState &s = dmp.Sessao;
+        s.OpcaoSaida = QStringLiteral("Voltar");
+        s.ParametroForm = s.Filial;
+        TFormConfSaida saida(dmp, &janela);
+        saida.exec();
+        return s.OpcaoSaida != u"Voltar";
     };
     conf.atualizacao = [&](TFormPedidosConf &janela) {
         if (!PodeAtualizarSozinho(&janela) || !EncerraParaAtualizar(dmp, &janela))

@@ -1,14 +1,14 @@
 // The associate's confirmation window on a real store installation: the
 // offers it lists, the deadline by the time page, quantities entered and
 // refused, and the pending-offers list.
-#include "BancoTeste.h"
-#include "JanelaTeste.h"
-#include "PainelPesquisa.h"
-#include "PedidosConfBanco.h"
-#include "TeclasTeste.h"
-#include "TestMain.h"
-#include "UFormPedidosConf.h"
-#include "UFormPedidosConfQuant.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "confirmation/UFormPedidosConf.h"
+#include "confirmation/UFormPedidosConfQuant.h"
+#include "masterdata/PainelPesquisa.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TeclasTeste.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -1,16 +1,16 @@
 // The central's confirmation console on a real installation and FTP area:
 // what it lists, corrections, deletions, confirmations made by hand through
 // the pickers, and the clean-up question on closing.
-#include "Cifras.h"
-#include "ConfCentBanco.h"
-#include "DadosPedidos.h"
-#include "JanelaTeste.h"
-#include "PainelPesquisa.h"
-#include "TeclasTeste.h"
-#include "TestMain.h"
-#include "UFormArquivosPendentes.h"
-#include "UFormPedidosConfCent.h"
-#include "UFormPedidosConfQuant.h"
+#include "confirmation/ConfCentBanco.h"
+#include "confirmation/UFormArquivosPendentes.h"
+#include "confirmation/UFormPedidosConfCent.h"
+#include "confirmation/UFormPedidosConfQuant.h"
+#include "foundation/Cifras.h"
+#include "masterdata/PainelPesquisa.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TeclasTeste.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,14 +2,14 @@
 // server and database: loading, the checks of each file, corrected files,
 // hand-made confirmations, who has not answered, and the clean-up of old
 // distribution files.
-#include "ArquivosPendentes.h"
-#include "Cifras.h"
-#include "ConfCentBanco.h"
-#include "DadosPedidos.h"
-#include "LimpezaTroca.h"
-#include "RecebimentoConfirmacoes.h"
-#include "TestMain.h"
-#include "UFormPedidosConfCentSemResposta.h"
+#include "confirmation/ArquivosPendentes.h"
+#include "confirmation/ConfCentBanco.h"
+#include "confirmation/LimpezaTroca.h"
+#include "confirmation/RecebimentoConfirmacoes.h"
+#include "confirmation/UFormPedidosConfCentSemResposta.h"
+#include "foundation/Cifras.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,16 +2,16 @@
 // store over a real FTP server: what a forger with the FTP login can no
 // longer do, what a group still moving over accepts, and the clean-up of
 // signatures left behind.
-#include "ChavesTrocaTeste.h"
-#include "DadosPedidos.h"
-#include "DistribuicaoPedidos.h"
-#include "EnvioConfirmacao.h"
-#include "LimpezaTroca.h"
-#include "RecebimentoConfirmacoes.h"
-#include "RecebimentoPedidos.h"
-#include "TestMain.h"
-#include "UDMPrincipal.h"
-#include "crypto/Selo.h"
+#include "confirmation/EnvioConfirmacao.h"
+#include "confirmation/LimpezaTroca.h"
+#include "confirmation/RecebimentoConfirmacoes.h"
+#include "confirmation/RecebimentoPedidos.h"
+#include "distribution/DistribuicaoPedidos.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/crypto/Selo.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

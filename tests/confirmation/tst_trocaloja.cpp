@@ -1,19 +1,19 @@
 // A store's exchange against a real FTP server: receiving offers,
 // observations and an update, and sending a confirmation.
-#include "ChavesTrocaTeste.h"
-#include "DadosPedidos.h"
-#include "Atualizacao.h"
-#include "Cifras.h"
-#include "DistribuicaoPedidos.h"
-#include "EnvioConfirmacao.h"
-#include "RecebimentoPedidos.h"
-#include "PedidosConfBanco.h"
-#include "TestMain.h"
+#include "confirmation/EnvioConfirmacao.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "confirmation/RecebimentoPedidos.h"
+#include "distribution/DistribuicaoPedidos.h"
+#include "foundation/Cifras.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/crypto/Selo.h"
+#include "platform/zip/ZipArchive.h"
+#include "shell/Atualizacao.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/TestMain.h"
 #include "troca/TravaInstalacao.h"
-#include "UDMPrincipal.h"
-#include "crypto/Assinatura.h"
-#include "crypto/Selo.h"
-#include "zip/ZipArchive.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 // Distributing offers through a real FTP server: to all, to chosen
 // associates, a re-send, the server stopped part way, refusals.
-#include "ChavesTrocaTeste.h"
-#include "DadosPedidos.h"
-#include "DistribuicaoPedidos.h"
+#include "distribution/DistribuicaoPedidos.h"
+#include "foundation/Cifras.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/TestMain.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/PrazoPedido.h"
-#include "Cifras.h"
-#include "TestMain.h"
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "JanelaTeste.h"
-#include "DadosPedidos.h"
-#include "DateText.h"
-#include "PainelPesquisa.h"
-#include "TestMain.h"
-#include "UFormPedidos.h"
+#include "distribution/UFormPedidos.h"
+#include "masterdata/PainelPesquisa.h"
+#include "platform/DateText.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
 #include <QPlainTextEdit>
 #include <QSemaphore>

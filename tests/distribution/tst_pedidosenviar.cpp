@@ -1,15 +1,15 @@
 // The distribution window and its selection dialogs, driven as a user does,
 // against the real servers.
-#include "Cifras.h"
-#include "ChavesTrocaTeste.h"
-#include "DadosPedidos.h"
-#include "DistribuicaoPedidos.h"
-#include "ModalDriver.h"
-#include "TestMain.h"
-#include "UFormPedidosEnviar.h"
-#include "UFormPedidosEnviarSeleciona.h"
+#include "distribution/DistribuicaoPedidos.h"
+#include "distribution/UFormPedidosEnviar.h"
+#include "distribution/UFormPedidosEnviarSeleciona.h"
+#include "foundation/Cifras.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestMain.h"
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 #include <QDir>
 #include <QElapsedTimer>

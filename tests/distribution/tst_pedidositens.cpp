@@ -1,7 +1,7 @@
-#include "JanelaTeste.h"
-#include "DadosPedidos.h"
-#include "TestMain.h"
-#include "UFormPedidosItens.h"
+#include "distribution/UFormPedidosItens.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The ranges of an offer's figures: prices, leaflet dates, quantities typed
 // at a store or corrected at the central.
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
-#include "ValoresPedido.h"
+#include "distribution/ValoresPedido.h"
 
 class TstValoresPedido : public QObject {
     Q_OBJECT

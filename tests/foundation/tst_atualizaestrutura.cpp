@@ -1,9 +1,9 @@
-#include "TestMain.h"
-#include "BancoTeste.h"
-#include "TestServers.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "AtualizaEstrutura.h"
-#include "Esquema.h"
+#include "foundation/AtualizaEstrutura.h"
+#include "foundation/Esquema.h"
 
 #include <QtTest>
 #include <map>

@@ -1,8 +1,8 @@
 // The two ciphers and the installation configuration file.
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
-#include "ArquivoConfiguracao.h"
-#include "Cifras.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "foundation/Cifras.h"
 
 #include <QDir>
 #include <QFile>

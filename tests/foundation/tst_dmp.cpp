@@ -1,10 +1,10 @@
 // The data module: configuration into session values, the connect steps,
 // server date and time.
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "ArquivoConfiguracao.h"
-#include "DateText.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "platform/DateText.h"
 
 class TstDmp : public QObject {
     Q_OBJECT

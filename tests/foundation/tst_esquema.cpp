@@ -1,11 +1,11 @@
-#include "TestMain.h"
-#include "BancoTeste.h"
-#include "TestServers.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "Cifras.h"
-#include "Esquema.h"
-#include "Instalacao.h"
-#include "SenhaUsuario.h"
+#include "foundation/Cifras.h"
+#include "foundation/Esquema.h"
+#include "foundation/Instalacao.h"
+#include "foundation/SenhaUsuario.h"
 
 #include <QSettings>
 #include <QtTest>

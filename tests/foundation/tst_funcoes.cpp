@@ -1,7 +1,7 @@
-#include "ModalDriver.h"
-#include "UFuncoes1.h"
+#include "foundation/UFuncoes1.h"
+#include "tests/support/ModalDriver.h"
 
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QDate>
 #include <QHostAddress>

@@ -1,7 +1,7 @@
-#include "DialogoSenha.h"
-#include "ModalDriver.h"
+#include "foundation/DialogoSenha.h"
+#include "tests/support/ModalDriver.h"
 
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>

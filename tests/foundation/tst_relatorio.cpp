@@ -1,9 +1,9 @@
-#include "CodigoPagina.h"
-#include "Impressora.h"
-#include "Relatorio.h"
-#include "SessionState.h"
+#include "foundation/CodigoPagina.h"
+#include "foundation/Impressora.h"
+#include "foundation/Relatorio.h"
+#include "foundation/SessionState.h"
 
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

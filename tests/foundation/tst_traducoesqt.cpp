@@ -1,7 +1,7 @@
 // Qt's own texts in Portuguese after the programs' start code.
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
-#include "TraducoesQt.h"
+#include "foundation/TraducoesQt.h"
 
 #include <QAction>
 #include <QDir>

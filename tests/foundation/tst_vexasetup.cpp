@@ -1,13 +1,13 @@
-#include "TestMain.h"
-#include "CaminhosTeste.h"
-#include "TestServers.h"
-#include "LimiteArquivo.h"
+#include "tests/support/CaminhosTeste.h"
+#include "tests/support/LimiteArquivo.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "ArquivoConfiguracao.h"
-#include "ChaveInstalacao.h"
-#include "Cifras.h"
-#include "Instalacao.h"
-#include "SenhaUsuario.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "foundation/ChaveInstalacao.h"
+#include "foundation/Cifras.h"
+#include "foundation/Instalacao.h"
+#include "foundation/SenhaUsuario.h"
 #include "troca/ChavesTroca.h"
 
 #include <QProcess>

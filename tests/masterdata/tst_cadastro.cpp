@@ -1,9 +1,9 @@
-#include "BancoTeste.h"
-#include "JanelaTeste.h"
-#include "TestMain.h"
-#include "UFormCadastro.h"
-#include "UFormEscolhe.h"
-#include "UFormTabelasCodigo.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormEscolhe.h"
+#include "masterdata/UFormTabelasCodigo.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
 // The parts of the record window that the supplier, product and offer
 // windows build on: codes generated at the save, "..." picker buttons with

@@ -1,9 +1,9 @@
-#include "BancoTeste.h"
-#include "Cifras.h"
-#include "JanelaTeste.h"
-#include "TestMain.h"
-#include "UFormCadFTP.h"
-#include "UFormCadastro.h"
+#include "foundation/Cifras.h"
+#include "masterdata/UFormCadFTP.h"
+#include "masterdata/UFormCadastro.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "BancoTeste.h"
-#include "JanelaTeste.h"
-#include "TestMain.h"
-#include "UFormDetalhesMemoField.h"
-#include "UFormExclusao.h"
+#include "masterdata/UFormDetalhesMemoField.h"
+#include "masterdata/UFormExclusao.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
 #include <QPlainTextEdit>
 

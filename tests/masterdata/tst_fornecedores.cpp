@@ -1,10 +1,10 @@
-#include "BancoTeste.h"
-#include "EscolhaTeste.h"
-#include "JanelaTeste.h"
-#include "TestMain.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
-#include "UFormFornecedores.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormFornecedores.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/EscolhaTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "BancoTeste.h"
-#include "EscolhaTeste.h"
-#include "TestMain.h"
-#include "UDMPrincipal.h"
-#include "UFormCadastro.h"
-#include "UFormEscolhe.h"
-#include "UFormFornecProd.h"
-#include "UFormProdutos.h"
+#include "foundation/UDMPrincipal.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormEscolhe.h"
+#include "masterdata/UFormFornecProd.h"
+#include "masterdata/UFormProdutos.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/EscolhaTeste.h"
+#include "tests/support/TestMain.h"
 
 namespace {
 

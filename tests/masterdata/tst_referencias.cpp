@@ -1,12 +1,12 @@
 // A code still in use is never deleted: suppliers with offers, products in
 // an offer's items, and codes of the six code tables that a supplier,
 // product or offer uses.
-#include "BancoTeste.h"
-#include "JanelaTeste.h"
-#include "Referencias.h"
-#include "TestMain.h"
-#include "UFormCadastro.h"
-#include "UFormTabelasCodigo.h"
+#include "masterdata/Referencias.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormTabelasCodigo.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
 #include <QMessageBox>
 #include <QPushButton>

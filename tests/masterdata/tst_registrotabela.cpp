@@ -1,8 +1,8 @@
-#include "BancoTeste.h"
-#include "RegistroTabela.h"
-#include "TestMain.h"
+#include "masterdata/RegistroTabela.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/TestMain.h"
 
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
 
 namespace {
 

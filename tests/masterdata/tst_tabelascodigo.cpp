@@ -1,13 +1,13 @@
-#include "JanelaTeste.h"
-#include "ModeloRegistro.h"
-#include "PainelPesquisa.h"
-#include "BancoTeste.h"
-#include "TestMain.h"
-#include "TestServers.h"
-#include "UFormCadastro.h"
-#include "UFormEscolhe.h"
-#include "UFormTabelasCodigo.h"
-#include "UFuncoes1.h"
+#include "foundation/UFuncoes1.h"
+#include "masterdata/ModeloRegistro.h"
+#include "masterdata/PainelPesquisa.h"
+#include "masterdata/UFormCadastro.h"
+#include "masterdata/UFormEscolhe.h"
+#include "masterdata/UFormTabelasCodigo.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The database layer against a real server: parameter binding, field access,
 // the session set-up and the reconnect after an idle drop.
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "DateText.h"
-#include "db/DbError.h"
-#include "db/Query.h"
+#include "platform/DateText.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 
 #include <QCoreApplication>
 

@@ -1,11 +1,11 @@
 // Writes against a real server: a statement that may have run is never sent
 // again, and a unit of work commits whole or not at all.
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "db/DbError.h"
-#include "db/Query.h"
-#include "db/Transaction.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BancoTeste.h"
-#include "CodigoPagina.h"
+#include "foundation/CodigoPagina.h"
+#include "tests/support/BancoTeste.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,16 +1,16 @@
-#include "AtualizaEstrutura.h"
-#include "Cifras.h"
-#include "DadosListagem.h"
-#include "DadosPedidos.h"
-#include "EnvioFornecedores.h"
-#include "GeraListagemFornecedores.h"
-#include "ModalDriver.h"
-#include "Relatorio.h"
-#include "UFormEmail.h"
-#include "UDMPrincipal.h"
+#include "foundation/AtualizaEstrutura.h"
+#include "foundation/Cifras.h"
+#include "foundation/Relatorio.h"
+#include "foundation/UDMPrincipal.h"
+#include "reports/EnvioFornecedores.h"
+#include "reports/GeraListagemFornecedores.h"
+#include "reports/UFormEmail.h"
+#include "tests/reports/DadosListagem.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/ModalDriver.h"
 
-#include "TestMain.h"
-#include "TextoPdf.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TextoPdf.h"
 
 #include <QJsonArray>
 #include <QLineEdit>

@@ -1,16 +1,16 @@
-#include "EscolhaImpressora.h"
-#include "Impressao.h"
-#include "InstallSettings.h"
-#include "PaginasRelatorio.h"
-#include "SaidasListagem.h"
+#include "foundation/InstallSettings.h"
+#include "reports/EscolhaImpressora.h"
+#include "reports/Impressao.h"
+#include "reports/PaginasRelatorio.h"
+#include "reports/SaidasListagem.h"
 
-#include "ModalDriver.h"
-#include "UDMPrincipal.h"
-#include "UFormImprimir.h"
-#include "UFormMostraRelatorios.h"
+#include "foundation/UDMPrincipal.h"
+#include "reports/UFormImprimir.h"
+#include "reports/UFormMostraRelatorios.h"
+#include "tests/support/ModalDriver.h"
 
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
 #include <unistd.h>
 

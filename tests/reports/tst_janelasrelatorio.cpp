@@ -1,12 +1,12 @@
-#include "BancoTeste.h"
-#include "JanelaTeste.h"
-#include "Mensagens.h"
-#include "ModalDriver.h"
-#include "PaginasRelatorio.h"
-#include "UFormImprimir.h"
-#include "UFormMostraRelatorios.h"
+#include "foundation/Mensagens.h"
+#include "reports/PaginasRelatorio.h"
+#include "reports/UFormImprimir.h"
+#include "reports/UFormMostraRelatorios.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/ModalDriver.h"
 
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

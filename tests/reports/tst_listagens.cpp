@@ -1,14 +1,14 @@
-#include "DadosListagem.h"
-#include "GeraListagemFornecedores.h"
-#include "Impressao.h"
-#include "ListagemFornecedores.h"
-#include "ListagemPedido.h"
-#include "Relatorio.h"
-#include "UDMPrincipal.h"
-#include "Valores.h"
+#include "foundation/Relatorio.h"
+#include "foundation/UDMPrincipal.h"
+#include "reports/GeraListagemFornecedores.h"
+#include "reports/Impressao.h"
+#include "reports/ListagemFornecedores.h"
+#include "reports/ListagemPedido.h"
+#include "reports/Valores.h"
+#include "tests/reports/DadosListagem.h"
 
-#include "TestMain.h"
-#include "TextoPdf.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TextoPdf.h"
 
 #include <QBuffer>
 #include <QProcess>

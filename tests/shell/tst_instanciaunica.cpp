@@ -1,7 +1,7 @@
 // One copy per installation: the guard the main program and the updater share.
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
-#include "InstanciaUnica.h"
+#include "shell/InstanciaUnica.h"
 
 #include <QDir>
 #include <QFile>

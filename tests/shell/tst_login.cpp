@@ -2,17 +2,17 @@
 // of nick and password, and the connection log it writes.
 #include <QPushButton>   // before ModalDriver.h, which uses it
 
-#include "ModalDriver.h"
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "Cifras.h"
-#include "SenhaUsuario.h"
-#include "SessaoUsuario.h"
-#include "UFormAlteraSenha.h"
-#include "UFormLogin.h"
-#include "UFormManutencaoMySQLAnalizar.h"
-#include "UFuncoes1.h"
+#include "foundation/Cifras.h"
+#include "foundation/SenhaUsuario.h"
+#include "foundation/UFuncoes1.h"
+#include "shell/SessaoUsuario.h"
+#include "shell/UFormAlteraSenha.h"
+#include "shell/UFormLogin.h"
+#include "shell/UFormManutencaoMySQLAnalizar.h"
 
 #include <QComboBox>
 #include <QLineEdit>

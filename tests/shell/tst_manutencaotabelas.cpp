@@ -1,8 +1,8 @@
-#include "ManutencaoTabelas.h"
-#include "TestMain.h"
-#include "TestServers.h"
-#include "UFormManutencaoMySQL.h"
-#include "UFormManutencaoMySQLAnalizar.h"
+#include "shell/ManutencaoTabelas.h"
+#include "shell/UFormManutencaoMySQL.h"
+#include "shell/UFormManutencaoMySQLAnalizar.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
 #include <QFile>
 #include <QGroupBox>

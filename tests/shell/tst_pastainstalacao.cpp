@@ -1,8 +1,8 @@
 // Which folder the program works in: a desktop entry starts it from the
 // user's home, a shortcut of the old kind from the installation itself.
-#include "TestMain.h"
+#include "tests/support/TestMain.h"
 
-#include "PastaInstalacao.h"
+#include "shell/PastaInstalacao.h"
 
 #include <QTemporaryDir>
 

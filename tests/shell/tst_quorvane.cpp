@@ -1,15 +1,15 @@
 // The main window on a real installation: start, login, keys, exit dialog.
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
 #include <QPushButton>   // before ModalDriver.h, which uses it
 
-#include "ModalDriver.h"
-#include "QuorvaneApplication.h"
-#include "UFormConfSaida.h"
-#include "UFormLogin.h"
-#include "UFormQuorvane.h"
-#include "VersaoPrograma.h"
+#include "shell/QuorvaneApplication.h"
+#include "shell/UFormConfSaida.h"
+#include "shell/UFormLogin.h"
+#include "shell/UFormQuorvane.h"
+#include "shell/VersaoPrograma.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Workstations, the connection log and the login checks, on a real installation.
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "Cifras.h"
-#include "SenhaUsuario.h"
-#include "SessaoUsuario.h"
-#include "Usuarios.h"
+#include "foundation/Cifras.h"
+#include "foundation/SenhaUsuario.h"
+#include "shell/SessaoUsuario.h"
+#include "shell/Usuarios.h"
 
 class TstSessaoUsuario : public QObject {
     Q_OBJECT

@@ -1,12 +1,12 @@
 // The help screen and the support link that hands a message to the e-mail program.
 #include <QPushButton>   // before ModalDriver.h, which uses it
 
-#include "ModalDriver.h"
-#include "TestMain.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestMain.h"
 
-#include "NetMail.h"
-#include "UDMPrincipal.h"
-#include "UFormTelaAjuda.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/NetMail.h"
+#include "shell/UFormTelaAjuda.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,8 +1,8 @@
 // No caption, label, button, grid title or description is cut off at the
 // sizes the windows open with, with the longest values the columns allow.
-#include "JanelasPrograma.h"
-#include "ModalDriver.h"
-#include "TestMain.h"
+#include "tests/support/JanelasPrograma.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
 // Users and passwords: the rules, a new user, one's own password, the keys.
-#include "JanelaTeste.h"
-#include "TestMain.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
-#include "BancoTeste.h"
-#include "SenhaUsuario.h"
-#include "SessaoUsuario.h"
-#include "UFormAlteraSenha.h"
-#include "UFormUsuarios.h"
-#include "Usuarios.h"
+#include "foundation/SenhaUsuario.h"
+#include "shell/SessaoUsuario.h"
+#include "shell/UFormAlteraSenha.h"
+#include "shell/UFormUsuarios.h"
+#include "shell/Usuarios.h"
+#include "tests/support/BancoTeste.h"
 
 class TstUsuarios : public QObject {
     Q_OBJECT

@@ -1,13 +1,13 @@
 // The utilities window and the installation settings dialog.
-#include "JanelaTeste.h"
-#include "LimiteArquivo.h"
-#include "TestMain.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/LimiteArquivo.h"
+#include "tests/support/TestMain.h"
 
-#include "ArquivoConfiguracao.h"
-#include "BancoTeste.h"
-#include "Cifras.h"
-#include "UFormConfiguracoes.h"
-#include "UFormUtilitarios.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "foundation/Cifras.h"
+#include "shell/UFormConfiguracoes.h"
+#include "shell/UFormUtilitarios.h"
+#include "tests/support/BancoTeste.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestServers.h"
-#include "db/DbError.h"
+#include "platform/db/DbError.h"
+#include "tests/support/TestServers.h"
 
 #include <QTest>
 #include <chrono>

@@ -1,8 +1,8 @@
 // One picture per window of the program, over the sample catalogue, for
 // reviews and the README: `vexa_screenshots DIR` writes DIR/<window>.png.
 // Run it under an X display (tools/screenshots starts a private one).
-#include "JanelasPrograma.h"
-#include "ModalDriver.h"
+#include "tests/support/JanelasPrograma.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QApplication>
 #include <QDir>

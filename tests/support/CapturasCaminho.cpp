@@ -4,20 +4,20 @@
 // reviews. `vexa_screenshots_caminho DIR` writes DIR/NN-<where>-<step>.png,
 // one per window and per box along the way. Run it under an X display with
 // the test servers reachable (tools/screenshots --road does both).
-#include "JanelaTeste.h"
-#include "ModalDriver.h"
-#include "PostoCaminho.h"
-#include "TestServers.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/PostoCaminho.h"
+#include "tests/support/TestServers.h"
 
-#include "PedidosConfBanco.h"
-#include "UFormPedidos.h"
-#include "UFormPedidosConf.h"
-#include "UFormPedidosConfCent.h"
-#include "UFormPedidosConfCentReceber.h"
-#include "UFormPedidosConfEnviar.h"
-#include "UFormPedidosConfReceber.h"
-#include "UFormPedidosEnviar.h"
-#include "UFormPedidosEnviarSeleciona.h"
+#include "confirmation/PedidosConfBanco.h"
+#include "confirmation/UFormPedidosConf.h"
+#include "confirmation/UFormPedidosConfCent.h"
+#include "confirmation/UFormPedidosConfCentReceber.h"
+#include "confirmation/UFormPedidosConfEnviar.h"
+#include "confirmation/UFormPedidosConfReceber.h"
+#include "distribution/UFormPedidos.h"
+#include "distribution/UFormPedidosEnviar.h"
+#include "distribution/UFormPedidosEnviarSeleciona.h"
 
 #include <QApplication>
 #include <QDir>

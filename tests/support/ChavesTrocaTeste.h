@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TestServers.h"
-#include "crypto/Assinatura.h"
+#include "platform/crypto/Assinatura.h"
+#include "tests/support/TestServers.h"
 #include "troca/AssinaturaTroca.h"
 #include "troca/ChavesTroca.h"
 #include "troca/NomesTroca.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BancoTeste.h"
+#include "tests/support/BancoTeste.h"
 
 // Two suppliers with their terms, their products and links, and the code
 // tables the offers refer to. Supplier 10 has a term in days and a financial

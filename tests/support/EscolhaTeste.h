@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JanelaTeste.h"
+#include "tests/support/JanelaTeste.h"
 
 // Presses a "..." button and double-clicks the row of `codigo` in the picker
 // it opens.

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "ModalDriver.h"
+#include "tests/support/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -2,15 +2,15 @@
 
 // One installation of a road through a central and its stores sharing one
 // exchange area, as the road test and the road's pictures build it.
-#include "BancoTeste.h"
-#include "ChavesTrocaTeste.h"
-#include "CaminhosTeste.h"
-#include "Cifras.h"
-#include "DadosPedidos.h"
-#include "TestServers.h"
-#include "UDMPrincipal.h"
+#include "foundation/Cifras.h"
+#include "foundation/UDMPrincipal.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/CaminhosTeste.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/TestServers.h"
 
-#include "db/Query.h"
+#include "platform/db/Query.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
-#include "TestServers.h"
-#include "CaminhosTeste.h"
+#include "tests/support/TestServers.h"
+#include "tests/support/CaminhosTeste.h"
 
+#include "foundation/Cifras.h"
+#include "foundation/Instalacao.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlName.h"
 #include "troca/ChavesTroca.h"
-#include "Instalacao.h"
-#include "Cifras.h"
-#include "db/DbError.h"
-#include "db/Query.h"
-#include "db/SqlName.h"
 
 #include <QCoreApplication>
 #include <QDir>

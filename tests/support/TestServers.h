@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UDMPrincipal.h"
-#include "net/FtpSession.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/net/FtpSession.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,17 +1,17 @@
 // The exchange module against real servers: names and listings, the time
 // page, the exchange file format (byte for byte the server's own), the
 // loader, and the FTP session.
-#include "AguardaFuturo.h"
-#include "CaminhosTeste.h"
+#include "masterdata/AguardaFuturo.h"
+#include "tests/support/CaminhosTeste.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/TravaInstalacao.h"
-#include "TestMain.h"
-#include "TestServers.h"
 
-#include "db/DbError.h"
-#include "db/Transaction.h"
-#include "net/FtpSession.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Transaction.h"
+#include "platform/net/FtpSession.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

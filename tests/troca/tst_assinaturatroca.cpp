@@ -1,7 +1,7 @@
 // The exchange signature's text: exactly one form is read, whatever a
 // forger writes; signing streams the file.
-#include "ChavesTrocaTeste.h"
-#include "TestMain.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/TestMain.h"
 #include "troca/AssinaturaTroca.h"
 #include "troca/NomesTroca.h"
 

@@ -1,12 +1,12 @@
 // The exchange keys without windows: the texts a key travels in, the store's
 // key file and the hostile forms the central refuses, its way through a real
 // FTP area, the stores' keys at the central, and the keys tests wire.
-#include "TestMain.h"
-#include "TestServers.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestServers.h"
 
-#include "Instalacao.h"
-#include "crypto/Assinatura.h"
-#include "net/FtpSession.h"
+#include "foundation/Instalacao.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/net/FtpSession.h"
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoChave.h"
 #include "troca/ChavesTroca.h"

@@ -1,20 +1,20 @@
 // Every exchange run against FTP servers that misbehave the way real ones
 // do: a listing refused, a rename onto an existing name refused, a slow
 // line, a line dropped at the end of a transfer.
-#include "ChavesTrocaTeste.h"
-#include "DadosPedidos.h"
-#include "Cifras.h"
-#include "DistribuicaoPedidos.h"
-#include "EnvioConfirmacao.h"
-#include "LimpezaTroca.h"
-#include "RecebimentoConfirmacoes.h"
-#include "RecebimentoPedidos.h"
-#include "TestMain.h"
-#include "crypto/Assinatura.h"
-#include "crypto/Selo.h"
+#include "confirmation/EnvioConfirmacao.h"
+#include "confirmation/LimpezaTroca.h"
+#include "confirmation/RecebimentoConfirmacoes.h"
+#include "confirmation/RecebimentoPedidos.h"
+#include "distribution/DistribuicaoPedidos.h"
+#include "foundation/Cifras.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/crypto/Selo.h"
+#include "platform/zip/ZipArchive.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/DadosPedidos.h"
+#include "tests/support/TestMain.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
-#include "zip/ZipArchive.h"
 
 #include <QDir>
 #include <QElapsedTimer>

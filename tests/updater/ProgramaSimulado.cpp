@@ -1,7 +1,7 @@
 // A stand-in for the main program in the updater's tests: answers
 // "--versao" with VEXA_VERSAO_SIMULADA (100 when unset); otherwise holds the
 // single-instance guard of its working folder for VEXA_SEGURA_MS milliseconds and ends.
-#include "InstanciaUnica.h"
+#include "shell/InstanciaUnica.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,25 +1,25 @@
 // Update archives: signature and content checks, the safe extraction, the
 // check against a real FTP exchange area, and the real VexaUpdate program
 // replacing a stand-in main program that holds the single-instance guard.
-#include "JanelaTeste.h"
-#include "CaminhosTeste.h"
-#include "TestMain.h"
+#include "tests/support/CaminhosTeste.h"
+#include "tests/support/JanelaTeste.h"
+#include "tests/support/TestMain.h"
 
+#include "confirmation/RecebimentoPedidos.h"
+#include "foundation/Cifras.h"
+#include "foundation/UFuncoes1.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/net/FtpSession.h"
+#include "platform/zip/ZipArchive.h"
+#include "shell/Atualizacao.h"
+#include "shell/SessaoUsuario.h"
+#include "shell/UFormQVUpdate.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/ModalDriver.h"
 #include "troca/AreaTroca.h"
-#include "Atualizacao.h"
-#include "BancoTeste.h"
-#include "Cifras.h"
-#include "InstalaAtualizacao.h"
-#include "ModalDriver.h"
-#include "ChavesTrocaTeste.h"
-#include "RecebimentoPedidos.h"
-#include "SessaoUsuario.h"
-#include "UFormQVUpdate.h"
-#include "UFormVexaUpdate.h"
-#include "UFuncoes1.h"
-#include "crypto/Assinatura.h"
-#include "net/FtpSession.h"
-#include "zip/ZipArchive.h"
+#include "updater/InstalaAtualizacao.h"
+#include "updater/UFormVexaUpdate.h"
 
 #include <QDir>
 #include <QFile>

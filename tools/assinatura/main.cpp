@@ -11,9 +11,9 @@
 //       ("PATH --versao"). Put the archive first and the signature last into
 //       the exchange folder: a station takes an archive only once its
 //       signature is there.
-#include "crypto/Assinatura.h"
-#include "file/SafeFile.h"
-#include "zip/ZipArchive.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/file/SafeFile.h"
+#include "platform/zip/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The test programs' share of the precompiled headers.
 #pragma once
 
-#include "precompiled.h"
+#include "tools/cmake/precompiled.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

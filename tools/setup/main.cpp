@@ -1,10 +1,10 @@
 // vexa-setup: creates an installation — the database "VexaQV" + number with
 // every table, the reserved user, and the folder's Config/ files.
 
-#include "ArquivoConfiguracao.h"
-#include "ChaveInstalacao.h"
-#include "Instalacao.h"
-#include "UDMPrincipal.h"
+#include "foundation/ArquivoConfiguracao.h"
+#include "foundation/ChaveInstalacao.h"
+#include "foundation/Instalacao.h"
+#include "foundation/UDMPrincipal.h"
 #include "troca/ChavesTroca.h"
 
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
 // The updater: installs the update archive the main program fetched (or
 // looks for one), keeps a backup, and starts the main program again.
-#include "Atualizacao.h"
-#include "Mensagens.h"
-#include "TraducoesQt.h"
-#include "UDMPrincipal.h"
-#include "UFormVexaUpdate.h"
+#include "foundation/Mensagens.h"
+#include "foundation/TraducoesQt.h"
+#include "foundation/UDMPrincipal.h"
+#include "shell/Atualizacao.h"
+#include "updater/UFormVexaUpdate.h"
 
 #include <QApplication>
 #include <QDir>
