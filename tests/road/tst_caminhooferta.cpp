@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QFile>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -79,8 +80,15 @@ class TstCaminhoOferta : public QObject {
     QStringList recebeNaLoja(Posto &loja);
     QStringList enviaDaLoja(Posto &loja, int nro);
 
+    // The steps build on each other. Run alone (tst_caminhooferta
+    // centralRecebe), a step first walks the one it needs; after that one
+    // failed, it stops naming it.
+    QSet<QByteArray> feitos, tentados;
+    bool depoisDe(void (TstCaminhoOferta::*passo)(), const QByteArray &nome);
+
 private slots:
     void initTestCase();
+    void cleanup();
     void centralCriaEDistribui();
     void lojasRecebemEConfirmam();
     void centralRecebe();
@@ -98,6 +106,36 @@ void TstCaminhoOferta::initTestCase()
     loja2 = std::make_unique<Posto>(-1);
     QVERIFY(PreparaCaminho(ftp, horaPagina(), *central, {loja1.get(), loja2.get()}));
 }
+
+void TstCaminhoOferta::cleanup()
+{
+    const QByteArray nome = QTest::currentTestFunction();
+    tentados.insert(nome);
+    if (!QTest::currentTestFailed())
+        feitos.insert(nome);
+}
+
+bool TstCaminhoOferta::depoisDe(void (TstCaminhoOferta::*passo)(), const QByteArray &nome)
+{
+    if (feitos.contains(nome))
+        return true;
+    if (tentados.contains(nome)) {
+        QTest::qFail(QByteArray("needs the step " + nome + ", which failed").constData(), __FILE__, __LINE__);
+        return false;
+    }
+    tentados.insert(nome);
+    (this->*passo)();
+    if (QTest::currentTestFailed())
+        return false;
+    feitos.insert(nome);
+    return true;
+}
+
+#define VEXA_DEPOIS_DE(passo)                                                                                                              \
+    do {                                                                                                                                   \
+        if (!depoisDe(&TstCaminhoOferta::passo, #passo))                                                                                   \
+            return;                                                                                                                        \
+    } while (false)
 
 int TstCaminhoOferta::criaOferta(TFormPedidos &lista)
 {
@@ -231,6 +269,7 @@ void TstCaminhoOferta::centralCriaEDistribui()
 // meets the time page down at the deadline first, and sends once it is back.
 void TstCaminhoOferta::lojasRecebemEConfirmam()
 {
+    VEXA_DEPOIS_DE(centralCriaEDistribui);
     QCOMPARE(recebeNaLoja(*loja1), QStringList{QStringLiteral("3 pedidos recebidos.")});
     QCOMPARE(recebeNaLoja(*loja2), QStringList{QStringLiteral("2 pedidos recebidos.")});
     QCOMPARE(recebeNaLoja(*loja2), QStringList());   // nothing new: no box
@@ -280,6 +319,7 @@ int DerrubaConexoes(BancoTeste &banco)
 // confirmation is there once.
 void TstCaminhoOferta::centralRecebe()
 {
+    VEXA_DEPOIS_DE(lojasRecebemEConfirmam);
     // The FTP server stops after the first file: the run stops there.
     int arquivo = 0;
     RecebimentoConfirmacoes semFtp(central->dmp());
@@ -321,6 +361,7 @@ void TstCaminhoOferta::centralRecebe()
 // that confirmation's mark.
 void TstCaminhoOferta::centralRevisaListaEEnvia()
 {
+    VEXA_DEPOIS_DE(centralRecebe);
     TDMP &dmp = central->dmp();
     CorrigeQuantidade(dmp, oferta, 101, loja2->numero(), 8, 0);
 
@@ -384,6 +425,7 @@ void TstCaminhoOferta::centralRevisaListaEEnvia()
 // store's own file stays.
 void TstCaminhoOferta::limpezaDaTroca()
 {
+    VEXA_DEPOIS_DE(centralRevisaListaEEnvia);
     // Old enough, but the offer runs to 20/12/26 18:00.
     central->banco.run(QStringLiteral("Update genpar Set DIAS=3, URLHORA='%1'")
                            .arg(TestTimePage::shared().url(QStringLiteral("19/12/26"), QStringLiteral("09:00:00N"))));
