@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class PainelPesquisa;
 class RegistroTabela;
 class TDMP;
 class TFormCadastro;
@@ -34,6 +35,10 @@ struct ItemPesquisa {
     QString rotulo;
     QString sql;
     QString coluna;
+    // What Enter in the search box does with the typed text while this item
+    // is chosen, besides the usual (the products' barcodes are found exactly,
+    // in any of their columns).
+    std::function<void(PainelPesquisa &, const QString &)> aoEnter = {};
 };
 
 // The search row above the grid. With one item it is a label and the search

@@ -1,23 +1,12 @@
 #include "masterdata/ConsultaTrabalho.h"
 
-#include "foundation/UDMPrincipal.h"
 #include "masterdata/ErroBanco.h"
-#include "masterdata/SqlTabela.h"
+#include "platform/db/Query.h"
 
 bool ConsultaTrabalho(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros,
                       const std::function<void(platform::Query &)> &le)
 {
-    platform::Query &q = dmp.ZeosQuery1;
-    const bool ok = ExecutaProtegido(janela, [&] {
-        q.close();
-        q.setSql(sql);
-        for (const auto &[nome, valor] : parametros)
-            LigaValor(q.param(nome), valor);
-        q.open();
-        le(q);
-    });
-    q.close();
-    return ok;
+    return ExecutaProtegido(janela, [&] { LeTrabalho(dmp, sql, parametros, le); });
 }
 
 std::optional<bool> ExisteLinha(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
+#include "masterdata/CadastrosBanco.h"
+
 #include <QString>
-#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -14,12 +13,7 @@ namespace platform {
 class Query;
 }
 
-using ParametrosConsulta = QList<QPair<QString, QVariant>>;
-
-// A look-up of a window on the data module's work query ZeosQuery1, so the
-// window's own rows are never disturbed: binds the named values (integer,
-// number, date or text as held by the QVariant), opens the statement and
-// hands the result to `le`. A refusal of the server shows its box over
+// LeTrabalho for a window: a refusal of the server shows its box over
 // `janela` and gives false.
 bool ConsultaTrabalho(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros,
                       const std::function<void(platform::Query &)> &le);

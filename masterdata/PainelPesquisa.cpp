@@ -130,6 +130,8 @@ PainelPesquisa::PainelPesquisa(platform::Connection &conexao, const ConfigGrade 
         const ItemPesquisa *item = itemAtual();
         if (item && !item->coluna.isEmpty() && registro_.linhaAtual() >= 0)
             emit enterNaLinha();
+        if (item && item->aoEnter)
+            item->aoEnter(*this, EditPesquisa->text());
     });
     if (ComboBoxPesquisa)
         connect(ComboBoxPesquisa, &QComboBox::currentTextChanged, this, &PainelPesquisa::ComboBoxPesquisaChange);

@@ -4,6 +4,7 @@
 
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
+#include "masterdata/CadastrosBanco.h"
 #include "masterdata/ChaveAssociado.h"
 #include "masterdata/ErroBanco.h"
 #include "masterdata/RegistroTabela.h"
@@ -147,12 +148,15 @@ ConfigCadastro ConfigAssociados(TDMP &)
     ConfigCadastro c;
     c.classe = QStringLiteral("TFormAssociados");
     c.titulo = QStringLiteral(">>> Manutenção de Associados");
-    c.grade.tabela = QStringLiteral("cadass");
-    c.grade.chave = {QStringLiteral("CODIGO")};
-    c.grade.sql = QStringLiteral("Select {colunas} from cadass Order By CODIGO Asc");
+    const QString tabela = QStringLiteral("cadass");
+    const QString codigo = QStringLiteral("CODIGO");
+    const QString nome = QStringLiteral("NOME");
+    c.grade.tabela = tabela;
+    c.grade.chave = {codigo};
+    c.grade.sql = SqlOrdenado(tabela, {codigo});
     c.grade.pesquisa.itens = {
-        {QStringLiteral("Código"), QStringLiteral("Select {colunas} from cadass order by CODIGO Asc"), QStringLiteral("CODIGO")},
-        {QStringLiteral("Nome"), QStringLiteral("Select {colunas} from cadass order by NOME Asc"), QStringLiteral("NOME")},
+        {QStringLiteral("Código"), c.grade.sql, codigo},
+        {QStringLiteral("Nome"), SqlOrdenado(tabela, {nome}), nome},
     };
     c.grade.pesquisa.itemInicial = QStringLiteral("Código");
     c.grade.colunas = {
@@ -177,7 +181,7 @@ ConfigCadastro ConfigAssociados(TDMP &)
     c.colunasDados = 2;
     c.chaveNova = ChaveNova::Digitada;
     c.campoChave = QStringLiteral("EditCodigo");
-    c.sqlDuplicado = QStringLiteral("Select CODIGO from cadass where CODIGO=:nCodigo");
+    c.sqlDuplicado = SqlCodigoExiste(tabela, codigo);
     c.focoNovo = QStringLiteral("EditCodigo");
     c.focoEdicao = QStringLiteral("EditNome");
     c.duploCliqueEdita = true;

@@ -4,6 +4,7 @@
 #include "foundation/DialogoSenha.h"
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
+#include "masterdata/CadastrosBanco.h"
 #include "masterdata/UFormCadastro.h"
 
 #include <QLineEdit>
@@ -59,7 +60,8 @@ ConfigCadastro ConfigCadFTP(TDMP &)
     c.titulo = QStringLiteral(">>> Cadastro de Parâmetros");
     c.grade.tabela = QStringLiteral("genpar");
     c.grade.chave = {};   // one row
-    c.grade.sql = QStringLiteral("Select * from genpar");
+    // Every column: the default message is a long text.
+    c.grade.sql = SqlOrdenado(c.grade.tabela, {}, Colunas::Todas);
     c.semGrade = true;
     c.focoPesquisaAoAbrir = false;
     c.botoesOcultos = {QStringLiteral("ButNovo"), QStringLiteral("ButApagar")};

@@ -5,8 +5,8 @@
 #include "foundation/RealceFoco.h"
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/ErroBanco.h"
+#include "masterdata/MemoBanco.h"
 #include "masterdata/RegistroTabela.h"
-#include "masterdata/SqlTabela.h"
 #include "masterdata/UFormCadastro.h"
 
 #include <QCloseEvent>
@@ -89,27 +89,20 @@ void TFormDetalhesMemoField::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-QString TFormDetalhesMemoField::onde() const
+CampoMemo TFormDetalhesMemoField::memo() const
 {
     const SessionState &s = dmp_.Sessao;
-    return QStringLiteral("%1 where %2=:cMemoVal").arg(Identificador(s.MemoTabela), Identificador(s.MemoCampoChave));
+    return {s.MemoTabela, s.MemoCampoChave, s.MemoValorChave, s.MemoCampo};
 }
 
 bool TFormDetalhesMemoField::le()
 {
-    const SessionState &s = dmp_.Sessao;
-    platform::Query &q = dmp_.ZeosQuery1;
-    q.close();
-    q.setSql(QStringLiteral("Select %1 from %2").arg(Identificador(s.MemoCampo), onde()));
-    LigaChaveTexto(q.param(QStringLiteral("cMemoVal")), s.MemoValorChave);
-    q.open();
-    const bool achou = !q.isEmpty();
-    QString texto = achou ? q.value().asString() : QString();
-    q.close();
+    const std::optional<QString> lido = LeMemo(dmp_, memo());
+    QString texto = lido.value_or(QString());
     // Texts written on other systems break lines with CR LF.
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Memo1->setPlainText(texto);
-    return achou;
+    return lido.has_value();
 }
 
 void TFormDetalhesMemoField::FormActivate()
@@ -143,26 +136,8 @@ void TFormDetalhesMemoField::navegacao()
 
 void TFormDetalhesMemoField::ButGravarClick()
 {
-    const SessionState &s = dmp_.Sessao;
     bool existe = true;
-    const bool ok = ExecutaProtegido(this, [&] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Update %1 Set %2=:NovoValor where %3=:cMemoVal")
-                     .arg(Identificador(s.MemoTabela), Identificador(s.MemoCampo), Identificador(s.MemoCampoChave)));
-        q.param(QStringLiteral("NovoValor")).setText(Memo1->toPlainText());
-        LigaChaveTexto(q.param(QStringLiteral("cMemoVal")), s.MemoValorChave);
-        q.execSql();
-        // No row changed: the text was already stored, or the row is gone.
-        if (q.rowsAffected() == 0) {
-            q.close();
-            q.setSql(QStringLiteral("Select 1 from ") + onde());
-            LigaChaveTexto(q.param(QStringLiteral("cMemoVal")), s.MemoValorChave);
-            q.open();
-            existe = !q.isEmpty();
-            q.close();
-        }
-    });
+    const bool ok = ExecutaProtegido(this, [&] { existe = GravaMemo(dmp_, memo(), Memo1->toPlainText()); });
     if (!ok)
         return;
     if (!existe) {

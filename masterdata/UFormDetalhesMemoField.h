@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/ConfigCadastro.h"
+#include "masterdata/MemoBanco.h"
 
 #include <QDialog>
 
@@ -11,7 +12,7 @@ class TDMP;
 
 // Shows and edits one long text column of one row, named by the caller in
 // the session values MemoTabela, MemoCampoChave, MemoValorChave, MemoCampo
-// and MemoTitulo. It reads and writes that column with its own statements.
+// and MemoTitulo.
 class TFormDetalhesMemoField : public QDialog {
     Q_OBJECT
 public:
@@ -40,7 +41,7 @@ private:
     void navegacao();
     // Reads the stored text into Memo1; false when the row is not there.
     bool le();
-    QString onde() const;
+    CampoMemo memo() const;
 
     TDMP &dmp_;
     bool ativado_ = false;

@@ -3,13 +3,14 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ConsultaTrabalho.h"
+#include "masterdata/CadastrosBanco.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/FornecProdBanco.h"
 #include "masterdata/PainelPesquisa.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadastro.h"
 #include "masterdata/UFormFornecedores.h"
 #include "masterdata/UFormProdutos.h"
-#include "platform/db/Query.h"
 
 #include <QTableView>
 
@@ -78,10 +79,7 @@ ConfigCadastro ConfigFornecProd(TDMP &dmp)
     c.grade.tabela = QStringLiteral("comprf");
     c.grade.chave = {kProduto.coluna, kDoFornecedor.coluna};
     // The supplier's name and the product's description come with each link.
-    c.grade.sql = QStringLiteral("Select L.*, F.NOME, P.DESCRICAO from comprf L "
-                                 "Left Join comfor F On F.CODIGO=L.CODFOR Left Join genpro P On P.CODIGO=L.CODPRO "
-                                 "Where L.%1=:nCodigo Order By L.%2 Asc")
-                      .arg(fixo.coluna, escolhido.coluna);
+    c.grade.sql = SqlVinculos(fixo.coluna, escolhido.coluna);
     c.grade.parametros = {{QStringLiteral("nCodigo"), vinculo}};
     const QString nome = doProduto ? QStringLiteral("NOME") : QStringLiteral("DESCRICAO");
     const QString rotuloNome = doProduto ? QStringLiteral("Nome") : QStringLiteral("Descrição");
@@ -98,11 +96,11 @@ ConfigCadastro ConfigFornecProd(TDMP &dmp)
                 return EscolhaProduto(d);
             },
             QStringLiteral("Descrição:")),
-        CampoDescricao(QStringLiteral("LabelProduto"), kProduto.campo, QStringLiteral("Select DESCRICAO from genpro Where CODIGO=:nCodigo"),
+        CampoDescricao(QStringLiteral("LabelProduto"), kProduto.campo, SqlDescricao(QStringLiteral("genpro"), QStringLiteral("DESCRICAO")),
                        34),
         codigoEscolhido(kDoFornecedor, QStringLiteral("Fornecedor:"), EscolhaFornecedor, QStringLiteral("Nome")),
         CampoDescricao(QStringLiteral("LabelFornecedor"), kDoFornecedor.campo,
-                       QStringLiteral("Select NOME from comfor Where CODIGO=:nCodigo"), 40),
+                       SqlDescricao(QStringLiteral("comfor"), QStringLiteral("NOME")), 40),
     };
     c.chaveNova = ChaveNova::Nenhuma;
     c.botoesOcultos = {QStringLiteral("ButEditar")};
@@ -121,18 +119,17 @@ ConfigCadastro ConfigFornecProd(TDMP &dmp)
     if (doProduto) {
         c.validacoes =
             validaLado(kDoFornecedor, QStringLiteral("Escolha um Fornecedor!"), [vinculo](TFormCadastro &janela, long long fornecedor) {
-                const std::optional<bool> existe =
-                    ExisteLinha(&janela, janela.dmp(), QStringLiteral("Select * from comprf Where CODPRO=:nCodigo and CODFOR=:nCodFor"),
-                                {{QStringLiteral("nCodigo"), vinculo}, {QStringLiteral("nCodFor"), fornecedor}});
-                if (existe.value_or(false))
+                bool existe = false;
+                if (!ExecutaProtegido(&janela, [&] { existe = VinculoExiste(janela.dmp(), vinculo, fornecedor); }))
+                    return true;
+                if (existe)
                     MensagemAviso(&janela, QStringLiteral("Fornecedor já Cadastrado para este Produto!"));
-                return existe.value_or(true);
+                return existe;
             });
     } else {
         c.validacoes = validaLado(kProduto, QStringLiteral("Escolha um Produto!"), [](TFormCadastro &janela, long long produto) {
             std::optional<QString> fornecedor;
-            if (!PrimeiroValor(&janela, janela.dmp(), QStringLiteral("Select * from comprf Where CODPRO=:nCodPro"),
-                               {{QStringLiteral("nCodPro"), produto}}, QStringLiteral("CODFOR"), &fornecedor))
+            if (!ExecutaProtegido(&janela, [&] { fornecedor = FornecedorDoProduto(janela.dmp(), produto); }))
                 return true;
             if (fornecedor)
                 MensagemAviso(&janela, QStringLiteral("Produto já Cadastrado para o Fornecedor ") + *fornecedor + u'!');
@@ -155,13 +152,14 @@ void MostraFornecProd(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, 
 
 std::function<bool(TFormCadastro &)> SemVinculos(const QString &coluna, const QString &mensagem)
 {
-    const QString sql = QStringLiteral("Select * from comprf Where %1=:nCodigo").arg(coluna);
-    return [sql, mensagem](TFormCadastro &janela) {
-        const std::optional<bool> existe =
-            ExisteLinha(&janela, janela.dmp(), sql, {{QStringLiteral("nCodigo"), janela.registro().valor(QStringLiteral("CODIGO"))}});
-        if (existe.value_or(false))
+    return [coluna, mensagem](TFormCadastro &janela) {
+        bool existe = false;
+        if (!ExecutaProtegido(&janela,
+                              [&] { existe = TemVinculos(janela.dmp(), coluna, janela.registro().valor(QStringLiteral("CODIGO"))); }))
+            return false;
+        if (existe)
             MensagemAviso(&janela, mensagem);
-        return !existe.value_or(true);
+        return !existe;
     };
 }
 
@@ -173,7 +171,7 @@ void ConfiguraComVinculos(ConfigCadastro &c, const QString &tabela, const QStrin
     c.campos.insert(c.campos.begin(), codigo);
     c.chaveNova = ChaveNova::Gerada;
     c.campoChave = codigo.nome;
-    c.sqlMaiorChave = QStringLiteral("Select MAX(CODIGO) AS CODIGO from %1").arg(tabela);
+    c.sqlMaiorChave = SqlMaiorCodigo(tabela, codigo.coluna);
     c.focoNovo = foco;
     c.focoEdicao = foco;
     c.duploCliqueEdita = true;

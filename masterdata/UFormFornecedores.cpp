@@ -5,29 +5,31 @@
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
 #include "masterdata/CamposEndereco.h"
-#include "masterdata/ConsultaTrabalho.h"
+#include "masterdata/CadastrosBanco.h"
+#include "masterdata/ErroBanco.h"
 #include "masterdata/RegistroTabela.h"
+#include "masterdata/TabelasCodigoBanco.h"
 #include "masterdata/UFormCadastro.h"
 #include "masterdata/UFormDetalhesMemoField.h"
 #include "masterdata/UFormFornecProd.h"
 #include "masterdata/UFormTabelasCodigo.h"
-#include "platform/db/Query.h"
 
 #include <QComboBox>
 
 namespace {
 
 const QStringList kSimNao = {QStringLiteral("S"), QStringLiteral("N")};
+const QString kTabela = QStringLiteral("comfor");
 
 // The search of the supplier window and of the supplier picker.
 Pesquisa pesquisaFornecedores()
 {
     Pesquisa p;
-    p.itens = {
-        {QStringLiteral("Código"), QStringLiteral("Select {colunas} from comfor order by CODIGO Asc"), QStringLiteral("CODIGO")},
-        {QStringLiteral("Nome"), QStringLiteral("Select {colunas} from comfor order by NOME Asc"), QStringLiteral("NOME")},
-        {QStringLiteral("CPF/CNPJ"), QStringLiteral("Select {colunas} from comfor order by CPF_CNPJ Asc"), QStringLiteral("CPF_CNPJ")},
+    const auto item = [](const QString &rotulo, const QString &coluna) {
+        return ItemPesquisa{rotulo, SqlOrdenado(kTabela, {coluna}), coluna};
     };
+    p.itens = {item(QStringLiteral("Código"), QStringLiteral("CODIGO")), item(QStringLiteral("Nome"), QStringLiteral("NOME")),
+               item(QStringLiteral("CPF/CNPJ"), QStringLiteral("CPF_CNPJ"))};
     p.itemInicial = QStringLiteral("Nome");
     return p;
 }
@@ -35,9 +37,9 @@ Pesquisa pesquisaFornecedores()
 ConfigGrade gradeFornecedores(const QString &tituloFones)
 {
     ConfigGrade g;
-    g.tabela = QStringLiteral("comfor");
+    g.tabela = kTabela;
     g.chave = {QStringLiteral("CODIGO")};
-    g.sql = QStringLiteral("Select {colunas} from comfor Order By NOME Asc");
+    g.sql = SqlOrdenado(kTabela, {QStringLiteral("NOME")});
     g.pesquisa = pesquisaFornecedores();
     g.colunas = {
         {QStringLiteral("CODIGO"), QStringLiteral("Código"), 60, {}}, {QStringLiteral("NOME"), QStringLiteral("Nome"), 250, {}},
@@ -56,9 +58,7 @@ bool condicaoTemPrazo(TFormCadastro &janela, bool *temPrazo)
     const QString codigo = janela.texto(QStringLiteral("EditPagto"));
     if (!ValidaValor(codigo, QStringLiteral("N")))
         return true;
-    return ConsultaTrabalho(&janela, janela.dmp(), QStringLiteral("Select * from auxpgt Where CODIGO=:Codigo"),
-                            {{QStringLiteral("Codigo"), codigo.trimmed().toLongLong()}},
-                            [&](platform::Query &q) { *temPrazo = !q.isEmpty() && q.field(QStringLiteral("PRAZO")).asString() == u"S"; });
+    return ExecutaProtegido(&janela, [&] { *temPrazo = CondicaoComPrazo(janela.dmp(), codigo.trimmed().toLongLong()); });
 }
 
 // EditPrazo and EditPercent open only for a condition with a term and a
@@ -164,8 +164,7 @@ void codigoDeTabela(std::vector<CampoCadastro> &campos, const QString &nome, con
     c.sempreDesabilitado = true;
     c.linhaInteira = true;
     campos.push_back(c);
-    campos.push_back(
-        CampoDescricao(descricao, nome, QStringLiteral("Select DESCRICAO from %1 Where CODIGO=:nCodigo").arg(tabela), caracteres));
+    campos.push_back(CampoDescricao(descricao, nome, SqlDescricao(tabela, QStringLiteral("DESCRICAO")), caracteres));
 }
 
 }   // namespace

@@ -4,18 +4,16 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ConsultaTrabalho.h"
+#include "masterdata/ErroBanco.h"
+#include "masterdata/FornecedoresBanco.h"
 #include "masterdata/PainelPesquisa.h"
+#include "masterdata/ProdutosBanco.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadastro.h"
 #include "masterdata/UFormDetalhesMemoField.h"
 #include "masterdata/UFormEscolhe.h"
 #include "masterdata/UFormFornecProd.h"
 #include "masterdata/UFormTabelasCodigo.h"
-#include "platform/db/Query.h"
-
-#include <QComboBox>
-#include <QLineEdit>
 
 namespace {
 
@@ -25,34 +23,40 @@ const QString kMoeda = QStringLiteral("#,##0.00");
 QString campoBarras(int i) { return QStringLiteral("EditBarras%1").arg(i); }
 QString colunaBarras(int i) { return QStringLiteral("BARRAS%1").arg(i); }
 
-const QString kQualquerBarras = QStringLiteral("BARRAS1=:Barras or BARRAS2=:Barras or BARRAS3=:Barras or BARRAS4=:Barras");
-
-// The products in one order; with a supplier, only those linked to it.
-QString sqlProdutos(const QStringList &ordem, bool doFornecedor)
+// EditPesquisaKeyPress: Enter with "Cód. Barras" finds the product that has
+// the typed barcode, exactly, in any of its four columns; with a supplier
+// (not 0), among its products.
+std::function<void(PainelPesquisa &, const QString &)> localizaBarras(TDMP &dmp, int fornecedor)
 {
-    if (!doFornecedor)
-        return QStringLiteral("Select {colunas} from genpro order by ") + ordem.join(QStringLiteral(" Asc, ")) + QStringLiteral(" Asc");
-    QStringList colunas;
-    for (const QString &c : ordem)
-        colunas << QStringLiteral("A.") + c + QStringLiteral(" Asc");
-    return QStringLiteral("Select A.{colunas} from genpro A, comprf B Where A.CODIGO=B.CODPRO and B.CODFOR=:nCodFor "
-                          "Order By ") +
-           colunas.join(QStringLiteral(", "));
+    return [&dmp, fornecedor](PainelPesquisa &painel, const QString &barras) {
+        if (barras.trimmed().isEmpty())
+            return;
+        QWidget *janela = painel.window();
+        std::optional<ProdutoBarras> achado;
+        if (!ExecutaProtegido(janela, [&] { achado = ProdutoPorBarras(dmp, barras, fornecedor); }))
+            return;
+        if (achado)
+            painel.registro().localiza(colunaBarras(1), achado->barras1);
+        else
+            MensagemAviso(janela, QStringLiteral("Cód. Barras não Encontrado!"));
+    };
 }
 
-// The rows, search and columns of the product window and picker. The picker
-// searches barcodes only with Enter (`localizaBarras`), not while typing.
-ConfigGrade gradeProdutos(bool doFornecedor, bool escolha)
+// The rows, search and columns of the product window and picker; with a
+// supplier (not 0), its products only. The picker searches barcodes only
+// with Enter, not while typing.
+ConfigGrade gradeProdutos(TDMP &dmp, int fornecedor, bool escolha)
 {
+    const bool doFornecedor = fornecedor != 0;
     const QStringList porBarras = {colunaBarras(1), colunaBarras(2), colunaBarras(3), colunaBarras(4)};
     ConfigGrade g;
     g.tabela = QStringLiteral("genpro");
     g.chave = {QStringLiteral("CODIGO")};
-    g.sql = sqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor);
+    g.sql = SqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor);
     g.pesquisa.itens = {
-        {QStringLiteral("Código"), sqlProdutos({QStringLiteral("CODIGO")}, doFornecedor), QStringLiteral("CODIGO")},
-        {QStringLiteral("Razão Social"), sqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor), QStringLiteral("DESCRICAO")},
-        {kCodBarras, sqlProdutos(porBarras, doFornecedor), escolha ? QString() : colunaBarras(1)},
+        {QStringLiteral("Código"), SqlProdutos({QStringLiteral("CODIGO")}, doFornecedor), QStringLiteral("CODIGO")},
+        {QStringLiteral("Razão Social"), SqlProdutos({QStringLiteral("DESCRICAO")}, doFornecedor), QStringLiteral("DESCRICAO")},
+        {kCodBarras, SqlProdutos(porBarras, doFornecedor), escolha ? QString() : colunaBarras(1), localizaBarras(dmp, fornecedor)},
     };
     g.pesquisa.itemInicial = QStringLiteral("Razão Social");
     g.colunas = {
@@ -68,32 +72,6 @@ ConfigGrade gradeProdutos(bool doFornecedor, bool escolha)
     g.colunas.push_back({QStringLiteral("CUSTO"), QStringLiteral("Custo"), 90, kMoeda});
     g.colunas.push_back({QStringLiteral("VENDA"), QStringLiteral("Venda"), 90, kMoeda});
     return g;
-}
-
-// EditPesquisaKeyPress: Enter with "Cód. Barras" finds the product that has
-// the typed barcode, exactly, in any of its four columns.
-void localizaBarras(PainelPesquisa &painel, TDMP &dmp, QWidget *janela, int fornecedor)
-{
-    QObject::connect(painel.EditPesquisa, &QLineEdit::returnPressed, janela, [&painel, &dmp, janela, fornecedor] {
-        const QString barras = painel.EditPesquisa->text();
-        if (barras.trimmed().isEmpty() || !painel.ComboBoxPesquisa || painel.ComboBoxPesquisa->currentText() != kCodBarras)
-            return;
-        ParametrosConsulta parametros = {{QStringLiteral("Barras"), barras}};
-        QString sql = QStringLiteral("Select * from genpro Where ") + kQualquerBarras;
-        if (fornecedor != 0) {
-            sql = QStringLiteral("Select A.* from genpro A, comprf B Where (A.CODIGO=B.CODPRO and B.CODFOR=:nCodFor) "
-                                 "AND (") +
-                  kQualquerBarras + u')';
-            parametros.append({QStringLiteral("nCodFor"), fornecedor});
-        }
-        std::optional<QString> achado;
-        if (!PrimeiroValor(janela, dmp, sql, parametros, colunaBarras(1), &achado))
-            return;
-        if (achado)
-            painel.registro().localiza(colunaBarras(1), *achado);
-        else
-            MensagemAviso(janela, QStringLiteral("Cód. Barras não Encontrado!"));
-    });
 }
 
 Validacao barras1Numerico()
@@ -144,12 +122,11 @@ Validacao barrasUnico(int i)
         const QString barras = janela.texto(campoBarras(i));
         if (barras == TextoValor(janela.registro().valorGravado(colunaBarras(i))) || barras.trimmed().isEmpty())
             return true;
-        std::optional<QString> produto;
-        if (!PrimeiroValor(&janela, janela.dmp(), QStringLiteral("Select * from genpro Where ") + kQualquerBarras,
-                           {{QStringLiteral("Barras"), barras}}, QStringLiteral("CODIGO"), &produto))
+        std::optional<ProdutoBarras> produto;
+        if (!ExecutaProtegido(&janela, [&] { produto = ProdutoPorBarras(janela.dmp(), barras); }))
             return false;
         if (produto)
-            MensagemAviso(&janela, QStringLiteral("Cód. de Barras cadastrado para o Produto ") + *produto);
+            MensagemAviso(&janela, QStringLiteral("Cód. de Barras cadastrado para o Produto ") + produto->codigo);
         return !produto;
     };
     v.foco = campoBarras(i);
@@ -170,14 +147,14 @@ std::optional<QString> CodigoBarras13(const QString &texto)
     return t.rightJustified(13, u'0');
 }
 
-ConfigCadastro ConfigProdutos(TDMP &)
+ConfigCadastro ConfigProdutos(TDMP &dmp)
 {
     using T = TipoCampo;
     const Letra M = Letra::Maiuscula;
     ConfigCadastro c;
     c.classe = QStringLiteral("TFormProdutos");
     c.titulo = QStringLiteral(">>> Manutenção de Produtos");
-    c.grade = gradeProdutos(false, false);
+    c.grade = gradeProdutos(dmp, 0, false);
 
     c.campos = {
         Campo(QStringLiteral("EditDescricao"), QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), T::Texto, M),
@@ -216,7 +193,6 @@ ConfigCadastro ConfigProdutos(TDMP &)
         LigacaoJanela(QStringLiteral("LabelReducao"), QStringLiteral("Redução"), MostraReducao),
         LigacaoObservacoes(QStringLiteral("LabelObservacoes"), QStringLiteral("Observações"), {}, false, QStringLiteral("DESCRICAO")),
     };
-    c.aoCriar = [](TFormCadastro &janela) { localizaBarras(*janela.PanelGrid, janela.dmp(), &janela, 0); };
     return c;
 }
 
@@ -228,7 +204,7 @@ ConfigEscolha EscolhaProduto(TDMP &dmp)
     ConfigEscolha c;
     c.classe = QStringLiteral("TFormEscolheProduto");
     c.titulo = QStringLiteral(">>> Escolha o Produto");
-    c.grade = gradeProdutos(fornecedor != 0, true);
+    c.grade = gradeProdutos(dmp, fornecedor, true);
     c.grade.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
     if (fornecedor != 0) {
         c.grade.parametros = {{QStringLiteral("nCodFor"), fornecedor}};
@@ -237,12 +213,10 @@ ConfigEscolha EscolhaProduto(TDMP &dmp)
     }
     c.colunaRetorno = QStringLiteral("CODIGO");
     c.aoCriar = [&dmp, fornecedor](TFormEscolhe &picker) {
-        localizaBarras(*picker.PanelGrid, dmp, &picker, fornecedor);
         if (fornecedor == 0)
             return;
         std::optional<QString> nome;
-        PrimeiroValor(&picker, dmp, QStringLiteral("Select * from comfor Where CODIGO=:nCodFor"), {{QStringLiteral("nCodFor"), fornecedor}},
-                      QStringLiteral("NOME"), &nome);
+        ExecutaProtegido(&picker, [&] { nome = NomeFornecedor(dmp, fornecedor); });
         picker.setWindowTitle(QStringLiteral(">>> Escolha um Produto do Fornecedor: %1-").arg(fornecedor, 7, 10, QLatin1Char('0')) +
                               nome.value_or(QString()));
     };

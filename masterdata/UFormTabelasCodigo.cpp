@@ -1,6 +1,7 @@
 #include "masterdata/UFormTabelasCodigo.h"
 #include "masterdata/Referencias.h"
 
+#include "masterdata/CadastrosBanco.h"
 #include "masterdata/UFormCadastro.h"
 
 namespace {
@@ -143,7 +144,7 @@ ConfigGrade gradeTabela(const DescricaoTabela &d, const std::vector<ColunaGrade>
     ConfigGrade g;
     g.tabela = d.tabela;
     g.chave = {d.codigo};
-    g.sql = QStringLiteral("Select * from %1 order by %2").arg(d.tabela, d.codigo);
+    g.sql = SqlOrdenado(d.tabela, {d.codigo}, Colunas::Todas);
     g.pesquisa.itens = {{d.rotuloCodigo, g.sql, d.codigo}};
     g.colunas = colunas;
     return g;
@@ -162,7 +163,7 @@ ConfigCadastro ConfigTabelaCodigo(TabelaCodigo t)
     c.campos.insert(c.campos.end(), d.campos.begin(), d.campos.end());
     c.chaveNova = ChaveNova::Digitada;
     c.campoChave = d.campoCodigo;
-    c.sqlDuplicado = QStringLiteral("Select * from %1 where %2=:Cod").arg(d.tabela, d.codigo);
+    c.sqlDuplicado = SqlCodigoExiste(d.tabela, d.codigo);
     c.tabelaCodigo = true;
     c.focoPesquisaAoAbrir = false;
     c.focoNovo = d.campoCodigo;

@@ -4,6 +4,7 @@
 #include "foundation/RealceFoco.h"
 #include "foundation/SenhaUsuario.h"
 #include "foundation/UDMPrincipal.h"
+#include "masterdata/AssociadosBanco.h"
 #include "shell/SessaoUsuario.h"
 #include "shell/UFormAlteraSenha.h"
 #include "shell/UFormManutencaoMySQLAnalizar.h"
@@ -111,16 +112,12 @@ void TFormLogin::FormShow()
     finaliza_ = false;
     preparado_ = false;
     try {
-        auto &q1 = dmp_.ZeosQuery1;
-        q1.close();
-        q1.setSql(QStringLiteral("Select * from cadass Where CODIGO=:Codigo"));
-        q1.param(QStringLiteral("Codigo")).setInteger(dmp_.Sessao.Filial.trimmed().toInt());
-        q1.open();
-        if (q1.isEmpty()) {
+        const std::optional<QString> associado = NomeAssociado(dmp_, dmp_.Sessao.Filial.trimmed().toInt());
+        if (!associado) {
             Finaliza(QStringLiteral("Código de Associado não Confere!"));
             return;
         }
-        EditAssociados->setText(dmp_.Sessao.Filial + QLatin1Char('-') + q1.field(QStringLiteral("NOME")).asString().trimmed());
+        EditAssociados->setText(dmp_.Sessao.Filial + QLatin1Char('-') + associado->trimmed());
 
         EncerraSessaoAnterior();
 

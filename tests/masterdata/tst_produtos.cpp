@@ -2,6 +2,7 @@
 #include "masterdata/UFormCadastro.h"
 #include "masterdata/UFormEscolhe.h"
 #include "masterdata/UFormFornecProd.h"
+#include "masterdata/ProdutosBanco.h"
 #include "masterdata/UFormProdutos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/EscolhaTeste.h"
@@ -48,6 +49,8 @@ private slots:
     void produtoGravadoComSeusCodigosDeBarras();
     void gravacaoRecusada_data();
     void gravacaoRecusada();
+    void produtoPorBarras_data();
+    void produtoPorBarras();
     void codigoDeBarrasRepetido_data();
     void codigoDeBarrasRepetido();
     void exclusaoRecusadaEnquantoTemFornecedor();
@@ -179,6 +182,35 @@ void TstProdutos::gravacaoRecusada()
     QCOMPARE(w.focusWidget(), filho(&w, foco));
     QCOMPARE(w.ModoAtual(), QStringLiteral("I"));
     QCOMPARE(banco->valor(QStringLiteral("Select count(*) from genpro")), QStringLiteral("0"));
+}
+
+void TstProdutos::produtoPorBarras_data()
+{
+    QTest::addColumn<QString>("barras");
+    QTest::addColumn<int>("fornecedor");
+    QTest::addColumn<QString>("produto");   // empty: none found
+
+    QTest::newRow("1ª coluna") << "0000000000011" << 0 << "1";
+    QTest::newRow("4ª coluna") << "0000000000044" << 0 << "1";
+    QTest::newRow("2ª coluna de outro") << "0000000000022" << 0 << "2";
+    QTest::newRow("só exato") << "11" << 0 << "";
+    QTest::newRow("do fornecedor") << "0000000000033" << 5 << "1";
+    QTest::newRow("de outro fornecedor") << "0000000000022" << 5 << "";
+}
+
+void TstProdutos::produtoPorBarras()
+{
+    QFETCH(QString, barras);
+    QFETCH(int, fornecedor);
+    QFETCH(QString, produto);
+    banco->run(QStringLiteral("Insert into genpro (CODIGO, DESCRICAO, BARRAS1, BARRAS2, BARRAS3, BARRAS4) Values "
+                              "(1, 'UM', '0000000000011', NULL, '0000000000033', '0000000000044'), "
+                              "(2, 'DOIS', '0000000000002', '0000000000022', NULL, NULL)"));
+    banco->run(QStringLiteral("Insert into comprf (CODPRO, CODFOR) Values (1, 5), (2, 6)"));
+    const std::optional<ProdutoBarras> achado = ProdutoPorBarras(*banco->dmp, barras, fornecedor);
+    QCOMPARE(achado ? achado->codigo : QString(), produto);
+    if (achado)
+        QCOMPARE(achado->barras1, produto == u"1" ? QStringLiteral("0000000000011") : QStringLiteral("0000000000002"));
 }
 
 void TstProdutos::codigoDeBarrasRepetido_data()

@@ -197,10 +197,10 @@ private slots:
     void nickAndCodeAreUniqueKeys()
     {
         banco->run(QStringLiteral("Insert into usuarios (CODIGO, NICK, SENHA) Values (5, 'JOAO', 'x')"));
+        // Straight to the connection: a refusal is what is expected here.
+        QVERIFY_THROWS_EXCEPTION(platform::DbError, banco->fora->run("Insert into usuarios (CODIGO, NICK, SENHA) Values (6, 'JOAO', 'x')"));
         QVERIFY_THROWS_EXCEPTION(platform::DbError,
-                                 banco->run(QStringLiteral("Insert into usuarios (CODIGO, NICK, SENHA) Values (6, 'JOAO', 'x')")));
-        QVERIFY_THROWS_EXCEPTION(platform::DbError,
-                                 banco->run(QStringLiteral("Insert into usuarios (CODIGO, NICK, SENHA) Values (5, 'PEDRO', 'x')")));
+                                 banco->fora->run("Insert into usuarios (CODIGO, NICK, SENHA) Values (5, 'PEDRO', 'x')"));
         // The next code after the highest; a nick taken gives none.
         QCOMPARE(IncluiUsuario(dmp(), QStringLiteral("PEDRO"), QStringLiteral("$y$x")), 6);
         QCOMPARE(IncluiUsuario(dmp(), QStringLiteral("PEDRO"), QStringLiteral("$y$x")), 0);
