@@ -260,7 +260,11 @@ void TFormQuorvane::TimerDataHoraTimer()
     TimerDataHora->start();
 }
 
-void TFormQuorvane::LabelIPClick() { LabelIP->setText(LabelIP->text().trimmed().isEmpty() ? dmp_.Sessao.HostMySQL : kBrancos); }
+void TFormQuorvane::LabelIPClick()
+{
+    mostraHost_ = !mostraHost_;
+    LabelIP->setText(mostraHost_ ? dmp_.Sessao.HostMySQL : kBrancos);
+}
 
 void TFormQuorvane::ButFecharClick() { close(); }
 

@@ -92,4 +92,5 @@ private:
     bool iniciado_ = false;   // the start sequence is queued
     bool ativado_ = false;    // ... and has run
     bool encerrando_ = false;
+    bool mostraHost_ = false;   // LabelIP shows the database host
 };
