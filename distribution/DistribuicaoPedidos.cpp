@@ -1,5 +1,7 @@
 #include "distribution/DistribuicaoPedidos.h"
 
+#include "distribution/PlanoDistribuicao.h"
+
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "troca/ArquivoTroca.h"
@@ -53,18 +55,11 @@ QString linhasArquivo(const QString &nome, const QList<int> &pedidos)
     return linhas.join(QStringLiteral(", "));
 }
 
-// One target of the run: an associate (0 = all) and the offers it still lacks.
-struct Alvo {
-    int associado = 0;
-    QList<int> pedidos;
-    QList<int> comObservacao;
+// One target of the run with its local files.
+struct Alvo : AlvoDistribuicao {
     QString arquivoPedidos;
     QString arquivoObservacoes;
-    QList<int> numeros;   // offers first, then observations
 };
-
-// "sss" runs from 1 to 999.
-constexpr int kNumerosPorDia = 999;
 
 }   // namespace
 
@@ -145,69 +140,48 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
                           .arg(nomes.join(QStringLiteral(", "))));
     }
 
+    EntradaPlano entrada;
+    entrada.pedidos = envio.pedidos;
+    entrada.associados = envio.associados;
     q.close();
     q.setSql(QStringLiteral("Select COUNT(*) from cadass"));
     q.open();
-    const bool paraTodos = q.value().asInteger() == envio.associados.size();
+    entrada.associadosCadastrados = static_cast<int>(q.value().asInteger());
     q.close();
 
     // Who has what already: the log is read under the lock, so an offer
     // sent meanwhile, or to some stores by an earlier attempt, is not sent
     // to them again.
-    QHash<int, QSet<int>> servidos;
     q.setSql(QStringLiteral("Select NROPED, CODASS from pedftp Where NROPED IN (%1)").arg(pedidos));
     q.open();
     for (; !q.eof(); q.next())
-        servidos[static_cast<int>(q.field(0).asInteger())].insert(static_cast<int>(q.field(1).asInteger()));
+        entrada.enviados << EnvioRegistrado{static_cast<int>(q.field(0).asInteger()), static_cast<int>(q.field(1).asInteger())};
     q.close();
-    const QList<int> comObservacao =
-        inteiros(q, QStringLiteral("Select NROPED from pedcab Where NROPED IN (%1) AND TRIM(OBS)<>\"\"").arg(pedidos));
+    entrada.comObservacao = inteiros(q, QStringLiteral("Select NROPED from pedcab Where NROPED IN (%1) AND TRIM(OBS)<>\"\"").arg(pedidos));
 
-    std::vector<Alvo> alvos;
-    for (const int associado : paraTodos ? QList<int>{0} : envio.associados) {
-        Alvo alvo;
-        alvo.associado = associado;
-        for (const int p : envio.pedidos) {
-            const QSet<int> &ja = servidos[p];
-            const bool servido = associado == 0 ? !ja.isEmpty() : (ja.contains(0) || ja.contains(associado));
-            if (!servido) {
-                alvo.pedidos << p;
-                if (comObservacao.contains(p))
-                    alvo.comObservacao << p;
-            }
-        }
-        if (!alvo.pedidos.isEmpty())
-            alvos.push_back(alvo);
-    }
-    if (alvos.empty())
+    const PlanoDistribuicao plano = PlanejaDistribuicao(entrada);
+    if (plano.alvos.isEmpty())
         return recusa(envio.pedidos.size() == 1 ? QStringLiteral("Este Pedido já foi enviado para estes Associados!")
                                                 : QStringLiteral("Estes Pedidos já foram enviados para estes Associados!"));
 
-    // Numbers for every name of the run: the counter walks on from target to
-    // target, and skips only the numbers this target's extension has used on
-    // this date; names for different stores differ by extension already.
     q.setSql(QStringLiteral("Select CODASS, SEQUENCIA from pedarq Where DATA=:dData"));
     q.param(QStringLiteral("dData")).setDate(envio.servidor.data);
     q.open();
-    QHash<int, QSet<int>> usados;
+    QList<NumeroUsado> usados;
     for (; !q.eof(); q.next())
-        usados[static_cast<int>(q.field(0).asInteger())].insert(static_cast<int>(q.field(1).asInteger()));
+        usados << NumeroUsado{static_cast<int>(q.field(0).asInteger()), static_cast<int>(q.field(1).asInteger())};
     q.close();
-    int numero = parametros.sequencia < 0 || parametros.sequencia > 999 ? 1 : parametros.sequencia;
-    for (Alvo &a : alvos) {
-        const int precisa = a.comObservacao.isEmpty() ? 1 : 2;
-        const QSet<int> &ja = usados[a.associado];
-        for (int tentativa = 0; tentativa < kNumerosPorDia && a.numeros.size() < precisa; ++tentativa, numero = AvancaSequencia(numero))
-            if (!ja.contains(numero))
-                a.numeros << numero;
-        if (a.numeros.size() < precisa)
-            return recusa(QStringLiteral("Não há números livres para os nomes dos arquivos de %1 com extensão .%2: este "
-                                         "envio precisa de %3 e restam %4 (são 999 por dia).\rNada foi enviado.")
-                              .arg(envio.servidor.dataTexto())
-                              .arg(a.associado, 4, 10, QLatin1Char('0'))
-                              .arg(precisa)
-                              .arg(a.numeros.size()));
-    }
+    const ReservaNumeros reserva = ReservaNumerosArquivos(plano.alvos, parametros.sequencia, usados);
+    if (!reserva.completa)
+        return recusa(QStringLiteral("Não há números livres para os nomes dos arquivos de %1 com extensão .%2: este "
+                                     "envio precisa de %3 e restam %4 (são 999 por dia).\rNada foi enviado.")
+                          .arg(envio.servidor.dataTexto())
+                          .arg(reserva.associado, 4, 10, QLatin1Char('0'))
+                          .arg(reserva.precisa)
+                          .arg(reserva.restam));
+    std::vector<Alvo> alvos;
+    for (const AlvoDistribuicao &a : reserva.alvos)
+        alvos.push_back(Alvo{a, {}, {}});
 
     // The files, one pair per distinct set of offers (usually one for all
     // targets), in a work folder of this run's own.

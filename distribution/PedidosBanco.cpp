@@ -63,6 +63,12 @@ bool PedidoEnviado(TDMP &dmp, int nroPed, bool bloqueia)
     return enviado;
 }
 
+QString SqlAssociadosDoPedido()
+{
+    return QStringLiteral("Select B.CODIGO, B.NOME, B.ABREV from pedftp A, cadass B "
+                          "Where A.NROPED=:NroPed and A.CODASS=B.CODIGO");
+}
+
 bool ExcluiPedido(TDMP &dmp, int nroPed)
 {
     platform::Transaction unidade(dmp.ZeosConnection);

@@ -29,6 +29,10 @@ extern const QString kPedidoJaEnviado;
 // distribution from another station waits for the change to finish.
 bool PedidoEnviado(TDMP &dmp, int nroPed, bool bloqueia);
 
+// Where the offer went: code, name and abbreviation of each associate its
+// log names (the central's own row, 0, for a send to all); parameter NroPed.
+QString SqlAssociadosDoPedido();
+
 // Deletes an offer that was not distributed: its items, then its header, in
 // one unit of work. Gives false, deleting nothing, when it was distributed
 // meanwhile.

@@ -29,12 +29,12 @@ const Periodo &descricao(PeriodoPedidos p)
 
 }   // namespace
 
-QStringList TextosPeriodo()
+std::vector<ItemPeriodo> ItensPeriodo()
 {
-    QStringList textos;
+    std::vector<ItemPeriodo> itens;
     for (const Periodo &d : kPeriodos)
-        textos << QString::fromUtf16(d.texto);
-    return textos;
+        itens.push_back({d.periodo, QString::fromUtf16(d.texto)});
+    return itens;
 }
 
 std::optional<PeriodoPedidos> PeriodoDoTexto(const QString &texto)

@@ -14,8 +14,12 @@
 enum class PeriodoPedidos { Hoje, Ultimos5Dias, Ultimos15Dias, UltimoMes, UltimoAno, TodoPeriodo };
 enum class EstadoPedidos { Todos, Enviados, NaoEnviados };
 
-// The texts of ComboBoxPeriodo, in the order of PeriodoPedidos.
-QStringList TextosPeriodo();
+// The items of ComboBoxPeriodo: each period with its text, in list order.
+struct ItemPeriodo {
+    PeriodoPedidos periodo;
+    QString texto;
+};
+std::vector<ItemPeriodo> ItensPeriodo();
 std::optional<PeriodoPedidos> PeriodoDoTexto(const QString &texto);
 
 // A column of ComboBoxPesquisa: its text, the order it gives the list and the

@@ -196,7 +196,9 @@ void TFormPedidos::criaFiltros()
     linha->addWidget(new QLabel(QStringLiteral("Período:"), painel));
     ComboBoxPeriodo = new QComboBox(painel);
     ComboBoxPeriodo->setObjectName(QStringLiteral("ComboBoxPeriodo"));
-    ComboBoxPeriodo->addItems(TextosPeriodo());
+    // Each period carries its value: the statement follows the item, not its text.
+    for (const ItemPeriodo &p : ItensPeriodo())
+        ComboBoxPeriodo->addItem(p.texto, QVariant::fromValue(p.periodo));
     ComboBoxPeriodo->setCurrentIndex(0);   // "Hoje"
     linha->addWidget(ComboBoxPeriodo);
     linha->addSpacing(24);
@@ -267,7 +269,7 @@ EstadoPedidos TFormPedidos::estado() const
 void TFormPedidos::montaSql(RegistroTabela &registro, const ItemPesquisa *item)
 {
     const OrdemPedidos *ordem = item ? OrdemDoRotulo(item->rotulo) : nullptr;
-    const ConsultaPedidos c = MontaConsultaPedidos(PeriodoDoTexto(ComboBoxPeriodo->currentText()).value_or(PeriodoPedidos::Hoje), estado(),
+    const ConsultaPedidos c = MontaConsultaPedidos(ComboBoxPeriodo->currentData().value<PeriodoPedidos>(), estado(),
                                                    ordem ? *ordem : *OrdemDoRotulo(QStringLiteral("Data")), Hoje());
     registro.setSql(c.sql);
     if (c.data)
@@ -291,6 +293,7 @@ void TFormPedidos::RadioTodosClick()
 void TFormPedidos::RadioEnviadosClick()
 {
     reconstroi();
+    reenvio_ = true;
     LabelEnviar->setText(QStringLiteral("<CTRL> + F2 -> Reenviar..."));
     LabelEnviar->show();
 }
@@ -298,6 +301,7 @@ void TFormPedidos::RadioEnviadosClick()
 void TFormPedidos::RadioNEnviadosClick()
 {
     reconstroi();
+    reenvio_ = false;
     LabelEnviar->setText(QStringLiteral("<CTRL> + F2 -> Enviar..."));
     LabelEnviar->show();
 }
@@ -391,8 +395,7 @@ void TFormPedidosAssociados::FormActivate()
     if (ZQuery1->ativo())
         return;
     aparencia::centraliza(this);
-    ZQuery1->setSql(QStringLiteral("Select B.CODIGO, B.NOME, B.ABREV from pedftp A, cadass B "
-                                   "Where A.NROPED=:NroPed and A.CODASS=B.CODIGO"));
+    ZQuery1->setSql(SqlAssociadosDoPedido());
     ZQuery1->param(QStringLiteral("NroPed")).setInteger(dmp_.Sessao.PedidoAtual);
     ExecutaProtegido(this, [this] { ZQuery1->abre(); });
 }

@@ -40,6 +40,9 @@ public:
 
     // The current offer's NROPED; 0 for an empty list.
     int pedidoAtual();
+    // Whether LabelEnviar offers a re-send (the sent offers are listed)
+    // rather than a first send.
+    bool reenvio() const { return reenvio_; }
 
     QComboBox *ComboBoxPeriodo = nullptr;
     QRadioButton *RadioTodos = nullptr;
@@ -68,6 +71,7 @@ private:
     EstadoPedidos estado() const;
 
     GanchosPedidos ganchos_;
+    bool reenvio_ = false;
 };
 
 // TFormPedidosAssociados: to which associates the offer PedidoAtual was sent.

@@ -1,17 +1,16 @@
 #include "distribution/UFormPedidosCab.h"
 
 #include "distribution/CopiaCampos.h"
+#include "distribution/PedidosCabBanco.h"
 #include "distribution/PedidosBanco.h"
 #include "distribution/UFormPedidosItens.h"
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ConsultaTrabalho.h"
 #include "masterdata/ErroBanco.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormFornecedores.h"
 #include "masterdata/UFormTabelasCodigo.h"
-#include "platform/db/Query.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,9 +36,7 @@ bool condicaoComPrazo(TFormCadastro &janela)
     if (!ValidaValor(codigo, QStringLiteral("N")))
         return false;
     bool prazo = false;
-    ConsultaTrabalho(&janela, janela.dmp(), QStringLiteral("Select PRAZO from auxpgt Where CODIGO=:Codigo"),
-                     {{QStringLiteral("Codigo"), codigo.trimmed().toLongLong()}},
-                     [&](platform::Query &q) { prazo = !q.isEmpty() && q.value().asString() == u"S"; });
+    ExecutaProtegido(&janela, [&] { prazo = CondicaoPedePrazo(janela.dmp(), codigo.trimmed().toLongLong()); });
     return prazo;
 }
 
@@ -68,7 +65,7 @@ bool regraRetorno(TFormCadastro &janela)
 // become the offer's.
 void depoisDoFornecedor(TFormCadastro &janela)
 {
-    CopiaCampos(janela, QStringLiteral("Select * from comfor Where CODIGO=:Codigo"), QStringLiteral("EditFornecedor"),
+    CopiaCampos(janela, SqlTermosDoFornecedor(), QStringLiteral("EditFornecedor"),
                 {{QStringLiteral("EditPagto"), QStringLiteral("PAGTO")},
                  {kEditPrazo, QStringLiteral("PRAZO")},
                  {QStringLiteral("EditTPagto"), QStringLiteral("TPAGTO")},
@@ -110,18 +107,16 @@ std::vector<CampoCadastro> campos()
 
     std::vector<CampoCadastro> f = {numero, data};
     codigoEscolhido(f, QStringLiteral("EditFornecedor"), QStringLiteral("Fornecedor"), QStringLiteral("CODFOR"), kButCapFornecedor,
-                    EscolhaFornecedor, depoisDoFornecedor, QStringLiteral("LabelNomeFornecedor"),
-                    QStringLiteral("Select NOME from comfor Where CODIGO=:Codigo"), 40);
+                    EscolhaFornecedor, depoisDoFornecedor, QStringLiteral("LabelNomeFornecedor"), SqlNomeFornecedor(), 40);
     codigoEscolhido(f, QStringLiteral("EditPagto"), QStringLiteral("Cond Pagto"), QStringLiteral("PAGTO"), QStringLiteral("ButCapPagto"),
-                    ConfigEscolhePagto, depoisDaCondicao, QStringLiteral("LabelDescricaoPagto"),
-                    QStringLiteral("Select DESCRICAO from auxpgt Where CODIGO=:Codigo"), 20);
+                    ConfigEscolhePagto, depoisDaCondicao, QStringLiteral("LabelDescricaoPagto"), SqlDescricaoPagto(), 20);
     f.push_back(prazo);
     codigoEscolhido(f, QStringLiteral("EditTPagto"), QStringLiteral("Tipo Pagto"), QStringLiteral("TPAGTO"),
                     QStringLiteral("ButCapTipPagto"), ConfigEscolheTipPagto, {}, QStringLiteral("LabelDescricaoTPagto"),
-                    QStringLiteral("Select DESCRICAO from auxtpg Where CODIGO=:Codigo"), 20);
+                    SqlDescricaoTipoPagto(), 20);
     codigoEscolhido(f, QStringLiteral("EditReembolso"), QStringLiteral("Reembolso"), QStringLiteral("REEMBOLSO"),
                     QStringLiteral("ButCapReembolso"), ConfigEscolheFormaReembolso, {}, QStringLiteral("LabelDescricaoReembolso"),
-                    QStringLiteral("Select DESCRICAO from auxree Where CODIGO=:Codigo"), 50);
+                    SqlDescricaoReembolso(), 50);
     f.push_back(retorno);
     f.push_back(percentual);
     f.push_back(Campo(QStringLiteral("DBMemoObs"), QStringLiteral("Obs.:"), QStringLiteral("OBS"), T::Memo));
@@ -188,7 +183,7 @@ ConfigCadastro ConfigPedidosCab(TDMP &dmp)
     c.grade.tabela = QStringLiteral("pedcab");
     c.grade.chave = {QStringLiteral("NROPED")};
     // A new offer needs none of the others: no number is 0.
-    c.grade.sql = QStringLiteral("Select * from pedcab Where NROPED=:nNroPed");
+    c.grade.sql = SqlCabecalhoPedido();
     c.grade.parametros = {{QStringLiteral("nNroPed"), insercao(dmp) ? 0 : dmp.Sessao.PedidoAtual}};
     c.semGrade = true;
     c.focoPesquisaAoAbrir = false;
@@ -196,7 +191,7 @@ ConfigCadastro ConfigPedidosCab(TDMP &dmp)
 
     c.chaveNova = ChaveNova::Gerada;
     c.campoChave = QStringLiteral("EditNroPed");
-    c.sqlMaiorChave = QStringLiteral("Select MAX(NROPED) AS NROPED from pedcab");
+    c.sqlMaiorChave = SqlMaiorNumeroPedido();
     c.chaveAposValidacoes = true;
     c.focoNovo = kButCapFornecedor;
     c.focoEdicao = QStringLiteral("ButCapPagto");

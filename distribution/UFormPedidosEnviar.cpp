@@ -1,5 +1,6 @@
 #include "distribution/UFormPedidosEnviar.h"
 
+#include "distribution/PedidosEnviarBanco.h"
 #include "distribution/PeriodoPedidos.h"
 #include "distribution/UFormPedidos.h"
 #include "distribution/UFormPedidosEnviarSeleciona.h"
@@ -31,11 +32,11 @@ namespace {
 
 const QString kTitulo = QStringLiteral(">>> Enviando Pedidos aos Associados...");
 
-QString textoDoRadio(const QString &periodo)
+QString textoDoRadio(std::optional<PeriodoPedidos> periodo)
 {
-    if (periodo == u"Últimos 5 dias" || periodo == u"Últimos 15 dias")
+    if (periodo == PeriodoPedidos::Ultimos5Dias || periodo == PeriodoPedidos::Ultimos15Dias)
         return QStringLiteral("Enviar Pedidos dos:");
-    if (periodo == u"Último Mês" || periodo == u"Último Ano")
+    if (periodo == PeriodoPedidos::UltimoMes || periodo == PeriodoPedidos::UltimoAno)
         return QStringLiteral("Enviar Pedidos do:");
     return QStringLiteral("Enviar Pedidos de:");
 }
@@ -116,13 +117,8 @@ TFormPedidosEnviar::TFormPedidosEnviar(TDMP &dmp, QWidget *parent) : QDialog(par
 
 TFormPedidosEnviar::~TFormPedidosEnviar()
 {
-    if (!candidatos_)
-        return;
-    try {
-        dmp_.ZeosConnection.run("DROP TEMPORARY TABLE IF EXISTS " + TabelaPedidosEnvio().toUtf8());
-    } catch (...) {
-        // A lost connection took the session's table with it.
-    }
+    if (candidatos_)
+        DescartaTabelaEnvio(dmp_.ZeosConnection, TabelaCandidatosEnvio());
 }
 
 void TFormPedidosEnviar::showEvent(QShowEvent *event)
@@ -145,45 +141,21 @@ void TFormPedidosEnviar::FormActivate()
         RadioPedido->setFocus();
         return;
     }
-    RadioSequencia->setText(textoDoRadio(s.PeriodoEnvio));
+    const std::optional<PeriodoPedidos> periodo = PeriodoDoTexto(s.PeriodoEnvio);
+    RadioSequencia->setText(textoDoRadio(periodo));
     EditSequencia->setText(s.PeriodoEnvio);
 
-    // The unsent offers of the period that give lines, one row each, in a
-    // table of this session alone, filled by one statement.
-    platform::Connection &c = dmp_.ZeosConnection;
-    const QByteArray tabela = TabelaPedidosEnvio().toUtf8();
-    c.run("DROP TEMPORARY TABLE IF EXISTS " + tabela);
-    c.run("CREATE TEMPORARY TABLE " + tabela +
-          " (`NROPED` INT, `DATA` DATE, `CODFOR` INT, `NOME` VARCHAR(40), `SIT` INT(1), PRIMARY KEY (`NROPED`)) "
-          "ENGINE=InnoDB");
+    // The unsent offers of the period that give lines, in a table of this
+    // session alone.
+    CriaCandidatosEnvio(dmp_, periodo, QDate::currentDate());
     candidatos_ = true;
-    platform::Query &q = dmp_.ZeosQuery1;
-    q.close();
-    q.setSql(QStringLiteral("Insert Into %1 (NROPED, DATA, CODFOR, NOME, SIT) Select Distinct A.NROPED, A.DATA, "
-                            "A.CODFOR, C.NOME, 1 from pedcab A, pedite B, comfor C, auxpgt D, auxtpg E, auxree F "
-                            "Where ((A.NROPED=B.NROPED) and (A.CODFOR=C.CODIGO) and (A.PAGTO=D.CODIGO) and "
-                            "(A.TPAGTO=E.CODIGO) and (A.REEMBOLSO=F.CODIGO) and (A.ENVIADO=\"N\"))")
-                 .arg(TabelaPedidosEnvio()));
-    const std::optional<PeriodoPedidos> periodo = PeriodoDoTexto(s.PeriodoEnvio);
-    const std::optional<QDate> inicio = periodo ? InicioPeriodo(*periodo, QDate::currentDate()) : std::optional<QDate>();
-    if (inicio) {
-        q.addSql(*periodo == PeriodoPedidos::Hoje ? QStringLiteral("AND (A.DATA=:Data)") : QStringLiteral("AND (A.DATA>=:Data)"));
-        q.param(QStringLiteral("Data")).setDate(*inicio);
-    }
-    q.execSql();
-    q.close();
     contaPedidos();
     RadioPedido->setFocus();
 }
 
 void TFormPedidosEnviar::contaPedidos()
 {
-    platform::Query &q = dmp_.ZeosQuery1;
-    q.close();
-    q.setSql(QStringLiteral("Select COUNT(Distinct NROPED) from %1 Where SIT=1").arg(TabelaPedidosEnvio()));
-    q.open();
-    marcados_ = static_cast<int>(q.value().asInteger());
-    q.close();
+    marcados_ = ContaCandidatosMarcados(dmp_);
     LabelPedidos->setText(QStringLiteral("(%1 Pedidos)").arg(marcados_, 4, 10, QLatin1Char('0')));
 }
 
@@ -203,7 +175,7 @@ void TFormPedidosEnviar::ButPedidosClick()
 {
     if (!candidatos_ || !RadioSequencia->isChecked())
         return;
-    TFormPedidosEnviarSeleciona dialogo(dmp_, TabelaPedidosEnvio(), this);
+    TFormPedidosEnviarSeleciona dialogo(dmp_, this);
     dialogo.exec();
     ExecutaProtegido(this, [this] { contaPedidos(); });
 }
@@ -214,15 +186,7 @@ QList<int> TFormPedidosEnviar::pedidosDoEnvio()
 {
     if (!RadioSequencia->isChecked())
         return {dmp_.Sessao.PedidoAtual};
-    QList<int> pedidos;
-    platform::Query &q = dmp_.ZeosQuery1;
-    q.close();
-    q.setSql(QStringLiteral("Select NROPED from %1 Where SIT=1 Order By NROPED").arg(TabelaPedidosEnvio()));
-    q.open();
-    for (; !q.eof(); q.next())
-        pedidos << static_cast<int>(q.value().asInteger());
-    q.close();
-    return pedidos;
+    return CandidatosMarcados(dmp_);
 }
 
 void TFormPedidosEnviar::recusa(const QString &texto, QWidget *foco)
@@ -356,7 +320,7 @@ void TFormPedidosEnviar::closeEvent(QCloseEvent *event)
 
 void IniciaEnvioPedidos(TDMP &dmp, TFormPedidos &lista)
 {
-    const bool reenviar = lista.LabelEnviar->text().contains(QStringLiteral("Reenviar"));
+    const bool reenviar = lista.reenvio();
     if (lista.registro().vazio()) {
         MensagemInformacao(&lista, reenviar ? QStringLiteral("Não há Pedidos a serem Reenviados Neste Período!")
                                             : QStringLiteral("Não há Pedidos a serem Enviados Neste Período!"));
@@ -365,12 +329,7 @@ void IniciaEnvioPedidos(TDMP &dmp, TFormPedidos &lista)
     const int pedido = lista.pedidoAtual();
     bool pare = false;
     const bool ok = ExecutaProtegido(&lista, [&] {
-        platform::Query &q = dmp.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Select COUNT(*) from pedite Where NROPED=:NroPed"));
-        q.param(QStringLiteral("NroPed")).setInteger(pedido);
-        q.open();
-        if (q.value().asInteger() == 0) {
+        if (!PedidoTemItens(dmp, pedido)) {
             MensagemInformacao(&lista, QStringLiteral("Inclua Produtos para este Pedido antes de Enviar!"));
             pare = true;
             return;
@@ -383,19 +342,10 @@ void IniciaEnvioPedidos(TDMP &dmp, TFormPedidos &lista)
         dmp.Sessao.PeriodoEnvio.clear();
         if (!reenviar)
             return;
-        // Still someone to serve: no row for all, and an associate other
-        // than this installation without a row.
-        q.setSql(QStringLiteral("Select (Select COUNT(*) from pedftp Where NROPED=:NroPed and CODASS=0), "
-                                "(Select COUNT(*) from cadass C Where C.CODIGO<>:Codigo and NOT EXISTS "
-                                "(Select 1 from pedftp P Where P.NROPED=:NroPed and P.CODASS=C.CODIGO))"));
-        q.param(QStringLiteral("NroPed")).setInteger(pedido);
-        q.param(QStringLiteral("Codigo")).setInteger(dmp.Sessao.Filial.trimmed().toInt());
-        q.open();
-        if (q.field(0).asInteger() > 0 || q.field(1).asInteger() == 0) {
+        if (PedidoEnviadoATodos(dmp, pedido, dmp.Sessao.Filial.trimmed().toInt())) {
             MensagemInformacao(&lista, QStringLiteral("Este Pedido já foi enviado para todos os Associados!"));
             pare = true;
         }
-        q.close();
     });
     if (!ok || pare)
         return;

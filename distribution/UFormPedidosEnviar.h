@@ -21,9 +21,6 @@ public:
     explicit TFormPedidosEnviar(TDMP &dmp, QWidget *parent = nullptr);
     ~TFormPedidosEnviar() override;
 
-    // The candidate table of a period run (session-temporary).
-    static QString TabelaPedidosEnvio() { return QStringLiteral("pedtmp_pedidos"); }
-
     // AssociadosEnvio: the choice of the associate dialog, kept across
     // refused attempts of this window.
     QList<int> AssociadosEnvio;

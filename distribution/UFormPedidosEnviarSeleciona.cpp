@@ -1,5 +1,6 @@
 #include "distribution/UFormPedidosEnviarSeleciona.h"
 
+#include "distribution/PedidosEnviarBanco.h"
 #include "foundation/Aparencia.h"
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
@@ -17,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kTabelaAssociados = QStringLiteral("pedtmp_associados");
 
 QWidget *legenda(QWidget *pai, const QString &dica)
 {
@@ -90,12 +89,7 @@ void GradeMarcacao::inverteAtual()
     const QVariant chave = registro_->valor(chave_);
     const int sit = registro_->valor(QStringLiteral("SIT")).toLongLong() == 1 ? 0 : 1;
     ExecutaProtegido(grade_, [&] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Update %1 Set SIT=:nSit Where %2=:Chave").arg(tabela_, chave_));
-        q.param(QStringLiteral("nSit")).setInteger(sit);
-        q.param(QStringLiteral("Chave")).setInteger(chave.toLongLong());
-        q.execSql();
+        MarcaLinhaEnvio(dmp_, tabela_, chave_, chave.toLongLong(), sit);
         registro_->refresca();
         registro_->localizaChave({chave});
     });
@@ -105,10 +99,7 @@ void GradeMarcacao::inverteAtual()
 void GradeMarcacao::marcaTodos(int sit)
 {
     ExecutaProtegido(grade_, [&] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Update %1 Set SIT=%2").arg(tabela_).arg(sit));
-        q.execSql();
+        MarcaTodasEnvio(dmp_, tabela_, sit);
         registro_->refresca();
     });
 }
@@ -125,16 +116,14 @@ bool GradeMarcacao::eventFilter(QObject *objeto, QEvent *evento)
     return QObject::eventFilter(objeto, evento);
 }
 
-TFormPedidosEnviarSeleciona::TFormPedidosEnviarSeleciona(TDMP &dmp, const QString &tabela, QWidget *parent)
-    : QDialog(parent), dmp_(dmp), tabela_(tabela)
+TFormPedidosEnviarSeleciona::TFormPedidosEnviarSeleciona(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
 {
     setObjectName(QStringLiteral("TFormPedidosEnviarSeleciona"));
     setWindowTitle(QStringLiteral(">>> Selecione os Pedidos a Serem Enviados"));
     aparencia::moldura(this);
     aparencia::pintaFundo(this, aparencia::corJanela());
     marcacao_ = std::make_unique<GradeMarcacao>(
-        dmp, this, tabela, QStringLiteral("NROPED"),
-        QStringLiteral("Select NROPED, DATA, CODFOR, NOME, SIT from %1 Order By NROPED").arg(tabela),
+        dmp, this, TabelaCandidatosEnvio(), QStringLiteral("NROPED"), SqlCandidatosEnvio(),
         QStringList{QStringLiteral("NROPED"), QStringLiteral("DATA"), QStringLiteral("CODFOR"), QStringLiteral("NOME")},
         QStringList{QStringLiteral("Nº Pedido"), QStringLiteral("Data"), QStringLiteral("Fornecedor"), QStringLiteral("Nome")},
         QList<int>{70, 70, 70, 240});
@@ -166,14 +155,7 @@ void TFormPedidosEnviarSeleciona::done(int resultado)
 {
     // At least one offer stays marked, however the dialog closes.
     bool algum = true;
-    ExecutaProtegido(this, [&] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Select Distinct(NROPED) from %1 Where SIT=1").arg(tabela_));
-        q.open();
-        algum = !q.isEmpty();
-        q.close();
-    });
+    ExecutaProtegido(this, [&] { algum = ContaCandidatosMarcados(dmp_) > 0; });
     if (!algum) {
         MensagemInformacao(this, QStringLiteral("Você deve enviar no mínimo um Pedido!"));
         return;
@@ -192,10 +174,10 @@ TFormPedidosEnviarSelecionaAssociado::TFormPedidosEnviarSelecionaAssociado(TDMP 
     RadioTodos->setObjectName(QStringLiteral("RadioTodos"));
     RadioSeleciona = new QRadioButton(QStringLiteral("Especificar Associados..."), this);
     RadioSeleciona->setObjectName(QStringLiteral("RadioSeleciona"));
-    marcacao_ = std::make_unique<GradeMarcacao>(
-        dmp, this, kTabelaAssociados, QStringLiteral("CODIGO"), QStringLiteral("Select * from %1 Order By CODIGO").arg(kTabelaAssociados),
-        QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("ABREV")},
-        QStringList{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Abrev.")}, QList<int>{60, 240, 60});
+    marcacao_ = std::make_unique<GradeMarcacao>(dmp, this, TabelaAssociadosEnvio(), QStringLiteral("CODIGO"), SqlAssociadosEnvio(),
+                                                QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("ABREV")},
+                                                QStringList{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Abrev.")},
+                                                QList<int>{60, 240, 60});
     DBGridSeleciona = marcacao_->grade();
     DBGridSeleciona->setObjectName(QStringLiteral("DBGridSeleciona"));
     const auto botao = [this](const QString &texto, const QString &nome) {
@@ -245,13 +227,8 @@ TFormPedidosEnviarSelecionaAssociado::TFormPedidosEnviarSelecionaAssociado(TDMP 
 
 TFormPedidosEnviarSelecionaAssociado::~TFormPedidosEnviarSelecionaAssociado()
 {
-    if (!criada_)
-        return;
-    try {
-        dmp_.ZeosConnection.run("DROP TEMPORARY TABLE IF EXISTS " + kTabelaAssociados.toUtf8());
-    } catch (...) {
-        // A lost connection took the session's table with it.
-    }
+    if (criada_)
+        DescartaTabelaEnvio(dmp_.ZeosConnection, TabelaAssociadosEnvio());
 }
 
 void TFormPedidosEnviarSelecionaAssociado::habilitaGrade() { DBGridSeleciona->setEnabled(RadioSeleciona->isChecked()); }
@@ -267,29 +244,9 @@ void TFormPedidosEnviarSelecionaAssociado::showEvent(QShowEvent *event)
 
 void TFormPedidosEnviarSelecionaAssociado::FormActivate()
 {
-    platform::Query &q = dmp_.ZeosQuery1;
-    q.close();
-    q.setSql(QStringLiteral("Select COUNT(*) from pedftp Where NROPED=:NroPed"));
-    q.param(QStringLiteral("NroPed")).setInteger(dmp_.Sessao.PedidoAtual);
-    q.open();
-    const bool reenvio = q.value().asInteger() > 0;
-    q.close();
-
-    // Session-temporary and filled by one statement: no other station sees
-    // it, and a re-send lists only the associates still to serve.
-    dmp_.ZeosConnection.run("DROP TEMPORARY TABLE IF EXISTS " + kTabelaAssociados.toUtf8());
-    dmp_.ZeosConnection.run("CREATE TEMPORARY TABLE " + kTabelaAssociados.toUtf8() +
-                            " (`CODIGO` INT (7), `NOME` VARCHAR (40), `ABREV` VARCHAR (6), `SIT` INT (1), "
-                            "PRIMARY KEY (`CODIGO`)) ENGINE=InnoDB");
+    // Set before the table exists: a failure part way still drops it.
     criada_ = true;
-    q.setSql(QStringLiteral("Insert Into %1 (CODIGO, NOME, ABREV, SIT) Select CODIGO, NOME, ABREV, 0 from cadass").arg(kTabelaAssociados));
-    if (reenvio)
-        q.addSql(QStringLiteral("Where NOT EXISTS (Select 1 from pedftp P Where P.NROPED=:NroPed and "
-                                "P.CODASS=cadass.CODIGO)"));
-    if (reenvio)
-        q.param(QStringLiteral("NroPed")).setInteger(dmp_.Sessao.PedidoAtual);
-    q.execSql();
-    q.close();
+    const bool reenvio = CriaAssociadosEnvio(dmp_, dmp_.Sessao.PedidoAtual);
     marcacao_->abre();
 
     RadioTodos->setEnabled(!reenvio);
@@ -307,20 +264,7 @@ void TFormPedidosEnviarSelecionaAssociado::done(int resultado)
     if (resultado == QDialog::Accepted) {
         const int proprio = dmp_.Sessao.Filial.trimmed().toInt();
         QList<int> codigos;
-        const bool ok = ExecutaProtegido(this, [&] {
-            platform::Query &q = dmp_.ZeosQuery1;
-            q.close();
-            if (RadioTodos->isChecked()) {
-                q.setSql(QStringLiteral("Select CODIGO from %1 Order By CODIGO").arg(kTabelaAssociados));
-            } else {
-                q.setSql(QStringLiteral("Select CODIGO from %1 Where SIT=1 and CODIGO<>:Codigo Order By CODIGO").arg(kTabelaAssociados));
-                q.param(QStringLiteral("Codigo")).setInteger(proprio);
-            }
-            q.open();
-            for (; !q.eof(); q.next())
-                codigos << static_cast<int>(q.value().asInteger());
-            q.close();
-        });
+        const bool ok = ExecutaProtegido(this, [&] { codigos = AssociadosEscolhidos(dmp_, RadioTodos->isChecked(), proprio); });
         if (!ok)
             return;
         if (codigos.isEmpty()) {

@@ -43,7 +43,7 @@ private:
 class TFormPedidosEnviarSeleciona : public QDialog {
     Q_OBJECT
 public:
-    TFormPedidosEnviarSeleciona(TDMP &dmp, const QString &tabela, QWidget *parent = nullptr);
+    explicit TFormPedidosEnviarSeleciona(TDMP &dmp, QWidget *parent = nullptr);
     ~TFormPedidosEnviarSeleciona() override;
 
     QTableView *DBGrid1 = nullptr;
@@ -57,7 +57,6 @@ protected:
 
 private:
     TDMP &dmp_;
-    QString tabela_;
     std::unique_ptr<GradeMarcacao> marcacao_;
 };
 

@@ -2,13 +2,13 @@
 
 #include "distribution/CopiaCampos.h"
 #include "distribution/PedidosBanco.h"
+#include "distribution/PedidosItensBanco.h"
 #include "distribution/ValoresPedido.h"
 #include "foundation/Aparencia.h"
 #include "foundation/Mensagens.h"
 #include "foundation/RealceFoco.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ConsultaTrabalho.h"
 #include "masterdata/ErroBanco.h"
 #include "masterdata/PainelPesquisa.h"
 #include "masterdata/RegistroTabela.h"
@@ -30,8 +30,6 @@ const QString kComboEncarte = QStringLiteral("ComboEncarte");
 const QString kEditDtInicial = QStringLiteral("EditDtInicial");
 const QString kEditDtFinal = QStringLiteral("EditDtFinal");
 
-QString sqlItens(const QString &ordem) { return QStringLiteral("Select * from pedite Where NROPED=:nNroPed Order By %1 Asc").arg(ordem); }
-
 // The leaflet dates are open only for an item in the leaflet; any other
 // item has none. Gives whether it is in the leaflet.
 bool regraEncarte(TFormCadastro &janela)
@@ -49,7 +47,7 @@ bool regraEncarte(TFormCadastro &janela)
 // product's barcode, description, cost and sale price.
 void depoisDoProduto(TFormCadastro &janela)
 {
-    CopiaCampos(janela, QStringLiteral("Select * from genpro Where CODIGO=:Codigo"), QStringLiteral("EditProduto"),
+    CopiaCampos(janela, SqlDadosDoProduto(), QStringLiteral("EditProduto"),
                 {{QStringLiteral("LabelBarras1"), QStringLiteral("BARRAS1")},
                  {QStringLiteral("LabelDescricao"), QStringLiteral("DESCRICAO")},
                  {QStringLiteral("EditCusto"), QStringLiteral("CUSTO")},
@@ -121,13 +119,15 @@ std::vector<Validacao> validacoes()
     // its own box.
     Validacao unico;
     unico.valida = [](TFormCadastro &janela) {
-        const std::optional<bool> existe =
-            ExisteLinha(&janela, janela.dmp(), QStringLiteral("Select * from pedite Where NROPED=:nNroPed and CODPRO=:nCodPro"),
-                        {{QStringLiteral("nNroPed"), janela.dmp().Sessao.PedidoAtual},
-                         {QStringLiteral("nCodPro"), janela.texto(QStringLiteral("EditProduto")).trimmed().toLongLong()}});
-        if (existe && *existe)
+        bool existe = false;
+        if (!ExecutaProtegido(&janela, [&] {
+                existe = ProdutoNoPedido(janela.dmp(), janela.dmp().Sessao.PedidoAtual,
+                                         janela.texto(QStringLiteral("EditProduto")).trimmed().toLongLong());
+            }))
+            return false;
+        if (existe)
             MensagemAviso(&janela, QStringLiteral("Produto já cadastrado para este Pedido!"));
-        return existe && !*existe;
+        return !existe;
     };
     unico.foco = kButCapProduto;
     unico.soNovo = true;
@@ -167,13 +167,13 @@ ConfigCadastro ConfigPedidosItens(TDMP &dmp)
     c.titulo = QStringLiteral(">>> Itens do Pedido");
     c.grade.tabela = QStringLiteral("pedite");
     c.grade.chave = {QStringLiteral("NROPED"), QStringLiteral("CODPRO")};
-    c.grade.sql = sqlItens(QStringLiteral("DESCRICAO"));
+    c.grade.sql = SqlItensPedido(QStringLiteral("DESCRICAO"));
     c.grade.parametros = {{QStringLiteral("nNroPed"), pedido}};
     c.grade.pesquisa.itens = {
-        {QStringLiteral("Sequência"), sqlItens(QStringLiteral("SEQUENCIA")), QStringLiteral("SEQUENCIA")},
-        {QStringLiteral("Código Interno"), sqlItens(QStringLiteral("CODPRO")), QStringLiteral("CODPRO")},
-        {QStringLiteral("Cód. Barras"), sqlItens(QStringLiteral("BARRAS1")), QStringLiteral("BARRAS1")},
-        {QStringLiteral("Descrição"), sqlItens(QStringLiteral("DESCRICAO")), QStringLiteral("DESCRICAO")},
+        {QStringLiteral("Sequência"), SqlItensPedido(QStringLiteral("SEQUENCIA")), QStringLiteral("SEQUENCIA")},
+        {QStringLiteral("Código Interno"), SqlItensPedido(QStringLiteral("CODPRO")), QStringLiteral("CODPRO")},
+        {QStringLiteral("Cód. Barras"), SqlItensPedido(QStringLiteral("BARRAS1")), QStringLiteral("BARRAS1")},
+        {QStringLiteral("Descrição"), SqlItensPedido(QStringLiteral("DESCRICAO")), QStringLiteral("DESCRICAO")},
     };
     c.grade.pesquisa.itemInicial = QStringLiteral("Descrição");
     c.grade.linhasVisiveis = 12;
@@ -241,7 +241,7 @@ QLineEdit *campoCabecalho(QWidget *painel, QHBoxLayout *linha, const QString &ro
 }   // namespace
 
 TFormPedidosItens::TFormPedidosItens(TDMP &dmp, QWidget *parent)
-    : TFormCadastro(dmp, ConfigPedidosItens(dmp), parent), pedido_(dmp.Sessao.PedidoAtual), ZQuery2(dmp.ZeosConnection)
+    : TFormCadastro(dmp, ConfigPedidosItens(dmp), parent), pedido_(dmp.Sessao.PedidoAtual)
 {
     criaCabecalho();
     // The product's barcode and description read as data labels.
@@ -290,33 +290,26 @@ void TFormPedidosItens::criaCabecalho()
 
 void TFormPedidosItens::leCabecalho()
 {
-    ZQuery2.close();
-    // The offer's own row decides its supplier and state: a supplier or
-    // condition deleted since only leaves its name blank.
-    ZQuery2.setSql(QStringLiteral("Select A.NROPED, A.DATA, A.CODFOR, B.NOME, A.PAGTO, C.DESCRICAO, A.PRAZO, A.TPAGTO, "
-                                  "A.RETORNO, A.PERCENT, A.ENVIADO from pedcab A "
-                                  "Left Join comfor B On A.CODFOR=B.CODIGO Left Join auxpgt C On A.PAGTO=C.CODIGO "
-                                  "Where A.NROPED=:nNroPed"));
-    ZQuery2.param(QStringLiteral("nNroPed")).setInteger(pedido_);
-    ZQuery2.open();
-    const bool achou = !ZQuery2.isEmpty();
-    const auto mostra = [&](QLineEdit *e, const char *coluna) {
-        e->setText(achou ? ZQuery2.field(QString::fromLatin1(coluna)).asString() : QString());
+    const std::optional<CabecalhoItens> c = LeCabecalhoItens(dmp().ZeosConnection, pedido_);
+    const auto mostra = [](QLineEdit *e, const QString &texto) {
+        e->setText(texto);
         // A long name shows its beginning.
         e->setCursorPosition(0);
     };
-    mostra(EditCabPedido, "NROPED");
-    mostra(EditCabData, "DATA");
-    mostra(EditCabCodFornecedor, "CODFOR");
-    mostra(EditCabNomeFornecedor, "NOME");
-    mostra(EditCabCodPagto, "PAGTO");
-    mostra(EditCabDescPagto, "DESCRICAO");
-    mostra(EditCabPrazo, "PRAZO");
-    mostra(EditCabTipPagto, "TPAGTO");
-    mostra(EditCabRetFin, "RETORNO");
-    mostra(EditCabPercent, "PERCENT");
-    fornecedor_ = achou ? static_cast<int>(ZQuery2.field(QStringLiteral("CODFOR")).asInteger()) : 0;
-    enviado_ = achou && ZQuery2.field(QStringLiteral("ENVIADO")).asString() == u"S";
+    const CabecalhoItens vazio;
+    const CabecalhoItens &v = c ? *c : vazio;
+    mostra(EditCabPedido, v.nroPed);
+    mostra(EditCabData, v.data);
+    mostra(EditCabCodFornecedor, v.codFor);
+    mostra(EditCabNomeFornecedor, v.nome);
+    mostra(EditCabCodPagto, v.pagto);
+    mostra(EditCabDescPagto, v.descricaoPagto);
+    mostra(EditCabPrazo, v.prazo);
+    mostra(EditCabTipPagto, v.tPagto);
+    mostra(EditCabRetFin, v.retorno);
+    mostra(EditCabPercent, v.percent);
+    fornecedor_ = v.fornecedor;
+    enviado_ = v.enviado;
 }
 
 void TFormPedidosItens::showEvent(QShowEvent *event)

@@ -2,8 +2,6 @@
 
 #include "masterdata/UFormCadastro.h"
 
-#include "platform/db/Query.h"
-
 class QLineEdit;
 class TDMP;
 
@@ -44,7 +42,6 @@ private:
     int pedido_ = 0;
     int fornecedor_ = 0;
     bool enviado_ = false;
-    platform::Query ZQuery2;
 };
 
 void MostraPedidosItens(TDMP &dmp, QWidget *parent);
