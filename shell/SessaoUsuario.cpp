@@ -6,8 +6,6 @@
 #include "foundation/Cifras.h"
 #include "foundation/SenhaUsuario.h"
 
-#include <mysqld_error.h>
-
 namespace {
 
 // Keys are the highest + 1, read just before the insert. Two workstations
@@ -25,7 +23,7 @@ int insertWithNextKey(platform::Query &read, const QString &maxSql, Insert inser
             insert(key);
             return key;
         } catch (const platform::DbError &e) {
-            if (e.code() != ER_DUP_ENTRY || attempt >= 4)
+            if (!e.isDuplicateKey() || attempt >= 4)
                 throw;
         }
     }
