@@ -1,5 +1,7 @@
 #include "confirmation/ConfCentBanco.h"
 
+#include "confirmation/OpcoesConf.h"
+
 #include <QTimeZone>
 
 #include "foundation/UDMPrincipal.h"
@@ -77,22 +79,13 @@ ConsultaConf MontaConsultaConfCent(PeriodoConf periodo, std::optional<int> codas
         confirmadas = QStringLiteral("(CODASS=%1)").arg(filtro);
         envios << QStringLiteral("Sum(G.CODASS In (0, %1))>0").arg(filtro);
     }
-    switch (periodo) {
-    case PeriodoConf::Hoje:
-        c.data = hoje;
-        confirmadas.prepend(filtro.isEmpty() ? QStringLiteral("(DTENVIO=:Data)") : QStringLiteral("(DTENVIO=:Data) and "));
-        envios << QStringLiteral("MAX(G.DATA)=:Data");
-        break;
-    case PeriodoConf::Ultimos7:
-    case PeriodoConf::Ultimos30:
-        c.data = hoje.addDays(periodo == PeriodoConf::Ultimos7 ? -7 : -30);
-        confirmadas.prepend(filtro.isEmpty() ? QStringLiteral("(DTENVIO>=:Data)") : QStringLiteral("(DTENVIO>=:Data) and "));
-        envios << QStringLiteral("MAX(G.DATA)>=:Data");
-        break;
-    case PeriodoConf::Todo:
-        if (!filtro.isEmpty())
-            confirmadas = QStringLiteral("CODASS=") + filtro;
-        break;
+    c.data = InicioPeriodoConf(periodo, hoje);
+    if (c.data) {
+        confirmadas.prepend(QStringLiteral("(DTENVIO%1:Data)").arg(ComparacaoPeriodo(periodo)) +
+                            (filtro.isEmpty() ? QString() : QStringLiteral(" and ")));
+        envios << QStringLiteral("MAX(G.DATA)%1:Data").arg(ComparacaoPeriodo(periodo));
+    } else if (!filtro.isEmpty()) {
+        confirmadas = QStringLiteral("CODASS=") + filtro;
     }
     c.sql = QString::fromLatin1(kCabecalhoCent);
     if (!confirmadas.isEmpty())
@@ -119,10 +112,35 @@ QString MontaConsultaItensCent(OrdemItens ordem)
     return sql + QStringLiteral("NROPED, DESCRICAO");
 }
 
-QString ConsultaHistoricoEmails()
+QList<AssociadoConf> AssociadosPorAbreviatura(TDMP &dmp)
 {
-    return QStringLiteral("Select A.DATA, A.HORA, B.PARA, B.ASSUNTO, B.ANEXO, B.MENSSAGEM from pedmail A, cadmail B Where "
-                          "A.NROPED=:NroPed and A.CODASS=:CodAss and A.CODIGO=B.CODIGO Order By A.DATA Asc, A.HORA Asc");
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select CODIGO, ABREV, NOME from cadass Order By ABREV Asc"));
+    q.open();
+    QList<AssociadoConf> lista;
+    for (; !q.eof(); q.next())
+        lista.append({q.field(QStringLiteral("CODIGO")).asString(), q.field(QStringLiteral("NOME")).asString(),
+                      q.field(QStringLiteral("ABREV")).asString()});
+    q.close();
+    return lista;
+}
+
+QList<EmailConfirmacao> HistoricoEmails(TDMP &dmp, int nroPed, int codass)
+{
+    platform::Query &q =
+        consulta(dmp,
+                 QStringLiteral("Select A.DATA, A.HORA, B.PARA, B.ASSUNTO, B.ANEXO, B.MENSSAGEM from pedmail A, cadmail B Where "
+                                "A.NROPED=:NroPed and A.CODASS=:CodAss and A.CODIGO=B.CODIGO Order By A.DATA Asc, A.HORA Asc"),
+                 nroPed, codass);
+    q.open();
+    QList<EmailConfirmacao> emails;
+    for (; !q.eof(); q.next())
+        emails.append({q.field(QStringLiteral("DATA")).asDate(), q.field(QStringLiteral("HORA")).asString(),
+                       q.field(QStringLiteral("PARA")).asString(), q.field(QStringLiteral("ASSUNTO")).asString(),
+                       q.field(QStringLiteral("ANEXO")).asString(), q.field(QStringLiteral("MENSSAGEM")).asString()});
+    q.close();
+    return emails;
 }
 
 RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, bool trava)
@@ -290,6 +308,27 @@ bool ItemNaConfirmacao(TDMP &dmp, int nroPed, int codass, int codPro)
         dmp, QStringLiteral("Select COUNT(*) from pedconf Where NROPED=:NroPed and CODASS=:CodAss and CODPRO=:nCodPro"), nroPed, codass);
     q.param(QStringLiteral("nCodPro")).setInteger(codPro);
     return umValor(q) > 0;
+}
+
+int FornecedorConfirmacao(TDMP &dmp, int nroPed, int codass)
+{
+    return static_cast<int>(umValor(
+        consulta(dmp, QStringLiteral("Select CODFOR from pedconf Where NROPED=:NroPed and CODASS=:CodAss Limit 1"), nroPed, codass)));
+}
+
+std::optional<ProdutoItem> LeProdutoItem(TDMP &dmp, int codigo)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select BARRAS1, DESCRICAO, CUSTO, VENDA from genpro Where CODIGO=:Codigo"));
+    q.param(QStringLiteral("Codigo")).setInteger(codigo);
+    q.open();
+    std::optional<ProdutoItem> p;
+    if (!q.isEmpty())
+        p = ProdutoItem{q.field(QStringLiteral("BARRAS1")).asString(), q.field(QStringLiteral("DESCRICAO")).asString(),
+                        q.field(QStringLiteral("CUSTO")).asFloat(), q.field(QStringLiteral("VENDA")).asFloat()};
+    q.close();
+    return p;
 }
 
 std::optional<bool> InsereItemConfirmacao(TDMP &dmp, const ItemManual &item)

@@ -31,8 +31,19 @@ ConsultaConf MontaConsultaConfCent(PeriodoConf periodo, std::optional<int> codas
 // The products of one confirmation (parameters `NroPed` and `CodAss`).
 QString MontaConsultaItensCent(OrdemItens ordem);
 
-// The e-mails sent for one confirmation (parameters `NroPed`, `CodAss`), oldest first.
-QString ConsultaHistoricoEmails();
+// The associates offered by the console's filter, by short name.
+QList<AssociadoConf> AssociadosPorAbreviatura(TDMP &dmp);
+
+// The e-mails sent for one confirmation, oldest first.
+struct EmailConfirmacao {
+    QDate data;
+    QString hora;
+    QString para;
+    QString assunto;
+    QString anexo;
+    QString mensagem;
+};
+QList<EmailConfirmacao> HistoricoEmails(TDMP &dmp, int nroPed, int codass);
 
 // --- What the central knows of each confirmation ---------------------------------
 
@@ -94,6 +105,16 @@ struct ItemManual {
     QDate dtFinal;
 };
 bool ItemNaConfirmacao(TDMP &dmp, int nroPed, int codass, int codPro);
+// The supplier of the confirmation (its first row's); 0 without rows.
+int FornecedorConfirmacao(TDMP &dmp, int nroPed, int codass);
+// What a new item copies from the product.
+struct ProdutoItem {
+    QString barras;
+    QString descricao;
+    double custo = 0;
+    double venda = 0;
+};
+std::optional<ProdutoItem> LeProdutoItem(TDMP &dmp, int codigo);
 // Adds the item with the header of the confirmation's first row. Nothing
 // when the product is in the confirmation already; else whether the
 // confirmation had been e-mailed (see above).

@@ -1,5 +1,7 @@
 #include "confirmation/PedidosConfBanco.h"
 
+#include "confirmation/OpcoesConf.h"
+
 #include "distribution/ValoresPedido.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
@@ -43,21 +45,12 @@ ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, Ordem
     ConsultaConf c;
     c.sql = QString::fromLatin1(kColunasCabecalho) + u'\n';
     const QString porAssociado = filtro.isEmpty() ? QString() : QStringLiteral(" and (CODASS=%1)").arg(filtro);
-    switch (periodo) {
-    case PeriodoConf::Hoje:
-        c.data = hoje;
-        c.sql += QStringLiteral("Where (DTENVIO=:Data)%1 and %2 Order By %3").arg(porAssociado, situacao, s);
-        break;
-    case PeriodoConf::Ultimos7:
-    case PeriodoConf::Ultimos30:
-        c.data = hoje.addDays(periodo == PeriodoConf::Ultimos7 ? -7 : -30);
-        c.sql += QStringLiteral("Where (DTENVIO>=:Data)%1 and %2 Order By %3").arg(porAssociado, situacao, s);
-        break;
-    case PeriodoConf::Todo:
+    c.data = InicioPeriodoConf(periodo, hoje);
+    if (c.data)
+        c.sql += QStringLiteral("Where (DTENVIO%1:Data)%2 and %3 Order By %4").arg(ComparacaoPeriodo(periodo), porAssociado, situacao, s);
+    else
         c.sql += filtro.isEmpty() ? QStringLiteral("Where %1 Order By %2").arg(situacao, s)
                                   : QStringLiteral("Where CODASS=%1 and %2 Order By %3").arg(filtro, situacao, s);
-        break;
-    }
     return c;
 }
 
@@ -101,6 +94,60 @@ int ContaPendentes(TDMP &dmp)
     const int n = static_cast<int>(q.value().asInteger());
     q.close();
     return n;
+}
+
+namespace {
+
+// The work query with the offer bound as `NroPed`: whether it gives a row.
+bool temLinha(TDMP &dmp, const QString &sql, int nroPed)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(sql);
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.open();
+    const bool tem = !q.isEmpty();
+    q.close();
+    return tem;
+}
+
+}   // namespace
+
+std::optional<AssociadoConf> LeAssociadoConf(TDMP &dmp, int codigo)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select CODIGO, NOME, ABREV from cadass Where CODIGO=:Codigo"));
+    q.param(QStringLiteral("Codigo")).setInteger(codigo);
+    q.open();
+    std::optional<AssociadoConf> a;
+    if (!q.isEmpty())
+        a = AssociadoConf{q.field(QStringLiteral("CODIGO")).asString(), q.field(QStringLiteral("NOME")).asString(),
+                          q.field(QStringLiteral("ABREV")).asString()};
+    q.close();
+    return a;
+}
+
+bool TemObservacao(TDMP &dmp, int nroPed)
+{
+    return temLinha(dmp, QStringLiteral("Select NROPED from pedobs Where NROPED=:NroPed Limit 1"), nroPed);
+}
+
+QString ObservacaoPedido(TDMP &dmp, int nroPed)
+{
+    platform::Query &q = dmp.ZeosQuery1;
+    q.close();
+    q.setSql(QStringLiteral("Select OBS from pedobs Where NROPED=:NroPed"));
+    q.param(QStringLiteral("NroPed")).setInteger(nroPed);
+    q.open();
+    const QString obs = q.isEmpty() ? QString() : q.field(QStringLiteral("OBS")).asString();
+    q.close();
+    return obs;
+}
+
+bool TemQuantidadeDigitada(TDMP &dmp, int nroPed)
+{
+    return temLinha(dmp, QStringLiteral("Select NROPED from pedconf Where NROPED=:NroPed and (QUANTIDADE<>0 or TROCA<>0) Limit 1"), nroPed);
 }
 
 Encerramento EncerraVencidosAvisando(TDMP &dmp, const QDate &data, const QTime &hora)

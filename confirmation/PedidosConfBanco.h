@@ -42,6 +42,22 @@ QString ConsultaPendentes(std::optional<OrdemConf> ordem);
 // How many offers are still to be sent.
 int ContaPendentes(TDMP &dmp);
 
+// An associate's row in cadass; nothing when there is none.
+struct AssociadoConf {
+    QString codigo;   // as the database gives it
+    QString nome;
+    QString abrev;
+};
+std::optional<AssociadoConf> LeAssociadoConf(TDMP &dmp, int codigo);
+
+// Whether the central attached observations to the offer, and their text
+// (the first row's; empty without).
+bool TemObservacao(TDMP &dmp, int nroPed);
+QString ObservacaoPedido(TDMP &dmp, int nroPed);
+
+// Whether some product of the offer has a quantity or an exchange typed.
+bool TemQuantidadeDigitada(TDMP &dmp, int nroPed);
+
 // An offer whose confirmation is on its way (table pedenv) counts as sent
 // for edits and for the expiry: its file is being written from its rows.
 inline const QString kForaDoEnvio = QStringLiteral("NROPED Not In (Select NROPED from pedenv)");

@@ -1,6 +1,7 @@
 #include "confirmation/RecebimentoConfirmacoes.h"
 
 #include "confirmation/ConfCentBanco.h"
+#include "confirmation/DecisaoConfirmacao.h"
 #include "foundation/UDMPrincipal.h"
 #include "platform/crypto/Selo.h"
 #include "platform/db/Transaction.h"
@@ -311,29 +312,20 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     const int nroPed = lido->nroPed;
     const int codass = lido->codass;
 
-    // This very content was held before: it waits for the operator without
-    // being told again, or the operator dealt with it and it only leaves.
-    const QString retido = SituacaoPendente(dmp_, nome, hash);
-    if (retido == u"P" || retido == u"R") {
-        ++r.retidos;
-        return true;
-    }
-    if (!retido.isEmpty()) {
-        if (!remove(sessao, nome, r))
-            return false;
-        ++r.removidos;
-        return true;
-    }
-
     const bool logado = JaRecebido(dmp_, nome);
     const RegistroConfirmacao registro = LeRegistroConfirmacao(dmp_, nroPed, codass);
-    // Loaded before and listed again: its removal failed then, or the
-    // associate sent a corrected file under the same name.
-    if (logado && (!registro.existe || registro.arquivo != nome || (registro.tamanho == tamanho && registro.hash == hash))) {
+    switch (DecidePasso({SituacaoPendente(dmp_, nome, hash), logado, registro.existe, registro.arquivo == nome,
+                         registro.tamanho == tamanho && registro.hash == hash})) {
+    case PassoConfirmacao::Aguarda:
+        ++r.retidos;
+        return true;
+    case PassoConfirmacao::SoRemove:
         if (!remove(sessao, nome, r))
             return false;
         ++r.removidos;
         return true;
+    case PassoConfirmacao::Confere:
+        break;
     }
 
     // The check reads the file a line at a time.
@@ -372,50 +364,20 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
             r.recusados << nome + QStringLiteral(": ") + falha;
         return true;
     };
-    // Sends without a recorded deadline (made before it was kept) are not judged.
     const std::optional<QDateTime> prazo = PrazoPedido(dmp_.ZeosConnection, nroPed, codass);
-    if (prazo && envio > *prazo)
-        return retem(
-            QStringLiteral("enviada após a validade (enviada em %1, validade %2)")
-                .arg(envio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), prazo->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
-
-    enum class Destino { Nova, Substitui, Manual };
-    Destino destino = Destino::Nova;
-    bool enviado = false;
-    QString motivoRetencao;
-    QString anterior;   // an older send than the one loaded: refused
+    DecisaoConfirmacao destino;
     try {
         platform::Transaction unidade(dmp_.ZeosConnection);
         // Read under lock: a correction or an e-mail committed meanwhile at
         // another station decides, and waits for this unit to end.
         const RegistroConfirmacao atual = LeRegistroConfirmacao(dmp_, nroPed, codass, true);
-        // Only a confirmation the file replaces can have been e-mailed.
-        const auto emailAtual = [&] { return ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass, true); };
-        if (logado && atual.existe && atual.arquivo == nome && conferencia.envio.isValid() && atual.envio.isValid() &&
-            conferencia.envio <= atual.envio)
-            anterior = QStringLiteral("foi assinada em %1 UTC, antes da confirmação já carregada (%2 UTC)")
-                           .arg(conferencia.envio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                                atual.envio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-        else if (logado && atual.existe && atual.arquivo == nome) {
-            if (atual.origem != u"A")
-                motivoRetencao = QStringLiteral("a Central refez esta confirmação à mão");
-            else if (atual.alterado)
-                motivoRetencao = QStringLiteral("a Central já alterou esta confirmação");
-            else if (emailAtual())
-                motivoRetencao = QStringLiteral("esta confirmação já foi enviada por e-mail ao fornecedor");
-            if (!motivoRetencao.isEmpty())
-                motivoRetencao = QStringLiteral("chegou uma versão corrigida, e ") + motivoRetencao;
-            destino = Destino::Substitui;
-        } else if (LinhasConfirmacao(dmp_, nroPed, codass) > 0) {
-            // Rows without this file logged: a confirmation made by hand
-            // while the file was on its way. The associate's own replaces it.
-            if (atual.existe && atual.origem == u"A")
-                motivoRetencao = QStringLiteral("a Central já tem uma confirmação deste associado para este pedido");
-            destino = Destino::Manual;
-        }
-        if (motivoRetencao.isEmpty() && anterior.isEmpty()) {
-            enviado = destino != Destino::Nova && emailAtual();
-            if (destino != Destino::Nova)
+        const bool temLinhas = LinhasConfirmacao(dmp_, nroPed, codass) > 0;
+        // Without rows nothing was e-mailed.
+        const bool porEmail = temLinhas && ConfirmacaoEnviadaPorEmail(dmp_, nroPed, codass, true);
+        destino = DecideConfirmacao({envio, prazo, conferencia.envio, logado, atual.existe, atual.arquivo == nome, atual.origem,
+                                     atual.alterado, atual.envio, porEmail, temLinhas});
+        if (CarregaLinhas(destino.acao)) {
+            if (destino.acao != AcaoConfirmacao::Carrega)
                 ApagaLinhasConfirmacao(dmp_, nroPed, codass);
             CarregaConfirmacao(dmp_, local.caminho, exame.crlf, nroPed, codass);
             if (!logado)
@@ -426,16 +388,17 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     } catch (const ErroTroca &e) {
         return recusaArquivo(e.mensagem());
     }
-    if (!anterior.isEmpty())
-        return recusaAssinatura(anterior);
-    if (!motivoRetencao.isEmpty())
-        return retem(motivoRetencao);
+    if (destino.acao == AcaoConfirmacao::Recusa)
+        return recusaAssinatura(destino.motivo);
+    if (destino.acao == AcaoConfirmacao::Retem)
+        return retem(destino.motivo);
     if (!decisao.nota.isEmpty())
         r.notas << nome + QStringLiteral(": ") + decisao.nota;
-    const QString aviso = enviado ? QStringLiteral(" (a anterior já fora enviada por e-mail: envie ao fornecedor de novo)") : QString();
-    if (destino == Destino::Substitui)
+    const QString aviso =
+        destino.avisaEmail ? QStringLiteral(" (a anterior já fora enviada por e-mail: envie ao fornecedor de novo)") : QString();
+    if (destino.acao == AcaoConfirmacao::Substitui)
         r.substituidos << nome + aviso;
-    else if (destino == Destino::Manual)
+    else if (destino.acao == AcaoConfirmacao::SubstituiManual)
         r.manuais << nome + aviso;
     else
         ++r.carregados;

@@ -22,6 +22,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -37,11 +38,6 @@ const QString kObservacoes = QStringLiteral(">> Observações <<");
 const QColor kMarrom(128, 0, 0);
 const int kLarguraLetreiro = 1320;
 const int kLarguraFaixa = 489;
-
-const QStringList kPeriodos = {QStringLiteral("Hoje"), QStringLiteral("Últimos 7 dias"), QStringLiteral("Últimos 30 dias"),
-                               QStringLiteral("Todo Período")};
-const QStringList kExibicoes = {QStringLiteral("Não Enviados"), QStringLiteral("Enviados"), QStringLiteral("Todos os Pedidos"),
-                                QStringLiteral("Vencidos")};
 
 // The deadline of the header row under the cursor.
 std::optional<QDateTime> prazoDaLinha(const RegistroTabela &r)
@@ -66,13 +62,8 @@ ConfigGrade gradeCabecalho()
     g.tabela = QStringLiteral("pedconf");
     g.chave = {QStringLiteral("NROPED")};
     // The statement comes from the period, the display and the order.
-    g.pesquisa.itens = {
-        {QStringLiteral("Nº Pedido"), {}, QStringLiteral("NROPED")},
-        {QStringLiteral("Data"), {}, QStringLiteral("DATA")},
-        {QStringLiteral("Fornecedor"), {}, QStringLiteral("CODFOR")},
-        {QStringLiteral("Nome"), {}, QStringLiteral("NOME")},
-    };
-    g.pesquisa.itemInicial = QStringLiteral("Nome");
+    g.pesquisa.itens = ItensPesquisa(OrdensCabecalho());
+    g.pesquisa.itemInicial = RotuloDe(OrdensCabecalho(), OrdemConf::Nome);
     g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
     g.colunas = ColunasCabecalhoConf(QStringLiteral("Forma de Reembolso"));
     return g;
@@ -83,42 +74,17 @@ ConfigGrade gradeItens()
     ConfigGrade g;
     g.tabela = QStringLiteral("pedconf");
     g.chave = {QStringLiteral("NROPED"), QStringLiteral("CODPRO")};
-    g.pesquisa.itens = {
-        {QStringLiteral("Produto"), {}, QStringLiteral("CODPRO")},
-        {QStringLiteral("Cód. EAN"), {}, QStringLiteral("BARRAS1")},
-        {QStringLiteral("Descrição"), {}, QStringLiteral("DESCRICAO")},
-    };
-    g.pesquisa.itemInicial = QStringLiteral("Descrição");
+    g.pesquisa.itens = ItensPesquisa(OrdensItens());
+    g.pesquisa.itemInicial = RotuloDe(OrdensItens(), OrdemItens::Descricao);
     g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
     g.colunas = ColunasItensConf();
     return g;
 }
 
-OrdemConf ordemCabecalho(const QString &texto)
-{
-    if (texto == u"Nº Pedido")
-        return OrdemConf::Pedido;
-    if (texto == u"Data")
-        return OrdemConf::Data;
-    if (texto == u"Fornecedor")
-        return OrdemConf::Fornecedor;
-    return OrdemConf::Nome;
-}
-
-OrdemItens ordemItens(const QString &texto)
-{
-    if (texto == u"Produto")
-        return OrdemItens::Produto;
-    if (texto == u"Cód. EAN")
-        return OrdemItens::Ean;
-    return OrdemItens::Descricao;
-}
-
-QComboBox *lista(QWidget *pai, const QString &nome, const QStringList &itens)
+QComboBox *lista(QWidget *pai, const QString &nome)
 {
     auto *c = new QComboBox(pai);
     c->setObjectName(nome);
-    c->addItems(itens);
     return c;
 }
 
@@ -201,8 +167,10 @@ TFormPedidosConf::TFormPedidosConf(TDMP &dmp, GanchosPedidosConf ganchos, QWidge
     TimerObs = new QTimer(this);
     TimerObs->setInterval(500);
     connect(TimerObs, &QTimer::timeout, this, [this] {
-        if (PanelOBS->isVisible())
-            LabelOBS->setText(LabelOBS->text() == kObservacoes ? QString(17, u' ') : kObservacoes);
+        if (PanelOBS->isVisible()) {
+            obsAceso_ = !obsAceso_;
+            LabelOBS->setText(obsAceso_ ? kObservacoes : QString(17, u' '));
+        }
     });
     TimerPrazo = new QTimer(this);
     TimerPrazo->setInterval(1000);
@@ -246,10 +214,12 @@ void TFormPedidosConf::criaTopo()
     b->addWidget(ButManutencao);
     b->addSpacing(16);
     b->addWidget(new QLabel(QStringLiteral("Período:"), barra));
-    ComboBoxPeriodo = lista(barra, QStringLiteral("ComboBoxPeriodo"), kPeriodos);
+    ComboBoxPeriodo = lista(barra, QStringLiteral("ComboBoxPeriodo"));
+    PreencheOpcoes(*ComboBoxPeriodo, OpcoesPeriodo());
     b->addWidget(ComboBoxPeriodo);
     b->addWidget(new QLabel(QStringLiteral("Modo de Exibição:"), barra));
-    ComboBoxExibicao = lista(barra, QStringLiteral("ComboBoxExibicao"), kExibicoes);
+    ComboBoxExibicao = lista(barra, QStringLiteral("ComboBoxExibicao"));
+    PreencheOpcoes(*ComboBoxExibicao, OpcoesExibicao());
     b->addWidget(ComboBoxExibicao);
     b->addStretch();
     static_cast<QVBoxLayout *>(layout())->addWidget(barra);
@@ -290,8 +260,8 @@ void TFormPedidosConf::criaCabecalho(QWidget *pai)
     PanelCab->DBGrid1->setProperty("rolaNaHorizontal", true);
     PanelCab->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
         const ConsultaConf c = MontaConsultaConf(
-            static_cast<PeriodoConf>(ComboBoxPeriodo->currentIndex()), static_cast<ExibicaoConf>(ComboBoxExibicao->currentIndex()),
-            ordemCabecalho(item ? item->rotulo : QString()), dmp_.Sessao.Filial.trimmed().toInt(), Hoje());
+            OpcaoEscolhida(*ComboBoxPeriodo, PeriodoConf::Hoje), OpcaoEscolhida(*ComboBoxExibicao, ExibicaoConf::NaoEnviados),
+            OrdemDoItem(OrdensCabecalho(), item, OrdemConf::Nome), dmp_.Sessao.Filial.trimmed().toInt(), Hoje());
         r.setSql(c.sql);
         if (c.data)
             r.param(QStringLiteral("Data")).setDate(*c.data);
@@ -368,7 +338,7 @@ void TFormPedidosConf::criaItens(QWidget *pai)
         const FiltroItens filtro = RadioConfirmados->isChecked()    ? FiltroItens::Confirmados
                                    : RadioNConfirmados->isChecked() ? FiltroItens::NaoConfirmados
                                                                     : FiltroItens::Todos;
-        r.setSql(MontaConsultaItens(filtro, ordemItens(item ? item->rotulo : QString())));
+        r.setSql(MontaConsultaItens(filtro, OrdemDoItem(OrdensItens(), item, OrdemItens::Descricao)));
         r.param(QStringLiteral("NroPed")).setInteger(pedidoAtual());
     };
     // Confirmed products, and every product of a sent offer, in blue.
@@ -441,26 +411,19 @@ void TFormPedidosConf::FormActivate()
 {
     aparencia::centraliza(this);
     ExecutaProtegido(this, [this] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Select * from cadass Where CODIGO=:Codigo"));
-        q.param(QStringLiteral("Codigo")).setInteger(dmp_.Sessao.Filial.trimmed().toInt());
-        q.open();
-        const bool achou = !q.isEmpty();
-        const QString codigo = achou ? q.field(QStringLiteral("CODIGO")).asString() : dmp_.Sessao.Filial;
+        const std::optional<AssociadoConf> a = LeAssociadoConf(dmp_, dmp_.Sessao.Filial.trimmed().toInt());
+        const QString codigo = a ? a->codigo : dmp_.Sessao.Filial;
         // "0000007-" + name cut or filled to 40 + " " + short name to 6.
         LabelAssociado->setText(QStringLiteral("Associado: ") + codigo.rightJustified(7, u'0') + u'-' +
-                                FormataTexto(achou ? q.field(QStringLiteral("NOME")).asString() : QString(), 0, 40) + u' ' +
-                                FormataTexto(achou ? q.field(QStringLiteral("ABREV")).asString() : QString(), 0, 6));
-        q.close();
+                                FormataTexto(a ? a->nome : QString(), 0, 40) + u' ' + FormataTexto(a ? a->abrev : QString(), 0, 6));
     });
     setWindowTitle(QStringLiteral(">>> Confirmação dos Pedidos     - ") + dmp_.Sessao.LegendaConfirmacao);
     {
         const QSignalBlocker b1(ComboBoxPeriodo), b2(ComboBoxExibicao), b3(PanelCab->ComboBoxPesquisa), b4(PanelIte->ComboBoxPesquisa);
-        ComboBoxPeriodo->setCurrentText(QStringLiteral("Últimos 7 dias"));
-        ComboBoxExibicao->setCurrentText(QStringLiteral("Não Enviados"));
-        PanelCab->ComboBoxPesquisa->setCurrentText(QStringLiteral("Nome"));
-        PanelIte->ComboBoxPesquisa->setCurrentText(QStringLiteral("Descrição"));
+        EscolheOpcao(*ComboBoxPeriodo, PeriodoConf::Ultimos7);
+        EscolheOpcao(*ComboBoxExibicao, ExibicaoConf::NaoEnviados);
+        PanelCab->ComboBoxPesquisa->setCurrentText(RotuloDe(OrdensCabecalho(), OrdemConf::Nome));
+        PanelIte->ComboBoxPesquisa->setCurrentText(RotuloDe(OrdensItens(), OrdemItens::Descricao));
     }
     TimerLetreiro->start();
     TimerObs->start();
@@ -624,15 +587,7 @@ void TFormPedidosConf::mostraObservacao()
     const int pedido = pedidoAtual();
     bool tem = false;
     if (pedido != 0)
-        ExecutaProtegido(this, [&] {
-            platform::Query &q = dmp_.ZeosQuery1;
-            q.close();
-            q.setSql(QStringLiteral("Select NROPED from pedobs Where NROPED=:NroPed Limit 1"));
-            q.param(QStringLiteral("NroPed")).setInteger(pedido);
-            q.open();
-            tem = !q.isEmpty();
-            q.close();
-        });
+        ExecutaProtegido(this, [&] { tem = TemObservacao(dmp_, pedido); });
     PanelOBS->setVisible(tem);
 }
 
@@ -652,15 +607,7 @@ void TFormPedidosConf::ButEnviarClick()
     }
     const int pedido = pedidoAtual();
     bool algum = false;
-    if (!ExecutaProtegido(this, [&] {
-            platform::Query &q = dmp_.ZeosQuery1;
-            q.close();
-            q.setSql(QStringLiteral("Select NROPED from pedconf Where NROPED=:NroPed and (QUANTIDADE<>0 or TROCA<>0) Limit 1"));
-            q.param(QStringLiteral("NroPed")).setInteger(pedido);
-            q.open();
-            algum = !q.isEmpty();
-            q.close();
-        }))
+    if (!ExecutaProtegido(this, [&] { algum = TemQuantidadeDigitada(dmp_, pedido); }))
         return;
     if (!algum) {
         MensagemAviso(this, QStringLiteral("Preencha a Quantidade e/ou Troca de algum Produto!"));
@@ -726,8 +673,8 @@ void TFormPedidosConf::LabelPedidosRestantesClick()
     HabilitaPesquisas(*PanelCab, *PanelIte, true);
     {
         const QSignalBlocker b1(ComboBoxPeriodo), b2(ComboBoxExibicao);
-        ComboBoxPeriodo->setCurrentText(QStringLiteral("Todo Período"));
-        ComboBoxExibicao->setCurrentText(QStringLiteral("Todos os Pedidos"));
+        EscolheOpcao(*ComboBoxPeriodo, PeriodoConf::Todo);
+        EscolheOpcao(*ComboBoxExibicao, ExibicaoConf::Todos);
     }
     CarregaPedidos();
     localizaPedido(escolhido);

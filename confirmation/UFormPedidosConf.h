@@ -133,6 +133,7 @@ private:
     TDMP &dmp_;
     GanchosPedidosConf ganchos_;
     bool iniciado_ = false;
+    bool obsAceso_ = true;                                // the blinking marker's text is showing
     QFutureWatcher<RespostaHora> *vigiaHora_ = nullptr;   // the read whose answer counts
 
     std::unique_ptr<DigitacaoQuantidades> digitacao_;

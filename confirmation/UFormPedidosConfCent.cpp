@@ -32,8 +32,6 @@
 
 namespace {
 
-const QStringList kPeriodos = {QStringLiteral("Hoje"), QStringLiteral("Últimos 7 dias"), QStringLiteral("Últimos 30 dias"),
-                               QStringLiteral("Todo Período")};
 const QString kTodos = QStringLiteral("Todos os Associados");
 
 ConfigGrade gradeCabecalho()
@@ -42,13 +40,8 @@ ConfigGrade gradeCabecalho()
     g.tabela = QStringLiteral("pedconf");
     g.chave = {QStringLiteral("NROPED"), QStringLiteral("CODASS")};
     // The statement comes from the period, the associate and the order.
-    g.pesquisa.itens = {
-        {QStringLiteral("Nº Pedido"), {}, QStringLiteral("NROPED")},
-        {QStringLiteral("Data"), {}, QStringLiteral("DATA")},
-        {QStringLiteral("Fornecedor"), {}, QStringLiteral("CODFOR")},
-        {QStringLiteral("Nome"), {}, QStringLiteral("NOME")},
-    };
-    g.pesquisa.itemInicial = QStringLiteral("Data");
+    g.pesquisa.itens = ItensPesquisa(OrdensCabecalho());
+    g.pesquisa.itemInicial = RotuloDe(OrdensCabecalho(), OrdemConf::Data);
     g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
     g.colunas = {
         {QStringLiteral("ABREV"), QStringLiteral("Abrev."), 60, {}},
@@ -75,35 +68,11 @@ ConfigGrade gradeItens()
     ConfigGrade g;
     g.tabela = QStringLiteral("pedconf");
     g.chave = {QStringLiteral("NROPED"), QStringLiteral("CODPRO"), QStringLiteral("CODASS")};
-    g.pesquisa.itens = {
-        {QStringLiteral("Produto"), {}, QStringLiteral("CODPRO")},
-        {QStringLiteral("Cód. EAN"), {}, QStringLiteral("BARRAS1")},
-        {QStringLiteral("Descrição"), {}, QStringLiteral("DESCRICAO")},
-    };
-    g.pesquisa.itemInicial = QStringLiteral("Descrição");
+    g.pesquisa.itens = ItensPesquisa(OrdensItens());
+    g.pesquisa.itemInicial = RotuloDe(OrdensItens(), OrdemItens::Descricao);
     g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
     g.colunas = ColunasItensConf();
     return g;
-}
-
-OrdemConf ordemCabecalho(const QString &texto)
-{
-    if (texto == u"Nº Pedido")
-        return OrdemConf::Pedido;
-    if (texto == u"Data")
-        return OrdemConf::Data;
-    if (texto == u"Fornecedor")
-        return OrdemConf::Fornecedor;
-    return OrdemConf::Nome;
-}
-
-OrdemItens ordemItens(const QString &texto)
-{
-    if (texto == u"Produto")
-        return OrdemItens::Produto;
-    if (texto == u"Cód. EAN")
-        return OrdemItens::Ean;
-    return OrdemItens::Descricao;
 }
 
 QToolButton *botao(QWidget *pai, const QString &nome, const QString &texto, const QString &dica)
@@ -162,7 +131,7 @@ void TFormPedidosConfCent::criaTopo()
     b->addWidget(new QLabel(QStringLiteral("Período:"), barra));
     ComboBoxPeriodo = new QComboBox(barra);
     ComboBoxPeriodo->setObjectName(QStringLiteral("ComboBoxPeriodo"));
-    ComboBoxPeriodo->addItems(kPeriodos);
+    PreencheOpcoes(*ComboBoxPeriodo, OpcoesPeriodo());
     b->addWidget(ComboBoxPeriodo);
     b->addSpacing(16);
     b->addWidget(new QLabel(QStringLiteral("Associados:"), barra));
@@ -186,11 +155,12 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     renomeia(PanelCab, QStringLiteral("Cab"));
     PanelCab->DBGrid1->setProperty("rolaNaHorizontal", true);
     PanelCab->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
+        // "Todos os Associados" carries no associate.
         std::optional<int> codass;
-        if (ComboBoxAssociado->currentIndex() > 0)
-            codass = ComboBoxAssociado->currentText().left(7).toInt();
-        const ConsultaConf c = MontaConsultaConfCent(static_cast<PeriodoConf>(std::max(0, ComboBoxPeriodo->currentIndex())), codass,
-                                                     ordemCabecalho(item ? item->rotulo : QString()), Hoje());
+        if (const QVariant v = ComboBoxAssociado->currentData(); v.isValid())
+            codass = v.toInt();
+        const ConsultaConf c = MontaConsultaConfCent(OpcaoEscolhida(*ComboBoxPeriodo, PeriodoConf::Hoje), codass,
+                                                     OrdemDoItem(OrdensCabecalho(), item, OrdemConf::Nome), Hoje());
         r.setSql(c.sql);
         if (c.data)
             r.param(QStringLiteral("Data")).setDate(*c.data);
@@ -280,7 +250,7 @@ void TFormPedidosConfCent::criaItens(QWidget *pai)
     renomeia(PanelIte, QStringLiteral("Ite"));
     PanelIte->DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
     PanelIte->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
-        r.setSql(MontaConsultaItensCent(ordemItens(item ? item->rotulo : QString())));
+        r.setSql(MontaConsultaItensCent(OrdemDoItem(OrdensItens(), item, OrdemItens::Descricao)));
         r.param(QStringLiteral("NroPed")).setInteger(pedidoAtual());
         r.param(QStringLiteral("CodAss")).setInteger(associadoAtual());
     };
@@ -338,21 +308,17 @@ void TFormPedidosConfCent::FormActivate()
         ComboBoxAssociado->clear();
         ComboBoxAssociado->addItem(kTodos);
         ExecutaProtegido(this, [this] {
-            platform::Query &q = dmp_.ZeosQuery1;
-            q.close();
-            q.setSql(QStringLiteral("Select * from cadass Order By ABREV Asc"));
-            q.open();
-            for (; !q.eof(); q.next())
-                ComboBoxAssociado->addItem(
-                    QStringLiteral("%1 ").arg(q.field(QStringLiteral("CODIGO")).asInteger(), 7, 10, QLatin1Char('0')) +
-                    FormataTexto(q.field(QStringLiteral("ABREV")).asString(), 0, 6) + QStringLiteral(" - ") +
-                    FormataTexto(q.field(QStringLiteral("NOME")).asString(), 0, 30));
-            q.close();
+            for (const AssociadoConf &a : AssociadosPorAbreviatura(dmp_)) {
+                const int codigo = a.codigo.toInt();
+                ComboBoxAssociado->addItem(QStringLiteral("%1 ").arg(codigo, 7, 10, QLatin1Char('0')) + FormataTexto(a.abrev, 0, 6) +
+                                               QStringLiteral(" - ") + FormataTexto(a.nome, 0, 30),
+                                           codigo);
+            }
         });
-        ComboBoxPeriodo->setCurrentText(QStringLiteral("Últimos 7 dias"));
+        EscolheOpcao(*ComboBoxPeriodo, PeriodoConf::Ultimos7);
         ComboBoxAssociado->setCurrentIndex(0);
-        PanelCab->ComboBoxPesquisa->setCurrentText(QStringLiteral("Data"));
-        PanelIte->ComboBoxPesquisa->setCurrentText(QStringLiteral("Descrição"));
+        PanelCab->ComboBoxPesquisa->setCurrentText(RotuloDe(OrdensCabecalho(), OrdemConf::Data));
+        PanelIte->ComboBoxPesquisa->setCurrentText(RotuloDe(OrdensItens(), OrdemItens::Descricao));
     }
     ButReceberClick();
     if (isVisible())

@@ -84,17 +84,8 @@ void TFormPedidosConfCentEmail::FormActivate()
 {
     carregado_ = true;
     ExecutaProtegido(this, [this] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(ConsultaHistoricoEmails());
-        q.param(QStringLiteral("NroPed")).setInteger(dmp_.Sessao.PedidoAtual);
-        q.param(QStringLiteral("CodAss")).setInteger(dmp_.Sessao.AssociadoAtual);
-        q.open();
-        for (; !q.eof(); q.next())
-            emails_.append({platform::formatDate(q.field(QStringLiteral("DATA")).asDate()), q.field(QStringLiteral("HORA")).asString(),
-                            q.field(QStringLiteral("PARA")).asString(), q.field(QStringLiteral("ASSUNTO")).asString(),
-                            q.field(QStringLiteral("ANEXO")).asString(), q.field(QStringLiteral("MENSSAGEM")).asString()});
-        q.close();
+        for (const EmailConfirmacao &e : HistoricoEmails(dmp_, dmp_.Sessao.PedidoAtual, dmp_.Sessao.AssociadoAtual))
+            emails_.append({platform::formatDate(e.data), e.hora, e.para, e.assunto, e.anexo, e.mensagem});
     });
     DBGrid1->setRowCount(static_cast<int>(emails_.size()));
     for (int i = 0; i < emails_.size(); ++i) {

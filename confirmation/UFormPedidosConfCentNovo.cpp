@@ -84,13 +84,8 @@ void TFormPedidosConfCentNovo::ButCapAssociadoClick()
     if (!codigo.isEmpty()) {
         EditAssociado->setText(codigo);
         ExecutaProtegido(this, [&] {
-            platform::Query &q = dmp_.ZeosQuery1;
-            q.close();
-            q.setSql(QStringLiteral("Select * from cadass Where CODIGO=:Codigo"));
-            q.param(QStringLiteral("Codigo")).setInteger(codigo.toLongLong());
-            q.open();
-            LabelAssociado->setText(q.isEmpty() ? QString() : q.field(QStringLiteral("NOME")).asString());
-            q.close();
+            const std::optional<AssociadoConf> a = LeAssociadoConf(dmp_, codigo.toInt());
+            LabelAssociado->setText(a ? a->nome : QString());
         });
     }
     if (EditPedido->text().trimmed().isEmpty())

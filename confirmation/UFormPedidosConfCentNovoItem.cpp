@@ -59,7 +59,9 @@ TFormPedidosConfCentNovoItem::TFormPedidosConfCentNovoItem(TDMP &dmp, QWidget *p
     EditTroca = edit(this, QStringLiteral("EditTroca"));
     ComboEncarte = new QComboBox(this);
     ComboEncarte->setObjectName(QStringLiteral("ComboEncarte"));
-    ComboEncarte->addItems({QStringLiteral("S"), QStringLiteral("N")});
+    // The column's own values, carried as the items' data.
+    for (const QString &v : {QStringLiteral("S"), QStringLiteral("N")})
+        ComboEncarte->addItem(v, v);
     EditDtInicial = edit(this, QStringLiteral("EditDtInicial"));
     EditDtFinal = edit(this, QStringLiteral("EditDtFinal"));
     auto *produto = new QHBoxLayout;
@@ -109,16 +111,7 @@ void TFormPedidosConfCentNovoItem::showEvent(QShowEvent *event)
     if (ativado_)
         return;
     ativado_ = true;
-    ExecutaProtegido(this, [this] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Select CODFOR from pedconf Where NROPED=:NroPed and CODASS=:CodAss Limit 1"));
-        q.param(QStringLiteral("NroPed")).setInteger(dmp_.Sessao.PedidoAtual);
-        q.param(QStringLiteral("CodAss")).setInteger(dmp_.Sessao.AssociadoAtual);
-        q.open();
-        codFor_ = q.isEmpty() ? 0 : static_cast<int>(q.value().asInteger());
-        q.close();
-    });
+    ExecutaProtegido(this, [this] { codFor_ = FornecedorConfirmacao(dmp_, dmp_.Sessao.PedidoAtual, dmp_.Sessao.AssociadoAtual); });
     PreparaNovoItem();
 }
 
@@ -133,7 +126,7 @@ void TFormPedidosConfCentNovoItem::PreparaNovoItem()
         e->setText(zero);
     for (QLineEdit *e : {EditQuantidade, EditTroca})
         e->setText(QStringLiteral("0"));
-    ComboEncarte->setCurrentText(QStringLiteral("N"));
+    ComboEncarte->setCurrentIndex(ComboEncarte->findData(QStringLiteral("N")));
     ComboEncarteChange();
     ButCapProduto->setFocus();
 }
@@ -147,27 +140,22 @@ void TFormPedidosConfCentNovoItem::ButCapProdutoClick()
     if (codigo.isEmpty())
         return;
     ExecutaProtegido(this, [&] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Select * from genpro Where CODIGO=:Codigo"));
-        q.param(QStringLiteral("Codigo")).setInteger(codigo.toLongLong());
-        q.open();
-        if (!q.isEmpty()) {
-            EditProduto->setText(codigo);
-            barras_ = q.field(QStringLiteral("BARRAS1")).asString();
-            descricao_ = q.field(QStringLiteral("DESCRICAO")).asString();
-            LabelProduto->setText(barras_ + u' ' + descricao_);
-            EditCusto->setText(QLocale().toString(q.field(QStringLiteral("CUSTO")).asFloat(), 'f', 2));
-            EditSugVenda->setText(QLocale().toString(q.field(QStringLiteral("VENDA")).asFloat(), 'f', 2));
-        }
-        q.close();
+        const std::optional<ProdutoItem> p = LeProdutoItem(dmp_, codigo.toInt());
+        if (!p)
+            return;
+        EditProduto->setText(codigo);
+        barras_ = p->barras;
+        descricao_ = p->descricao;
+        LabelProduto->setText(barras_ + u' ' + descricao_);
+        EditCusto->setText(QLocale().toString(p->custo, 'f', 2));
+        EditSugVenda->setText(QLocale().toString(p->venda, 'f', 2));
     });
     ComboEncarte->setFocus();
 }
 
 void TFormPedidosConfCentNovoItem::ComboEncarteChange()
 {
-    const bool encarte = ComboEncarte->currentText() == u"S";
+    const bool encarte = ComboEncarte->currentData().toString() == u"S";
     EditDtInicial->setEnabled(encarte);
     EditDtFinal->setEnabled(encarte);
     if (!encarte) {
@@ -227,7 +215,7 @@ bool TFormPedidosConfCentNovoItem::GravaItem()
         return falha(QStringLiteral("Preencha o campo Troca com um número Válido!"), EditTroca);
     if (const QString m = ConfereQuantidade(QStringLiteral("Troca"), *troca, produto); !m.isEmpty())
         return falha(m, EditTroca);
-    const QString encarte = ComboEncarte->currentText();
+    const QString encarte = ComboEncarte->currentData().toString();
     if (encarte != u"S" && encarte != u"N")
         return falha(QStringLiteral("Escolha S ou N para Encarte!"), ComboEncarte);
     if (encarte == u"S" &&

@@ -1,5 +1,6 @@
 #include "confirmation/UFormPedidosConfObs.h"
 
+#include "confirmation/PedidosConfBanco.h"
 #include "foundation/Aparencia.h"
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/ErroBanco.h"
@@ -29,13 +30,5 @@ void TFormPedidosConfObs::showEvent(QShowEvent *event)
         return;
     lido_ = true;
     aparencia::centraliza(this);
-    ExecutaProtegido(this, [this] {
-        platform::Query &q = dmp_.ZeosQuery1;
-        q.close();
-        q.setSql(QStringLiteral("Select * from pedobs Where NROPED=:NroPed"));
-        q.param(QStringLiteral("NroPed")).setInteger(dmp_.Sessao.PedidoAtual);
-        q.open();
-        MemoObs->setPlainText(q.isEmpty() ? QString() : q.field(QStringLiteral("OBS")).asString());
-        q.close();
-    });
+    ExecutaProtegido(this, [this] { MemoObs->setPlainText(ObservacaoPedido(dmp_, dmp_.Sessao.PedidoAtual)); });
 }

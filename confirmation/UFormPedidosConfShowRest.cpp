@@ -1,6 +1,7 @@
 #include "confirmation/UFormPedidosConfShowRest.h"
 
 #include "confirmation/ColunasPedidosConf.h"
+#include "confirmation/OpcoesConf.h"
 #include "confirmation/PedidosConfBanco.h"
 #include "foundation/Aparencia.h"
 #include "foundation/UDMPrincipal.h"
@@ -22,12 +23,9 @@ ConfigGrade gradePendentes()
     g.tabela = QStringLiteral("pedconf");
     g.chave = {QStringLiteral("NROPED")};
     g.sql = ConsultaPendentes(std::nullopt);
-    g.pesquisa.itens = {
-        {QStringLiteral("Nº Pedido"), ConsultaPendentes(OrdemConf::Pedido), QStringLiteral("NROPED")},
-        {QStringLiteral("Data"), ConsultaPendentes(OrdemConf::Data), QStringLiteral("DATA")},
-        {QStringLiteral("Fornecedor"), ConsultaPendentes(OrdemConf::Fornecedor), QStringLiteral("CODFOR")},
-        {QStringLiteral("Nome"), ConsultaPendentes(OrdemConf::Nome), QStringLiteral("NOME")},
-    };
+    // The same search items as the window's list, each with its own statement.
+    for (const OpcaoOrdem<OrdemConf> &o : OrdensCabecalho())
+        g.pesquisa.itens.push_back({QString::fromUtf16(o.rotulo), ConsultaPendentes(o.valor), QString::fromUtf16(o.coluna)});
     g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
     g.colunas = ColunasCabecalhoConf(QStringLiteral("Reembolso"));
     return g;

@@ -122,6 +122,31 @@ private slots:
         QVERIFY(!w.PanelOBS->isVisible());
     }
 
+    // Each period lists the offers the central sent from its first day on.
+    void periodos_data()
+    {
+        QTest::addColumn<QString>("periodo");
+        QTest::addColumn<QString>("pedidos");
+        QTest::newRow("today") << QStringLiteral("Hoje") << QStringLiteral("20");
+        QTest::newRow("7 days, the 7th day in") << QStringLiteral("Últimos 7 dias") << QStringLiteral("20,21");
+        QTest::newRow("30 days, the 30th day in") << QStringLiteral("Últimos 30 dias") << QStringLiteral("20,21,22,23");
+        QTest::newRow("everything") << QStringLiteral("Todo Período") << QStringLiteral("20,21,22,23,24");
+    }
+
+    void periodos()
+    {
+        QFETCH(QString, periodo);
+        QFETCH(QString, pedidos);
+        const QString amanha = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        const std::array<std::pair<int, int>, 5> enviados = {{{20, 0}, {21, 7}, {22, 8}, {23, 30}, {24, 31}}};
+        for (const auto &[nro, dias] : enviados)
+            recebe(nro, 1, QDate::currentDate().addDays(-dias).toString(Qt::ISODate), amanha);
+        Janela j;
+        j.w.ComboBoxPeriodo->setCurrentText(periodo);
+        QCOMPARE(j.w.ComboBoxPeriodo->currentText(), periodo);
+        QCOMPARE(colunaGrade(j.w.PanelCab), pedidos);
+    }
+
     void prazoPelaPaginaDeHora_data()
     {
         QTest::addColumn<QString>("hora");
