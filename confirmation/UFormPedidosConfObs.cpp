@@ -2,7 +2,7 @@
 
 #include "foundation/Aparencia.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>

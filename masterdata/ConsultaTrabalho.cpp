@@ -1,7 +1,7 @@
 #include "masterdata/ConsultaTrabalho.h"
 
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/SqlTabela.h"
 
 bool ConsultaTrabalho(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros,

@@ -5,7 +5,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/ChaveAssociado.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadastro.h"
 #include "masterdata/UFormDetalhesMemoField.h"
