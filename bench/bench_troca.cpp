@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     x.param(QStringLiteral("HrEnvio")).setText(QStringLiteral("10:00:00"));
     x.param(QStringLiteral("DtValidade")).setDate(QDate(2026, 12, 20));
     x.param(QStringLiteral("HrValidade")).setText(QStringLiteral("18:00:00"));
-    const qint64 linhas = ExportaArquivoTroca(c, x.boundSql(), arquivo);
+    const qint64 linhas = *ExportaArquivoTroca(c, x.boundSql(), arquivo);
     const double piso = segundos([&] {
         for (int i = 1; i <= lojas; ++i) {
             QProcess::execute(QStringLiteral("curl"),
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     c.run("Insert into pedite (NROPED, SEQUENCIA, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE) Select 154, SEQUENCIA, "
           "CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, ENCARTE from pedite Where NROPED=153");
     const QString observacoes = local.filePath(QStringLiteral("Obs.0000"));
-    ExportaArquivoTroca(c, SqlArquivoObservacoes({154}).toUtf8(), observacoes);
+    static_cast<void>(ExportaArquivoTroca(c, SqlArquivoObservacoes({154}).toUtf8(), observacoes));
     const double pisoObs = segundos([&] {
         for (int i = 1; i <= lojas; ++i)
             for (const QString &f : {observacoes, arquivo})

@@ -132,7 +132,7 @@ QString AceitaPendente(TDMP &dmp, const QString &arquivo, const QString &hash, b
     TravaInstalacao trava(dmp, QStringLiteral("recebimento"));
     if (const std::optional<QString> outra = trava.obtem())
         return QStringLiteral("Há um recebimento de Confirmações em andamento (%1)!\rAguarde o fim dele e tente novamente.").arg(*outra);
-    try {
+    {
         platform::Transaction unidade(dmp.ZeosConnection);
         const std::optional<ArquivoPendente> p = pendente(dmp, arquivo, hash);
         if (!p)
@@ -146,7 +146,8 @@ QString AceitaPendente(TDMP &dmp, const QString &arquivo, const QString &hash, b
         LeRegistroConfirmacao(dmp, p->nroPed, p->codass, true);
         const bool email = ConfirmacaoEnviadaPorEmail(dmp, p->nroPed, p->codass, true);
         ApagaLinhasConfirmacao(dmp, p->nroPed, p->codass);
-        CarregaConfirmacao(dmp, copia, exame.crlf, p->nroPed, p->codass);
+        if (const ResultadoTroca<qint64> carga = CarregaConfirmacao(dmp, copia, exame.crlf, p->nroPed, p->codass); !carga)
+            return QStringLiteral("O arquivo %1 não foi carregado: %2").arg(arquivo, carga.falha().mensagem);
         if (!JaRecebido(dmp, arquivo))
             RegistraRecebido(dmp, arquivo, QDate::currentDate());
         GravaRegistroArquivo(dmp, p->nroPed, p->codass, arquivo, exame.tamanho, hash);
@@ -154,8 +155,6 @@ QString AceitaPendente(TDMP &dmp, const QString &arquivo, const QString &hash, b
         unidade.commit();
         if (enviado)
             *enviado = email;
-    } catch (const ErroTroca &e) {
-        return QStringLiteral("O arquivo %1 não foi carregado: %2").arg(arquivo, e.mensagem());
     }
     return {};
 }

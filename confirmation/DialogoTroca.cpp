@@ -1,6 +1,7 @@
 #include "confirmation/DialogoTroca.h"
 
 #include "foundation/Aparencia.h"
+#include "foundation/Mensagens.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -94,4 +95,11 @@ void DialogoTroca::terminaExecucao()
     DirectoryListBox->clear();
     ProgressBar1->setValue(0);
     setWindowTitle(legenda_);
+}
+
+bool DialogoTroca::mostraFalha(const std::optional<FalhaTroca> &erro)
+{
+    if (erro)
+        MensagemAviso(this, erro->mensagem);
+    return erro.has_value();
 }

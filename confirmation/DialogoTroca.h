@@ -1,8 +1,13 @@
 #pragma once
 
+#include "foundation/ExecutaProtegido.h"
+#include "troca/FalhaTroca.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QListWidget;
 class QProgressBar;
@@ -36,6 +41,26 @@ protected:
     void mostraProgresso(int percentual, const QString &legenda);
     // The list emptied and the caption back at rest, after a run.
     void terminaExecucao();
+
+    // What every run of these dialogs does: the caption `aguarde`, the run
+    // given the dialog's list and progress, the dialog back at rest, a
+    // failure told. The result of a run that did not fail; nothing when
+    // its failure was told.
+    template <typename Corrida>
+    auto executaCorrida(Corrida &corrida, const QString &aguarde) -> std::optional<decltype(corrida.executa())>
+    {
+        setWindowTitle(aguarde);
+        corrida.listados = [this](const QStringList &nomes) { mostraArquivos(nomes); };
+        corrida.progresso = [this](int percentual, const QString &legenda) { mostraProgresso(percentual, legenda); };
+        decltype(corrida.executa()) r;
+        const bool ok = ExecutaProtegido(this, [&] { r = corrida.executa(); });
+        terminaExecucao();
+        if (!ok || mostraFalha(r.erro))
+            return std::nullopt;
+        return r;
+    }
+    // Tells a local failure of a run; true when there was one.
+    bool mostraFalha(const std::optional<FalhaTroca> &erro);
 
 private:
     QString legenda_;

@@ -10,6 +10,7 @@
 #include "troca/ArquivoChave.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/ChavesTroca.h"
+#include "troca/LogTroca.h"
 #include "troca/TravaInstalacao.h"
 #include "troca/TrocaAssinada.h"
 
@@ -79,8 +80,12 @@ AcertoEnvios AcertaEnviosInterrompidos(TDMP &dmp)
         if (trava.obtem())
             continue;
         if (!nomes) {
-            const ParametrosTroca p = LeParametrosTroca(dmp);
-            sessao.emplace(p.ftp, p.usuario, p.senha, p.pasta, p.seguranca);
+            const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp);
+            if (!p) {
+                r.motivo = p.falha().mensagem;
+                return r;
+            }
+            sessao.emplace(p->ftp, p->usuario, p->senha, p->pasta, p->seguranca);
             if (sessao->connect())
                 nomes = sessao->list();
             if (!nomes) {
@@ -205,16 +210,28 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
     } desmarca{dmp, nroPed};
 
     // A folder of this send's own, so two stations never share a work file.
-    QTemporaryDir trabalho(PastaLocalTroca(dmp, dmp.Sessao.Filial) + QStringLiteral("/Conf-XXXXXX"));
-    if (!trabalho.isValid())
-        throw ErroTroca(QStringLiteral("Não foi possível criar a pasta de trabalho em %1.").arg(dmp.Sessao.DirDadosMySQL));
+    const auto falhou = [&r](FalhaTroca f) {
+        r.situacao = S::Recusado;
+        r.erro = std::move(f);
+        return r;
+    };
+    const ResultadoTroca<QString> pasta = PastaLocalTroca(dmp, dmp.Sessao.Filial);
+    if (!pasta)
+        return falhou(pasta.falha());
+    QTemporaryDir trabalho(*pasta + QStringLiteral("/Conf-XXXXXX"));
+    if (!trabalho.isValid()) {
+        qCWarning(lcTroca) << "pasta de trabalho do envio não criada em" << *pasta;
+        return falhou(
+            {FalhaTroca::Tipo::Pasta, QStringLiteral("Não foi possível criar a pasta de trabalho em %1.").arg(dmp.Sessao.DirDadosMySQL)});
+    }
     const QString local = trabalho.filePath(QStringLiteral("Pedidos.") + dmp.Sessao.Filial);
     platform::Query x(conexao);
     x.setSql(SqlArquivoConfirmacao(codass));
     x.param(QStringLiteral("DtEnvio")).setDate(agora.data);
     x.param(QStringLiteral("HrEnvio")).setText(agora.horaTexto());
     x.param(QStringLiteral("NroPed")).setInteger(nroPed);
-    ExportaArquivoTroca(conexao, x.boundSql(), local);
+    if (const ResultadoTroca<qint64> linhas = ExportaArquivoTroca(conexao, x.boundSql(), local); !linhas)
+        return falhou(linhas.falha());
 
     QString arquivo = local;
     QString nome = NomeConfirmacao(nroPed, codass);
@@ -231,12 +248,14 @@ ResultadoConfirmacao EnviaConfirmacao(TDMP &dmp, int nroPed, const HoraServidor 
         arquivo = trabalho.filePath(QStringLiteral("Selado.") + dmp.Sessao.Filial);
         QString erro;
         if (!GravaCopiaTrabalho(arquivo, *selado, &erro))
-            throw ErroTroca(erro);
+            return falhou({FalhaTroca::Tipo::Gravacao, erro});
         nome = NomeConfirmacaoSelada(nroPed, codass);
     }
 
-    const ParametrosTroca p = LeParametrosTroca(dmp);
-    platform::FtpSession sessao = SessaoTroca(p);
+    const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp);
+    if (!p)
+        return falhou(p.falha());
+    platform::FtpSession sessao = SessaoTroca(*p);
     sessao.progress = progresso;
     if (!ConectaAreaTroca(dmp, sessao)) {
         r.situacao = S::FalhaConexao;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TDMP;
 
@@ -21,6 +22,9 @@ struct ResultadoConfirmacao {
     QString mensagem;
     QString motivo;
     platform::FtpFailure falha = platform::FtpFailure::None;
+    // A local failure (parameters, work folder, file) that stopped the run
+    // before anything was sent.
+    std::optional<FalhaTroca> erro;
 };
 
 // The confirmation file of an offer: the thirty columns of pedconf for each

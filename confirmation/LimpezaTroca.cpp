@@ -50,7 +50,12 @@ ResultadoLimpeza LimpezaTroca::executa()
 {
     using S = ResultadoLimpeza::Situacao;
     ResultadoLimpeza r;
-    const ParametrosTroca p = LeParametrosTroca(dmp_);
+    const ResultadoTroca<ParametrosTroca> parametros = LeParametrosTroca(dmp_);
+    if (!parametros) {
+        r.erro = parametros.falha();
+        return r;
+    }
+    const ParametrosTroca &p = *parametros;
     const int dias = DiasLimpeza(p.dias);
     RespostaHora resposta;
     if (leHora) {

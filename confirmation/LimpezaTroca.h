@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/FtpSession.h"
+#include "troca/FalhaTroca.h"
 #include "troca/NomesTroca.h"
 
 #include "troca/HoraServidor.h"
@@ -46,6 +47,8 @@ struct ResultadoLimpeza {
     platform::FtpFailure falha = platform::FtpFailure::None;
     QStringList apagados;
     QStringList ignorados;   // names like a distributed file's without its form
+    // A local failure (no parameters) that stopped the run: nothing deleted.
+    std::optional<FalhaTroca> erro;
 };
 
 // The clean-up run without a window: files distributed for every associate

@@ -9,6 +9,7 @@
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/ChavesTroca.h"
+#include "troca/LogTroca.h"
 #include "troca/TravaInstalacao.h"
 #include "troca/TrocaAssinada.h"
 
@@ -193,20 +194,23 @@ bool RecebimentoConfirmacoes::remove(platform::FtpSession &sessao, const QString
     return false;
 }
 
-qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroPed, int codass)
+ResultadoTroca<qint64> CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroPed, int codass)
 {
     const QString nome = QFileInfo(caminho).fileName();
     // A file that crossed in ASCII mode loads from a copy with plain line feeds.
     const CopiaLocal carga{crlf ? caminho + QStringLiteral(".carga") : QString()};
     QString erro;
     if (crlf && !CopiaLinhasTroca(caminho, true, carga.caminho, {}, &erro))
-        throw ErroTroca(erro);
+        return FalhaTroca{FalhaTroca::Tipo::Gravacao, erro};
     platform::Connection &conexao = dmp.ZeosConnection;
     platform::Transaction unidade(conexao);
     conexao.run("Drop Temporary Table If Exists " + kTabelaCarga.toUtf8());
     conexao.run("Create Temporary Table " + kTabelaCarga.toUtf8() +
                 " (CODPRO int, DTENVIO date, HRENVIO time, QUANTIDADE double, TROCA double, KEY (CODPRO)) ENGINE=MyISAM");
-    const qint64 lidas = CarregaArquivoTroca(conexao, crlf ? carga.caminho : caminho, kTabelaCarga, colunasCarga());
+    const ResultadoTroca<qint64> carregadas = CarregaArquivoTroca(conexao, crlf ? carga.caminho : caminho, kTabelaCarga, colunasCarga());
+    if (!carregadas)
+        return carregadas;
+    const qint64 lidas = *carregadas;
     // Everything but what the store decides comes from the offer as the
     // central has it; the deadline is the one recorded for this store's send.
     const std::optional<QDateTime> prazo = PrazoPedido(conexao, nroPed, codass);
@@ -229,13 +233,16 @@ qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroP
     q.execSql();
     const qint64 linhas = q.rowsAffected();
     conexao.run("Drop Temporary Table If Exists " + kTabelaCarga.toUtf8());
-    if (linhas != lidas)
-        throw ErroTroca(QStringLiteral("O arquivo %1 foi recusado: o pedido %2 deu %3 de suas %4 linhas na Central (confira o "
-                                       "fornecedor, a condição e o tipo de pagamento, o reembolso e os itens do pedido).")
-                            .arg(nome)
-                            .arg(nroPed)
-                            .arg(linhas)
-                            .arg(lidas));
+    if (linhas != lidas) {
+        qCWarning(lcTroca) << "confirmação recusada na carga:" << nome << linhas << "de" << lidas << "linhas";
+        return FalhaTroca{FalhaTroca::Tipo::Recusa,
+                          QStringLiteral("O arquivo %1 foi recusado: o pedido %2 deu %3 de suas %4 linhas na Central (confira o "
+                                         "fornecedor, a condição e o tipo de pagamento, o reembolso e os itens do pedido).")
+                              .arg(nome)
+                              .arg(nroPed)
+                              .arg(linhas)
+                              .arg(lidas)};
+    }
     unidade.commit();
     return linhas;
 }
@@ -366,7 +373,8 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     };
     const std::optional<QDateTime> prazo = PrazoPedido(dmp_.ZeosConnection, nroPed, codass);
     DecisaoConfirmacao destino;
-    try {
+    QString recusaCarga;
+    {
         platform::Transaction unidade(dmp_.ZeosConnection);
         // Read under lock: a correction or an e-mail committed meanwhile at
         // another station decides, and waits for this unit to end.
@@ -379,15 +387,20 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
         if (CarregaLinhas(destino.acao)) {
             if (destino.acao != AcaoConfirmacao::Carrega)
                 ApagaLinhasConfirmacao(dmp_, nroPed, codass);
-            CarregaConfirmacao(dmp_, local.caminho, exame.crlf, nroPed, codass);
-            if (!logado)
-                RegistraRecebido(dmp_, nome, QDate::currentDate());
-            GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash, conferencia.envio);
-            unidade.commit();
+            const ResultadoTroca<qint64> carga = CarregaConfirmacao(dmp_, local.caminho, exame.crlf, nroPed, codass);
+            if (carga) {
+                if (!logado)
+                    RegistraRecebido(dmp_, nome, QDate::currentDate());
+                GravaRegistroArquivo(dmp_, nroPed, codass, nome, tamanho, hash, conferencia.envio);
+                unidade.commit();
+            } else {
+                recusaCarga = carga.falha().mensagem;
+            }
         }
-    } catch (const ErroTroca &e) {
-        return recusaArquivo(e.mensagem());
     }
+    // Held once the load's unit of work is undone, in a unit of its own.
+    if (!recusaCarga.isEmpty())
+        return recusaArquivo(recusaCarga);
     if (destino.acao == AcaoConfirmacao::Recusa)
         return recusaAssinatura(destino.motivo);
     if (destino.acao == AcaoConfirmacao::Retem)
@@ -415,9 +428,15 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
         r.motivo = *outra;
         return r;
     }
-    const ParametrosTroca p = LeParametrosTroca(dmp_);
-    const QString pasta = PastaLocalTroca(dmp_, dmp_.Sessao.Filial);
-    platform::FtpSession sessao = SessaoTroca(p);
+    const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp_);
+    const ResultadoTroca<QString> pastaLocal = PastaLocalTroca(dmp_, dmp_.Sessao.Filial);
+    for (const std::optional<FalhaTroca> &f : {p.falhaOu(), pastaLocal.falhaOu()})
+        if (f) {
+            r.erro = f;
+            return r;
+        }
+    const QString &pasta = *pastaLocal;
+    platform::FtpSession sessao = SessaoTroca(*p);
     if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = S::FalhaConexao;
         r.motivo = sessao.errorText();
@@ -443,8 +462,11 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
     chaves_ = ChavesAssociados(dmp_);
     QString erroChave;
     const std::optional<ChaveInstalacao> propria = LeChaveInstalacao(dmp_.installDir(), &erroChave);
-    if (!erroChave.isEmpty())
-        throw ErroTroca(erroChave);
+    if (!erroChave.isEmpty()) {
+        sessao.quit();
+        r.erro = FalhaTroca{FalhaTroca::Tipo::Chave, erroChave};
+        return r;
+    }
     semente_ = propria ? propria->semente : QByteArray();
     r.listados = static_cast<int>(nomes.size());
     if (listados)

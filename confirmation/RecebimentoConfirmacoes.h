@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "confirmation/RecebimentoPedidos.h"
+#include "troca/FalhaTroca.h"
 #include "troca/NomesTroca.h"
 
 #include <QByteArray>
@@ -48,8 +49,9 @@ QString ConfereArquivoConfirmacao(LeitorLinhasTroca &linhas, bool completo, cons
 // the exchange and the send's date and time; every other column from the
 // central's own offer, its supplier and code tables, the deadline from the
 // send log. `crlf`: the file's lines end "\r\n". Gives the rows loaded; a
-// file that does not give one row per line throws ErroTroca.
-qint64 CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroPed, int codass);
+// file that does not give one row per line is a failure naming it, and its
+// unit of work is undone: the caller's must not commit.
+ResultadoTroca<qint64> CarregaConfirmacao(TDMP &dmp, const QString &caminho, bool crlf, int nroPed, int codass);
 
 struct ResultadoConfCent {
     enum class Situacao {
@@ -72,6 +74,9 @@ struct ResultadoConfCent {
     int retidos = 0;            // held at an earlier run and still waiting: not told again
     QStringList ignorados;      // names like a confirmation's without its form
     QStringList notas;          // "name: note" of files loaded without a checked signature
+    // A local failure (parameters, folder, this installation's key) that
+    // stopped the run.
+    std::optional<FalhaTroca> erro;
 };
 
 // The central's receive run without a window: every confirmation waiting in

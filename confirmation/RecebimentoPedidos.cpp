@@ -91,9 +91,13 @@ ResultadoRecebimento RecebimentoPedidos::executa()
         r.motivo = *outra;
         return r;
     }
-    const ParametrosTroca p = LeParametrosTroca(dmp_);
+    const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp_);
+    if (!p) {
+        r.erro = p.falha();
+        return r;
+    }
     const QString filial = dmp_.Sessao.Filial;
-    platform::FtpSession sessao = SessaoTroca(p);
+    platform::FtpSession sessao = SessaoTroca(*p);
     if (!ConectaAreaTroca(dmp_, sessao)) {
         r.situacao = ResultadoRecebimento::Situacao::FalhaConexao;
         r.motivo = sessao.errorText();
@@ -160,7 +164,13 @@ ResultadoRecebimento RecebimentoPedidos::executa()
         r.falha = platform::FtpFailure::None;
         return r;
     }
-    const QString pasta = PastaLocalTroca(dmp_, filial);
+    const ResultadoTroca<QString> pastaLocal = PastaLocalTroca(dmp_, filial);
+    if (!pastaLocal) {
+        sessao.quit();
+        r.erro = pastaLocal.falha();
+        return r;
+    }
+    const QString &pasta = *pastaLocal;
     const Etapa etapas[] = {
         {TipoRecebido::PedidosTodos, MascaraPedidos(QStringLiteral("0000")), "pedconf", false},
         {TipoRecebido::PedidosLoja, MascaraPedidos(filial), "pedconf", true},
@@ -246,7 +256,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                     QString c;
                     ~Remove() { QFile::remove(c); }
                 } remove{carga};
-                try {
+                {
                     platform::Transaction unidade(dmp_.ZeosConnection);
                     const QSet<QByteArray> presentes = pedidosJaRecebidos(dmp_, etapa.tabela, numeros);
                     // The file loads as it came unless some of its offers are
@@ -254,23 +264,27 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                     // the new lines only, with plain line feeds, written as read.
                     QString carregar = local;
                     if (!presentes.isEmpty() || exame.crlf) {
-                        QString erro;
                         if (!CopiaLinhasTroca(
                                 local, exame.crlf, carga,
                                 [&](const LinhaTroca &l) { return !presentes.contains(QByteArray::number(l.campos.first().toLongLong())); },
-                                &erro))
-                            throw ErroTroca(erro);
-                        carregar = QFileInfo(carga).size() > 0 ? carga : QString();
+                                &recusa))
+                            carregar.clear();
+                        else
+                            carregar = QFileInfo(carga).size() > 0 ? carga : QString();
                     }
-                    if (!carregar.isEmpty())
-                        CarregaArquivoTroca(dmp_.ZeosConnection, carregar, QLatin1String(etapa.tabela));
-                    RegistraRecebido(dmp_, nome, QDate::currentDate());
-                    unidade.commit();
-                    ++r.carregados;
-                    if (etapa.tipo == TipoRecebido::PedidosTodos || etapa.tipo == TipoRecebido::PedidosLoja)
-                        r.pedidosNovos += static_cast<int>((numeros - presentes).size());
-                } catch (const ErroTroca &e) {
-                    recusa = e.mensagem();
+                    if (recusa.isEmpty() && !carregar.isEmpty())
+                        if (const ResultadoTroca<qint64> carregadas =
+                                CarregaArquivoTroca(dmp_.ZeosConnection, carregar, QLatin1String(etapa.tabela));
+                            !carregadas)
+                            recusa = carregadas.falha().mensagem;
+                    // A refused file leaves no trace: its unit of work is undone.
+                    if (recusa.isEmpty()) {
+                        RegistraRecebido(dmp_, nome, QDate::currentDate());
+                        unidade.commit();
+                        ++r.carregados;
+                        if (etapa.tipo == TipoRecebido::PedidosTodos || etapa.tipo == TipoRecebido::PedidosLoja)
+                            r.pedidosNovos += static_cast<int>((numeros - presentes).size());
+                    }
                 }
             }
             QFile::remove(local);

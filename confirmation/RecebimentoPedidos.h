@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/net/FtpSession.h"
+#include "troca/FalhaTroca.h"
 #include "troca/LinhasTroca.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TDMP;
 
@@ -39,6 +41,8 @@ struct ResultadoRecebimento {
     QStringList recusados;      // "name: reason" of the files refused (a refusal told before is not told again)
     QStringList notas;          // "name: note" of files loaded without a checked signature
     QStringList ignorados;      // names like an exchange file's without its form
+    // A local failure (parameters, folder) that stopped the run.
+    std::optional<FalhaTroca> erro;
 };
 
 // The store's receive run without a window: first an update archive, then

@@ -2,7 +2,7 @@
 
 #include "foundation/Aparencia.h"
 #include "foundation/Mensagens.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

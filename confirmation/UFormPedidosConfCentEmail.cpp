@@ -3,7 +3,7 @@
 #include "confirmation/ConfCentBanco.h"
 #include "foundation/Aparencia.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "platform/DateText.h"
 
 #include <QFormLayout>

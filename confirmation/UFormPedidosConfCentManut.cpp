@@ -4,7 +4,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/AguardaFuturo.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "troca/AreaTroca.h"
 
 #include <QPushButton>
@@ -23,32 +23,17 @@ TFormPedidosConfCentManut::TFormPedidosConfCentManut(TDMP &dmp, QWidget *parent)
 
 void TFormPedidosConfCentManut::RealizaManutencao()
 {
-    setWindowTitle(QStringLiteral(">>> Aguarde Executando..."));
     LimpezaTroca limpeza(dmp_);
-    limpeza.listados = [this](const QStringList &nomes) { mostraArquivos(nomes); };
-    limpeza.progresso = [this](int percentual, const QString &legenda) { mostraProgresso(percentual, legenda); };
     limpeza.leHora = [this](const QString &url) -> std::optional<RespostaHora> {
         const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(url);
         if (!AguardaFuturo(this, leitura))
             return std::nullopt;
         return leitura.result();
     };
-    ResultadoLimpeza r;
-    QString erro;
-    const bool ok = ExecutaProtegido(this, [&] {
-        try {
-            r = limpeza.executa();
-        } catch (const ErroTroca &e) {
-            erro = e.mensagem();
-        }
-    });
-    terminaExecucao();
-    if (!ok)
+    const std::optional<ResultadoLimpeza> resultado = executaCorrida(limpeza, QStringLiteral(">>> Aguarde Executando..."));
+    if (!resultado)
         return;
-    if (!erro.isEmpty()) {
-        MensagemAviso(this, erro);
-        return;
-    }
+    const ResultadoLimpeza &r = *resultado;
     const QString contato = dmp_.Settings.contatoSuporte;
     using S = ResultadoLimpeza::Situacao;
     if (r.situacao == S::FalhaHora || r.situacao == S::FalhaConexao)

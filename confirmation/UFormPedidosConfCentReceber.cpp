@@ -3,7 +3,7 @@
 #include "confirmation/RecebimentoConfirmacoes.h"
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "troca/AreaTroca.h"
 
 #include <QPushButton>
@@ -41,27 +41,9 @@ TFormPedidosConfCentReceber::TFormPedidosConfCentReceber(TDMP &dmp, QWidget *par
 
 void TFormPedidosConfCentReceber::RecebeArquivos()
 {
-    setWindowTitle(QStringLiteral(">>> Aguarde Recebendo..."));
     RecebimentoConfirmacoes recebimento(dmp_);
-    recebimento.listados = [this](const QStringList &nomes) { mostraArquivos(nomes); };
-    recebimento.progresso = [this](int percentual, const QString &legenda) { mostraProgresso(percentual, legenda); };
-    ResultadoConfCent r;
-    QString erro;
-    const bool ok = ExecutaProtegido(this, [&] {
-        try {
-            r = recebimento.executa();
-        } catch (const ErroTroca &e) {
-            erro = e.mensagem();
-        }
-    });
-    terminaExecucao();
-    if (!ok)
-        return;
-    if (!erro.isEmpty()) {
-        MensagemAviso(this, erro);
-        return;
-    }
-    mostraResultado(r);
+    if (const std::optional<ResultadoConfCent> r = executaCorrida(recebimento, QStringLiteral(">>> Aguarde Recebendo...")))
+        mostraResultado(*r);
 }
 
 void TFormPedidosConfCentReceber::mostraResultado(const ResultadoConfCent &r)

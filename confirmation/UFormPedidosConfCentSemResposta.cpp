@@ -5,7 +5,7 @@
 #include "foundation/Relatorio.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/AguardaFuturo.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -56,9 +56,18 @@ void TFormPedidosConfEnviar::done(int resultado)
         return;
     }
     const QString contato = dmp_.Settings.contatoSuporte;
+    std::optional<FalhaTroca> semParametros;
     QString url;
-    if (!ExecutaProtegido(this, [&] { url = LeParametrosTroca(dmp_).urlHora; }))
+    if (!ExecutaProtegido(this, [&] {
+            const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp_);
+            semParametros = p.falhaOu();
+            url = p ? p->urlHora : QString();
+        }))
         return;
+    if (semParametros) {
+        MensagemErro(this, semParametros->mensagem);
+        return;
+    }
     enviando_ = true;
     ButEnviar->setEnabled(false);
     ButCancelar->setEnabled(false);
@@ -79,14 +88,7 @@ void TFormPedidosConfEnviar::done(int resultado)
     setWindowTitle(QStringLiteral(">>> Aguarde Enviando..."));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     ResultadoConfirmacao r;
-    QString falha;
-    const bool ok = ExecutaProtegido(this, [&] {
-        try {
-            r = EnviaConfirmacao(dmp_, dmp_.Sessao.PedidoAtual, *agora);
-        } catch (const ErroTroca &e) {
-            falha = e.mensagem();
-        }
-    });
+    const bool ok = ExecutaProtegido(this, [&] { r = EnviaConfirmacao(dmp_, dmp_.Sessao.PedidoAtual, *agora); });
     enviando_ = false;
     ButEnviar->setEnabled(true);
     ButCancelar->setEnabled(true);
@@ -94,8 +96,8 @@ void TFormPedidosConfEnviar::done(int resultado)
     if (!ok)
         return;
     using S = ResultadoConfirmacao::Situacao;
-    if (!falha.isEmpty()) {
-        MensagemAviso(this, falha);
+    if (r.erro) {
+        MensagemAviso(this, r.erro->mensagem);
         return;
     }
     switch (r.situacao) {

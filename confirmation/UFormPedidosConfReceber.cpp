@@ -3,7 +3,7 @@
 #include "confirmation/RecebimentoPedidos.h"
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "troca/AreaTroca.h"
 #include "troca/TravaInstalacao.h"
 
@@ -19,23 +19,12 @@ TFormPedidosConfReceber::TFormPedidosConfReceber(TDMP &dmp, const QString &pasta
 
 void TFormPedidosConfReceber::RecebeArquivos()
 {
-    setWindowTitle(QStringLiteral(">>> Aguarde Recebendo..."));
     mostraLista();
     RecebimentoPedidos recebimento(dmp_, pastaPrograma_);
-    recebimento.listados = [this](const QStringList &nomes) { mostraArquivos(nomes); };
-    recebimento.progresso = [this](int percentual, const QString &legenda) { mostraProgresso(percentual, legenda); };
-    ResultadoRecebimento r;
-    QString erro;
-    const bool ok = ExecutaProtegido(this, [&] {
-        try {
-            r = recebimento.executa();
-        } catch (const ErroTroca &e) {
-            erro = e.mensagem();
-        }
-    });
-    terminaExecucao();
-    if (!ok)
+    const std::optional<ResultadoRecebimento> resultado = executaCorrida(recebimento, QStringLiteral(">>> Aguarde Recebendo..."));
+    if (!resultado)
         return;
+    const ResultadoRecebimento &r = *resultado;
     const QString contato = dmp_.Settings.contatoSuporte;
     if (r.situacao == ResultadoRecebimento::Situacao::Ocupado) {
         MensagemInformacao(this, QStringLiteral("Há um recebimento de Pedidos em andamento %1!\r"
@@ -43,9 +32,7 @@ void TFormPedidosConfReceber::RecebeArquivos()
                                      .arg(LocalDaTrava(r.motivo)));
         return;
     }
-    if (!erro.isEmpty())
-        MensagemAviso(this, erro);
-    else if (r.situacao == ResultadoRecebimento::Situacao::FalhaConexao)
+    if (r.situacao == ResultadoRecebimento::Situacao::FalhaConexao)
         MensagemAviso(this, TextoFalhaTroca(kFalhaConexao, r.motivo, contato, r.falha), kTituloFalhaTroca);
     else if (r.situacao == ResultadoRecebimento::Situacao::FalhaRecepcao)
         MensagemAviso(this, TextoFalhaTroca(kFalhaRecepcao, r.motivo, contato, r.falha), kTituloFalhaTroca);
@@ -57,6 +44,6 @@ void TFormPedidosConfReceber::RecebeArquivos()
     if (!r.ignorados.isEmpty())
         MensagemAviso(this, TextoIgnorados(r.ignorados));
     // A run that brought nothing new closes as it always did, without a word.
-    if (erro.isEmpty() && r.pedidosNovos > 0)
+    if (r.pedidosNovos > 0)
         MensagemInformacao(this, Quantidade(r.pedidosNovos, QStringLiteral("pedido recebido"), QStringLiteral("pedidos recebidos")) + u'.');
 }

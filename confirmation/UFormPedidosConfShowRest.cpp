@@ -5,7 +5,7 @@
 #include "confirmation/PedidosConfBanco.h"
 #include "foundation/Aparencia.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/PainelPesquisa.h"
 
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "troca/ArquivoTroca.h"
 #include "troca/ChavesTroca.h"
 #include "troca/LinhasOferta.h"
+#include "troca/LogTroca.h"
 #include "troca/TravaInstalacao.h"
 #include "troca/TrocaAssinada.h"
 
@@ -111,7 +112,15 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
                                      "Aguarde o fim dela e tente novamente.")
                           .arg(LocalDaTrava(*outra)));
 
-    const ParametrosTroca parametros = LeParametrosTroca(dmp_);
+    const auto falhou = [&](FalhaTroca f) {
+        r.situacao = S::Recusado;
+        r.erro = std::move(f);
+        return r;
+    };
+    const ResultadoTroca<ParametrosTroca> lidos = LeParametrosTroca(dmp_);
+    if (!lidos)
+        return falhou(lidos.falha());
+    const ParametrosTroca &parametros = *lidos;
     const QString pedidos = listaNumeros(envio.pedidos);
 
     // The stores believe only what the central's key signed.
@@ -185,11 +194,17 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
 
     // The files, one pair per distinct set of offers (usually one for all
     // targets), in a work folder of this run's own.
-    QTemporaryDir trabalho(PastaLocalTroca(dmp_, QStringLiteral("0000")) + QStringLiteral("/Envio-XXXXXX"));
-    if (!trabalho.isValid())
-        throw ErroTroca(QStringLiteral("Não foi possível criar a pasta de trabalho do envio:\r%1").arg(trabalho.errorString()));
+    const ResultadoTroca<QString> pastaLocal = PastaLocalTroca(dmp_, QStringLiteral("0000"));
+    if (!pastaLocal)
+        return falhou(pastaLocal.falha());
+    QTemporaryDir trabalho(*pastaLocal + QStringLiteral("/Envio-XXXXXX"));
+    if (!trabalho.isValid()) {
+        qCWarning(lcTroca) << "pasta de trabalho da distribuição não criada em" << *pastaLocal;
+        return falhou({FalhaTroca::Tipo::Pasta,
+                       QStringLiteral("Não foi possível criar a pasta de trabalho do envio:\r%1").arg(trabalho.errorString())});
+    }
     QHash<QString, QString> arquivos;
-    const auto exporta = [&](const QString &sql, const QList<int> &conjunto, const QString &prefixo) {
+    const auto exporta = [&](const QString &sql, const QList<int> &conjunto, const QString &prefixo) -> ResultadoTroca<QString> {
         const QString chaveTexto = prefixo + listaNumeros(conjunto);
         if (const auto achado = arquivos.constFind(chaveTexto); achado != arquivos.constEnd())
             return *achado;
@@ -202,14 +217,23 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
             x.param(QStringLiteral("DtValidade")).setDate(envio.validade);
             x.param(QStringLiteral("HrValidade")).setText(envio.horaValidade.toString(QStringLiteral("HH:mm:ss")));
         }
-        ExportaArquivoTroca(conexao, x.boundSql(), caminho);
+        if (const ResultadoTroca<qint64> linhas = ExportaArquivoTroca(conexao, x.boundSql(), caminho); !linhas)
+            return linhas.falha();
         arquivos.insert(chaveTexto, caminho);
         return caminho;
     };
     for (Alvo &a : alvos) {
-        a.arquivoPedidos = exporta(SqlArquivoPedidos(a.pedidos), a.pedidos, QStringLiteral("P"));
-        if (!a.comObservacao.isEmpty())
-            a.arquivoObservacoes = exporta(SqlArquivoObservacoes(a.comObservacao), a.comObservacao, QStringLiteral("M"));
+        const ResultadoTroca<QString> arquivoPedidos = exporta(SqlArquivoPedidos(a.pedidos), a.pedidos, QStringLiteral("P"));
+        if (!arquivoPedidos)
+            return falhou(arquivoPedidos.falha());
+        a.arquivoPedidos = *arquivoPedidos;
+        if (!a.comObservacao.isEmpty()) {
+            const ResultadoTroca<QString> observacoes =
+                exporta(SqlArquivoObservacoes(a.comObservacao), a.comObservacao, QStringLiteral("M"));
+            if (!observacoes)
+                return falhou(observacoes.falha());
+            a.arquivoObservacoes = *observacoes;
+        }
     }
 
     platform::FtpSession sessao = SessaoTroca(parametros);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTime>
 #include <functional>
+#include <optional>
 
 class TDMP;
 
@@ -36,6 +37,9 @@ struct ResultadoEnvio {
     int alvos = 0;        // targets of this run (1 for all associates)
     int servidos = 0;     // of which served now
     int renovacoes = 0;   // FTP connections replaced after a stalled transfer
+    // A local failure (parameters, work folder, a file not written) that
+    // stopped the run before any target was served (error box).
+    std::optional<FalhaTroca> erro;
 };
 
 // The distribution run without a window. Per target the observations file

@@ -6,7 +6,7 @@
 #include "foundation/Aparencia.h"
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/ModeloRegistro.h"
 #include "masterdata/PainelDados.h"
 #include "masterdata/PainelPesquisa.h"

@@ -7,7 +7,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormFornecedores.h"
 #include "masterdata/UFormTabelasCodigo.h"

@@ -9,7 +9,7 @@
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
 #include "masterdata/AguardaFuturo.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadFTP.h"
 #include "platform/DateText.h"
@@ -206,8 +206,6 @@ void TFormPedidosEnviar::ButEnviarClick()
     bool fecha = false;
     try {
         fecha = envia();
-    } catch (const ErroTroca &e) {
-        MensagemErro(this, e.mensagem());
     } catch (const platform::DbError &e) {
         MensagemErro(this, e.message());
     } catch (const std::exception &e) {
@@ -243,8 +241,12 @@ bool TFormPedidosEnviar::envia()
     for (QWidget *w : findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     QApplication::processEvents();
-    const ParametrosTroca parametros = LeParametrosTroca(dmp_);
-    const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(parametros.urlHora);
+    const ResultadoTroca<ParametrosTroca> parametros = LeParametrosTroca(dmp_);
+    if (!parametros) {
+        MensagemErro(this, parametros.falha().mensagem);
+        return false;
+    }
+    const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(parametros->urlHora);
     if (!AguardaFuturo(this, leitura))
         return false;
     const std::optional<HoraServidor> servidor = leitura.result().hora;
@@ -289,6 +291,10 @@ bool TFormPedidosEnviar::envia()
         return true;
     };
     const ResultadoEnvio r = distribuicao.executa(envio);
+    if (r.erro) {
+        MensagemErro(this, r.erro->mensagem);
+        return false;
+    }
     switch (r.situacao) {
     case ResultadoEnvio::Situacao::Enviado:
         MensagemInformacao(this, r.mensagem + u'\r' + TextoPedidosEnviados(envio.pedidos, envio.associados));

@@ -1,6 +1,6 @@
 #include "masterdata/ConsultaTrabalho.h"
 
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "platform/db/Query.h"
 
 bool ConsultaTrabalho(QWidget *janela, TDMP &dmp, const QString &sql, const ParametrosConsulta &parametros,

@@ -1,7 +1,7 @@
 #include "masterdata/PainelPesquisa.h"
 
 #include "foundation/Aparencia.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/SqlTabela.h"
 
 #include <QComboBox>

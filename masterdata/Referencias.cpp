@@ -3,7 +3,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/ConfigCadastro.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadastro.h"
 #include "platform/db/SqlName.h"

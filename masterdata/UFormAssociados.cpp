@@ -6,7 +6,7 @@
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/CadastrosBanco.h"
 #include "masterdata/ChaveAssociado.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadastro.h"
 #include "masterdata/UFormDetalhesMemoField.h"

@@ -5,7 +5,7 @@
 #include "foundation/RealceFoco.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/PainelDados.h"
 #include "masterdata/PainelPesquisa.h"
 #include "masterdata/RegistroTabela.h"

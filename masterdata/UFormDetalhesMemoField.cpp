@@ -4,7 +4,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/RealceFoco.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/MemoBanco.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadastro.h"

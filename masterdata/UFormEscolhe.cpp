@@ -3,7 +3,7 @@
 #include "foundation/Aparencia.h"
 #include "foundation/RealceFoco.h"
 #include "foundation/UDMPrincipal.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/PainelPesquisa.h"
 
 #include <QLabel>

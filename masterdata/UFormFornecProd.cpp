@@ -4,7 +4,7 @@
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
 #include "masterdata/CadastrosBanco.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/FornecProdBanco.h"
 #include "masterdata/PainelPesquisa.h"
 #include "masterdata/RegistroTabela.h"

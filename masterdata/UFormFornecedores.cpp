@@ -6,7 +6,7 @@
 #include "foundation/UFuncoes1.h"
 #include "masterdata/CamposEndereco.h"
 #include "masterdata/CadastrosBanco.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/TabelasCodigoBanco.h"
 #include "masterdata/UFormCadastro.h"

@@ -4,7 +4,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "masterdata/ErroBanco.h"
+#include "foundation/ExecutaProtegido.h"
 #include "masterdata/FornecedoresBanco.h"
 #include "masterdata/PainelPesquisa.h"
 #include "masterdata/ProdutosBanco.h"

@@ -79,8 +79,6 @@ void TFormQVUpdate::FormActivate()
         verifica();
     } catch (const platform::DbError &e) {
         MensagemErro(this, e.message());
-    } catch (const ErroTroca &e) {
-        MensagemErro(this, e.mensagem());
     } catch (const std::exception &e) {
         MensagemErro(this, QStringLiteral("Erro inesperado ao procurar atualizações: %1.").arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
@@ -93,8 +91,12 @@ void TFormQVUpdate::verifica()
 {
     repaint();
     QThread::msleep(200);
-    const ParametrosTroca p = LeParametrosTroca(dmp_);
-    platform::FtpSession sessao = SessaoTroca(p);
+    const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp_);
+    if (!p) {
+        MensagemErro(this, p.falha().mensagem);
+        return;
+    }
+    platform::FtpSession sessao = SessaoTroca(*p);
     if (!ConectaAreaTroca(dmp_, sessao)) {
         MensagemAviso(
             this, TextoFalhaTroca(InicioFalhaBusca(sessao.failure()), sessao.errorText(), dmp_.Settings.contatoSuporte, sessao.failure()),

@@ -6,7 +6,7 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
-#include "shell/QuorvaneApplication.h"
+#include "foundation/ExecutaProtegido.h"
 #include "shell/SessaoUsuario.h"
 #include "shell/UFormConfSaida.h"
 #include "shell/UFormLogin.h"
@@ -141,7 +141,7 @@ void TFormQuorvane::FormActivate()
     LabelFilial->setText((dmp_.Sessao.ehCentral() ? QStringLiteral("Central: ") : QStringLiteral("Assoc.: ")) + dmp_.Sessao.Filial);
 
     // Without its database the program can do nothing: it says why and ends.
-    const bool conectado = ExecutaComAviso(this, dmp_.Settings.contatoSuporte, [this] {
+    const bool conectado = ExecutaProtegido(this, dmp_.Settings.contatoSuporte, [this] {
         dmp_.Conecta();
         AtualizaEstrutura(dmp_);
         RegistraEstacao(dmp_, NomeEstacao(), IPLocal());
@@ -199,7 +199,7 @@ void TFormQuorvane::aposLogin()
         return;
     if (dmp_.Sessao.NickUsuario == u"VEXA") {
         QStringList avisos;
-        ExecutaComAviso(this, dmp_.Settings.contatoSuporte, [&] { avisos = AvisosEstruturaPendentes(dmp_); });
+        ExecutaProtegido(this, dmp_.Settings.contatoSuporte, [&] { avisos = AvisosEstruturaPendentes(dmp_); });
         if (!avisos.isEmpty())
             MensagemAviso(this, avisos.join(QStringLiteral("\r\r")));
     }
@@ -249,7 +249,7 @@ void TFormQuorvane::encerra(int code)
 void TFormQuorvane::chama(const std::function<void()> &janela)
 {
     if (janela)
-        ExecutaComAviso(this, dmp_.Settings.contatoSuporte, janela);
+        ExecutaProtegido(this, dmp_.Settings.contatoSuporte, janela);
 }
 
 void TFormQuorvane::TimerDataHoraTimer()

@@ -3,17 +3,21 @@
 #include "foundation/Cifras.h"
 #include "foundation/UDMPrincipal.h"
 #include "platform/net/FtpSession.h"
+#include "troca/LogTroca.h"
 
 #include <QDir>
 
-ParametrosTroca LeParametrosTroca(TDMP &dmp)
+ResultadoTroca<ParametrosTroca> LeParametrosTroca(TDMP &dmp)
 {
     platform::Query &q = dmp.ZeosQuery1;
     q.close();
     q.setSql(QStringLiteral("Select * from genpar"));
     q.open();
-    if (q.isEmpty())
-        throw ErroTroca(QStringLiteral("Não há parâmetros de comunicação cadastrados!"));
+    if (q.isEmpty()) {
+        q.close();
+        qCWarning(lcTroca) << "genpar sem parâmetros de comunicação";
+        return FalhaTroca{FalhaTroca::Tipo::Parametros, QStringLiteral("Não há parâmetros de comunicação cadastrados!")};
+    }
     ParametrosTroca p;
     p.ftp = q.field(QStringLiteral("FTP")).asString().trimmed();
     p.pasta = q.field(QStringLiteral("PATH")).asString().trimmed();
@@ -30,11 +34,13 @@ ParametrosTroca LeParametrosTroca(TDMP &dmp)
 
 platform::FtpSession SessaoTroca(const ParametrosTroca &p) { return platform::FtpSession(p.ftp, p.usuario, p.senha, p.pasta, p.seguranca); }
 
-QString PastaLocalTroca(TDMP &dmp, const QString &filial)
+ResultadoTroca<QString> PastaLocalTroca(TDMP &dmp, const QString &filial)
 {
     const QString pasta = QDir(dmp.Sessao.DirDadosMySQL).filePath(QStringLiteral("VexaQV") + filial);
-    if (!QDir().mkpath(pasta))
-        throw ErroTroca(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+    if (!QDir().mkpath(pasta)) {
+        qCWarning(lcTroca) << "pasta local não criada:" << pasta;
+        return FalhaTroca{FalhaTroca::Tipo::Pasta, QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta)};
+    }
     return pasta;
 }
 

@@ -1,33 +1,23 @@
 #pragma once
 
 #include "platform/net/FtpSession.h"
+#include "troca/FalhaTroca.h"
 #include "troca/HoraServidor.h"
 #include "troca/NomesTroca.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
 
 class TDMP;
 
 // What every exchange run shares: the communication parameters, the local
 // folder, the listing of the area, the fetch log and the failure texts.
 
-// A failure of the exchange that is not the database's: a file that cannot
-// be written or read, a file refused on loading.
-class ErroTroca : public std::runtime_error {
-public:
-    explicit ErroTroca(const QString &mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
-    QString mensagem() const { return mensagem_; }
-
-private:
-    QString mensagem_;
-};
-
 // --- Parameters and folders ------------------------------------------------
 
-// The communication parameters, read afresh by every run.
+// The communication parameters, read afresh by every run; a failure when
+// none are recorded.
 struct ParametrosTroca {
     QString ftp;
     QString pasta;
@@ -39,15 +29,15 @@ struct ParametrosTroca {
     // From the installation's settings, not from genpar: how the line is protected.
     platform::FtpSecurity seguranca;
 };
-ParametrosTroca LeParametrosTroca(TDMP &dmp);
+ResultadoTroca<ParametrosTroca> LeParametrosTroca(TDMP &dmp);
 
 // The session every exchange operation works in: the area's server, login
 // and folder, over TLS unless the installation allows plain FTP.
 platform::FtpSession SessaoTroca(const ParametrosTroca &p);
 
 // The local exchange folder "VexaQV" + filial under DirDadosMySQL, made
-// when missing. Throws ErroTroca when it cannot be made.
-QString PastaLocalTroca(TDMP &dmp, const QString &filial);
+// when missing; a failure naming it when it cannot be made.
+ResultadoTroca<QString> PastaLocalTroca(TDMP &dmp, const QString &filial);
 
 // The largest offer, observation or confirmation file a run fetches.
 inline constexpr qint64 kTamanhoMaximoArquivoTroca = qint64(256) << 20;

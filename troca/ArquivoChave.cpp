@@ -78,20 +78,31 @@ bool PoeChaveDaLoja(TDMP &dmp, platform::FtpSession &sessao, QString *erro)
         defineErro(erro, motivo);
         return motivo.isEmpty();
     }
-    return PoeArquivoChave(sessao, PastaLocalTroca(dmp, dmp.Sessao.Filial), associado, chave->publica, erro);
+    const ResultadoTroca<QString> pasta = PastaLocalTroca(dmp, dmp.Sessao.Filial);
+    if (!pasta) {
+        defineErro(erro, pasta.falha().mensagem);
+        return false;
+    }
+    return PoeArquivoChave(sessao, *pasta, associado, chave->publica, erro);
 }
 
 std::optional<QByteArray> BuscaChaveDaLoja(TDMP &dmp, int associado, QString *erro)
 {
     const QString nome = NomeArquivoChave(associado);
     const QString contato = dmp.Settings.contatoSuporte;
-    const ParametrosTroca p = LeParametrosTroca(dmp);
-    platform::FtpSession sessao = SessaoTroca(p);
+    const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp);
+    const ResultadoTroca<QString> pasta = PastaLocalTroca(dmp, dmp.Sessao.Filial);
+    for (const std::optional<FalhaTroca> &f : {p.falhaOu(), pasta.falhaOu()})
+        if (f) {
+            defineErro(erro, f->mensagem);
+            return std::nullopt;
+        }
+    platform::FtpSession sessao = SessaoTroca(*p);
     if (!ConectaAreaTroca(dmp, sessao)) {
         defineErro(erro, TextoFalhaTroca(kFalhaConexao, sessao.errorText(), contato, sessao.failure()));
         return std::nullopt;
     }
-    const QString local = QDir(PastaLocalTroca(dmp, dmp.Sessao.Filial)).filePath(nome);
+    const QString local = QDir(*pasta).filePath(nome);
     const bool recebido = sessao.get(nome, local, kTamanhoMaximoArquivoChave);
     const platform::FtpFailure falha = sessao.failure();
     const QString motivo = sessao.errorText();

@@ -1,6 +1,6 @@
 #include "troca/ArquivoTroca.h"
 
-#include "troca/AreaTroca.h"
+#include "troca/LogTroca.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -13,11 +13,28 @@
 
 #include <cerrno>
 
-qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho)
+namespace {
+
+FalhaTroca falhaGravacao(const platform::SafeFile &arquivo, const QString &caminho)
+{
+    qCWarning(lcTroca) << "arquivo de troca não gravado:" << QFileInfo(caminho).fileName() << arquivo.errorText();
+    return {FalhaTroca::Tipo::Gravacao, arquivo.errorText()};
+}
+
+// The server's warning may quote a value of the file: only the name is logged.
+FalhaTroca recusa(const QString &nome, const QString &mensagem)
+{
+    qCWarning(lcTroca) << "arquivo de troca recusado na carga:" << nome;
+    return {FalhaTroca::Tipo::Recusa, mensagem};
+}
+
+}   // namespace
+
+ResultadoTroca<qint64> ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho)
 {
     platform::SafeFile arquivo(caminho);
     if (!arquivo.open())
-        throw ErroTroca(arquivo.errorText());
+        return falhaGravacao(arquivo, caminho);
     qint64 linhas = 0;
     QByteArray bloco;
     const auto descarrega = [&] {
@@ -39,16 +56,18 @@ qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &sele
     });
     descarrega();
     if (!arquivo.commit())
-        throw ErroTroca(arquivo.errorText());
+        return falhaGravacao(arquivo, caminho);
+    qCDebug(lcTroca) << "exportado" << QFileInfo(caminho).fileName() << linhas << "linhas";
     return linhas;
 }
 
-qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela, const QString &colunas)
+ResultadoTroca<qint64> CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela,
+                                           const QString &colunas)
 {
     const QString nome = QFileInfo(caminho).fileName();
     const QFileInfo info(caminho);
     if (!info.isFile() || info.size() == 0)
-        throw ErroTroca(QStringLiteral("O arquivo %1 está vazio e foi recusado.").arg(nome));
+        return recusa(nome, QStringLiteral("O arquivo %1 está vazio e foi recusado.").arg(nome));
     platform::Transaction unidade(conexao);
     const QByteArray sql = "LOAD DATA LOCAL INFILE '" + conexao.escape(caminho.toLocal8Bit()) + "' INTO TABLE `" + tabela.toUtf8() +
                            "` CHARACTER SET utf8mb4" + (colunas.isEmpty() ? QByteArray() : " (" + colunas.toUtf8() + ")");
@@ -58,9 +77,10 @@ qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho
         const platform::StatementResult avisos = conexao.run("SHOW WARNINGS LIMIT 1");
         if (avisos.rows && !avisos.rows->rows.empty() && avisos.rows->rows[0].size() > 2)
             motivo = QString::fromUtf8(avisos.rows->rows[0][2].value_or(QByteArray()));
-        throw ErroTroca(QStringLiteral("O arquivo %1 foi recusado: seus dados não cabem na tabela %2.\r%3").arg(nome, tabela, motivo));
+        return recusa(nome, QStringLiteral("O arquivo %1 foi recusado: seus dados não cabem na tabela %2.\r%3").arg(nome, tabela, motivo));
     }
     unidade.commit();
+    qCDebug(lcTroca) << "carregado" << nome << "em" << tabela << r.affected << "linhas";
     return static_cast<qint64>(r.affected);
 }
 

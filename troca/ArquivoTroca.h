@@ -1,5 +1,6 @@
 #pragma once
 
+#include "troca/FalhaTroca.h"
 #include "troca/LinhasTroca.h"
 
 #include <QByteArray>
@@ -18,17 +19,18 @@ class Connection;
 
 // Writes the rows of `select` into `caminho`, replacing it, streaming row
 // by row, through a checked replace. Returns the number of lines. A file
-// that cannot be written throws ErroTroca naming its folder and the cause,
-// an old file left as it was; the database's refusals throw DbError.
-qint64 ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho);
+// that cannot be written is a failure naming its folder and the cause, an
+// old file left as it was; the database's refusals throw DbError.
+ResultadoTroca<qint64> ExportaArquivoTroca(platform::Connection &conexao, const QByteArray &select, const QString &caminho);
 
 // Loads `caminho` into `tabela` with LOAD DATA LOCAL, in utf8mb4, within a
 // unit of work: a load the server warns about (a bad number or date, a text
-// cut to its column) is undone and refused with ErroTroca naming the file,
+// cut to its column) is undone and refused with a failure naming the file,
 // and so is an empty file. Returns the rows loaded. A caller that logs the
 // file wraps both in its own unit of work, which this one joins.
 // `colunas`, when given, is LOAD DATA's list of columns and @variables.
-qint64 CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela, const QString &colunas = {});
+ResultadoTroca<qint64> CarregaArquivoTroca(platform::Connection &conexao, const QString &caminho, const QString &tabela,
+                                           const QString &colunas = {});
 
 // A work copy that lives only while its run deals with it (a confirmation
 // opened from its seal): written whole and checked, but not forced to disk,

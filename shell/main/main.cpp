@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 int main(int argc, char **argv)
 {
@@ -91,7 +92,13 @@ int main(int argc, char **argv)
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
     form.AbrePedidos = [&] { MostraPedidos(dmp, &form, ganchosPedidos); };
     GanchosPedidosConf conf;
-    conf.horaServidor = [&dmp] { return LeHoraServidorAssincrono(LeParametrosTroca(dmp).urlHora); };
+    conf.horaServidor = [&dmp] {
+        const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp);
+        // The window shows it as any failure of its handler.
+        if (!p)
+            throw std::runtime_error(p.falha().mensagem.toStdString());
+        return LeHoraServidorAssincrono(p->urlHora);
+    };
     conf.receber = [&dmp](TFormPedidosConf &janela) {
         TFormPedidosConfReceber dialogo(dmp, QDir::currentPath(), &janela);
         dialogo.exec();

@@ -158,7 +158,7 @@ void TstDistribuicao::paraTodos()
     QCOMPARE(campos[17], QByteArray("101"));
     QCOMPARE(conteudo(pasta + "/M001261215008.0000"), QByteArray("153\tEntrega em 48h.\\\nPagamento\\\tà vista\n"));
     banco->run(QStringLiteral("Delete from pedconf"));
-    CarregaArquivoTroca(*banco->fora, pasta + "/P001261215007.0000", QStringLiteral("pedconf"));
+    QVERIFY(CarregaArquivoTroca(*banco->fora, pasta + "/P001261215007.0000", QStringLiteral("pedconf")));
     QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedconf Where DTVALID='2026-12-20' and CODASS=0")), QStringLiteral("3"));
 }
 

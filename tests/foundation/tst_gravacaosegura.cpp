@@ -125,10 +125,11 @@ class TstGravacaoSegura : public QObject {
         if (caso == u"arquivo de troca") {
             auto conexao = TestMariaDb::shared().rootConnection(QStringLiteral("mysql"));
             try {
-                ExportaArquivoTroca(*conexao, "SELECT seq, 'linha de troca' FROM seq_1_to_200", caminho);
-                return true;
-            } catch (const ErroTroca &e) {
-                *erro = e.mensagem();
+                const ResultadoTroca<qint64> linhas =
+                    ExportaArquivoTroca(*conexao, "SELECT seq, 'linha de troca' FROM seq_1_to_200", caminho);
+                if (linhas)
+                    return true;
+                *erro = linhas.falha().mensagem;
             } catch (const platform::DbError &e) {
                 *erro = e.message();
             }

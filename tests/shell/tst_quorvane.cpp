@@ -4,6 +4,7 @@
 
 #include <QPushButton>   // before ModalDriver.h, which uses it
 
+#include "foundation/ExecutaProtegido.h"
 #include "shell/QuorvaneApplication.h"
 #include "shell/UFormConfSaida.h"
 #include "shell/UFormLogin.h"

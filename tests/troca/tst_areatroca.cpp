@@ -299,12 +299,15 @@ void TstAreaTroca::exportacaoIgualAoServidor()
 
     QTemporaryDir pasta;
     const QString nosso = pasta.filePath(QStringLiteral("Pedidos.0000"));
-    QCOMPARE(ExportaArquivoTroca(c, bound, nosso), 5);
+    QCOMPARE(*ExportaArquivoTroca(c, bound, nosso), 5);
     QCOMPARE(conteudo(nosso), conteudo(doServidor));
     QFile::remove(doServidor);
 
     // A folder that cannot take the file: a clear failure, no file left.
-    QVERIFY_THROWS_EXCEPTION(ErroTroca, ExportaArquivoTroca(c, bound, QStringLiteral("/proc/nao/existe/Pedidos.0000")));
+    const ResultadoTroca<qint64> semPasta = ExportaArquivoTroca(c, bound, QStringLiteral("/proc/nao/existe/Pedidos.0000"));
+    QVERIFY(!semPasta);
+    QCOMPARE(semPasta.falha().tipo, FalhaTroca::Tipo::Gravacao);
+    QVERIFY(semPasta.falha().mensagem.contains(QStringLiteral("/proc/nao/existe")));
 }
 
 void TstAreaTroca::leitorLinhas_data()
@@ -380,12 +383,12 @@ void TstAreaTroca::carga()
     c.run("INSERT INTO origem VALUES (1, '2026-12-20', 'ação', 'a\\tb\\nc\\\\'), (2, NULL, NULL, NULL)");
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("P001261215001.0000"));
-    ExportaArquivoTroca(c, "SELECT * FROM origem ORDER BY N", arquivo);
+    QVERIFY(ExportaArquivoTroca(c, "SELECT * FROM origem ORDER BY N", arquivo));
 
     // Loaded and logged together: the log joins the load's unit of work.
     {
         platform::Transaction unidade(c);
-        QCOMPARE(CarregaArquivoTroca(c, arquivo, QStringLiteral("destino")), 2);
+        QCOMPARE(*CarregaArquivoTroca(c, arquivo, QStringLiteral("destino")), 2);
         RegistraRecebido(*dmp, QStringLiteral("P001261215001.0000"), QDate(2026, 12, 15));
         unidade.commit();
     }
@@ -396,20 +399,18 @@ void TstAreaTroca::carga()
 
     // A value that does not fit: nothing loaded, nothing logged, the file named.
     grava(arquivo, "3\t2026-12-20\tlonger than ten\tx\n");
-    try {
+    {
         platform::Transaction unidade(c);
-        CarregaArquivoTroca(c, arquivo, QStringLiteral("destino"));
-        RegistraRecebido(*dmp, QStringLiteral("P001261215002.0000"), QDate(2026, 12, 15));
-        unidade.commit();
-        QFAIL("a load with warnings was accepted");
-    } catch (const ErroTroca &e) {
-        QVERIFY(e.mensagem().contains(QStringLiteral("P001261215001.0000")));
+        const ResultadoTroca<qint64> carga = CarregaArquivoTroca(c, arquivo, QStringLiteral("destino"));
+        QVERIFY2(!carga, "a load with warnings was accepted");
+        QCOMPARE(carga.falha().tipo, FalhaTroca::Tipo::Recusa);
+        QVERIFY(carga.falha().mensagem.contains(QStringLiteral("P001261215001.0000")));
     }
     QCOMPARE(c.run("SELECT COUNT(*) FROM destino").rows->rows[0][0].value(), QByteArray("2"));
     QVERIFY(!JaRecebido(*dmp, QStringLiteral("P001261215002.0000")));
 
     grava(arquivo, "");
-    QVERIFY_THROWS_EXCEPTION(ErroTroca, CarregaArquivoTroca(c, arquivo, QStringLiteral("destino")));
+    QVERIFY(!CarregaArquivoTroca(c, arquivo, QStringLiteral("destino")));
 
     // The client serves no file the program did not name.
     const QByteArray outro = c.escape(pasta.filePath(QStringLiteral("P001261215001.0000")).toUtf8());

@@ -171,13 +171,13 @@ void TstChavesTroca::chavePelaAreaDeTroca()
     const QString nome = NomeArquivoChave(loja.associado());
     QCOMPARE(QDir(area).entryList(QDir::Files), QStringList{nome});
     // Nothing left behind in the store's local folder.
-    QVERIFY(!QFile::exists(QDir(PastaLocalTroca(*dmpLoja, dmpLoja->Sessao.Filial)).filePath(nome)));
+    QVERIFY(!QFile::exists(QDir(*PastaLocalTroca(*dmpLoja, dmpLoja->Sessao.Filial)).filePath(nome)));
 
     QString erro;
     std::optional<QByteArray> chave = BuscaChaveDaLoja(*dmpCentral, loja.associado(), &erro);
     QVERIFY2(chave, qPrintable(erro));
     QCOMPARE(*chave, loja.chavePublica());
-    QVERIFY(!QFile::exists(QDir(PastaLocalTroca(*dmpCentral, dmpCentral->Sessao.Filial)).filePath(nome)));
+    QVERIFY(!QFile::exists(QDir(*PastaLocalTroca(*dmpCentral, dmpCentral->Sessao.Filial)).filePath(nome)));
 
     struct Caso {
         const char *nome;

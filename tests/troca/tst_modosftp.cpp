@@ -122,7 +122,7 @@ class TstModosFtp : public QObject {
         case Execucao::EnvioLoja: {
             const QString local = programa.filePath(QStringLiteral("oferta"));
             grava(local, linhaOferta(1) + linhaOferta(2));
-            CarregaArquivoTroca(loja->dmp->ZeosConnection, local, QStringLiteral("pedconf"));
+            QVERIFY(CarregaArquivoTroca(loja->dmp->ZeosConnection, local, QStringLiteral("pedconf")));
             loja->run(QStringLiteral("Update pedconf Set QUANTIDADE=2 Where CODPRO=1"));
             // Put before, not marked sent: the store sends again.
             if (modo == u"rnto")
@@ -194,8 +194,8 @@ class TstModosFtp : public QObject {
             return {r.situacao == ResultadoLimpeza::Situacao::Concluido, r.motivo, r.falha};
         }
         case Execucao::Atualizacao: {
-            const ParametrosTroca p = LeParametrosTroca(*loja->dmp);
-            platform::FtpSession sessao = SessaoTroca(p);
+            const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(*loja->dmp);
+            platform::FtpSession sessao = SessaoTroca(*p);
             if (!ConectaAreaTroca(*loja->dmp, sessao))
                 return {false, sessao.errorText(), sessao.failure()};
             const ResultadoBusca r = BuscaAtualizacao(*loja->dmp, sessao, OpcoesBuscaLocal(*loja->dmp, programa.path()));
@@ -405,7 +405,7 @@ private slots:
         const QString nova = QStringLiteral("QV%1.zip").arg(NumeroVersao() + 2);
         QVERIFY(area.mkdir(nova));
         grava(area.filePath(nova + QStringLiteral(".sig")), "x");
-        ParametrosTroca p = LeParametrosTroca(*loja->dmp);
+        ParametrosTroca p = *LeParametrosTroca(*loja->dmp);
         platform::FtpSession sessao = SessaoTroca(p);
         QVERIFY(ConectaAreaTroca(*loja->dmp, sessao));
         const ResultadoBusca rb = BuscaAtualizacao(*loja->dmp, sessao, OpcoesBuscaLocal(*loja->dmp, programa.path()));

@@ -124,7 +124,7 @@ class TstAtualizacao : public QObject {
     // One check of the area at a workstation whose program folder is `pasta`.
     static ResultadoBusca buscaNaEstacao(TDMP &dmp, int estacao, const QString &pasta, qint64 limite = kTamanhoMaximoAtualizacao)
     {
-        const ParametrosTroca p = LeParametrosTroca(dmp);
+        const ParametrosTroca p = *LeParametrosTroca(dmp);
         platform::FtpSession sessao = SessaoTroca(p);
         if (!sessao.connect()) {
             ResultadoBusca r;
@@ -349,7 +349,7 @@ private slots:
         criaPacote(QDir(pasta).filePath(QStringLiteral("QV350.zip")), pacoteNormal(350), outra.privateKey);
         criaPacote(QDir(pasta).filePath(QStringLiteral("QV400.zip")), pacoteNormal(400), {});
         const auto busca = [&](quint64 instalada) {
-            const ParametrosTroca p = LeParametrosTroca(*dmp);
+            const ParametrosTroca p = *LeParametrosTroca(*dmp);
             platform::FtpSession sessao = SessaoTroca(p);
             [&] { QVERIFY(sessao.connect()); }();
             OpcoesBusca o = OpcoesBuscaLocal(*dmp, inst.dir());

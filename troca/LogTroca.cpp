@@ -1,0 +1,3 @@
+#include "troca/LogTroca.h"
+
+Q_LOGGING_CATEGORY(lcTroca, "vexa.troca", QtWarningMsg)
