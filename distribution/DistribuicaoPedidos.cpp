@@ -278,10 +278,10 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
             return falhaEnvio(QStringLiteral("A conexão com o banco de dados foi refeita durante o envio."));
         const int numeroPedidos = alvo.numeros[0];
         const int numeroObservacoes = alvo.comObservacao.isEmpty() ? -1 : alvo.numeros[1];
-        const QString nomePedidos = NomeArquivoTroca(QStringLiteral("P001"), envio.servidor.data, numeroPedidos, alvo.associado);
+        const QString nomePedidos = NomeArquivoTroca(kPrefixoPedidos, envio.servidor.data, numeroPedidos, alvo.associado);
         const QString nomeObservacoes =
             numeroObservacoes < 0 ? QString()
-                                  : NomeArquivoTroca(QStringLiteral("M001"), envio.servidor.data, numeroObservacoes, alvo.associado);
+                                  : NomeArquivoTroca(kPrefixoObservacoes, envio.servidor.data, numeroObservacoes, alvo.associado);
 
         // The terms first: whoever sees the offer file finds them there.
         FalhaPut falha;

@@ -21,7 +21,7 @@ QString NomeArquivoTroca(const QString &prefixo, const QDate &data, int sequenci
 
 QString NomeConfirmacao(int nroPed, int associado)
 {
-    return QStringLiteral("Conf001%1.%2").arg(nroPed, 7, 10, QLatin1Char('0')).arg(associado, 4, 10, QLatin1Char('0'));
+    return kPrefixoConfirmacao + QStringLiteral("%1.%2").arg(nroPed, 7, 10, QLatin1Char('0')).arg(associado, 4, 10, QLatin1Char('0'));
 }
 
 QString NomeArquivoChave(int associado) { return kPrefixoChave + QStringLiteral("%1.pub").arg(associado, 4, 10, QLatin1Char('0')); }
