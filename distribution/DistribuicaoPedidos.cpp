@@ -279,9 +279,9 @@ ResultadoEnvio DistribuicaoPedidos::executa(const EnvioPedidos &envio)
         const int numeroPedidos = alvo.numeros[0];
         const int numeroObservacoes = alvo.comObservacao.isEmpty() ? -1 : alvo.numeros[1];
         const QString nomePedidos = NomeArquivoTroca(kPrefixoPedidos, envio.servidor.data, numeroPedidos, alvo.associado);
-        const QString nomeObservacoes =
-            numeroObservacoes < 0 ? QString()
-                                  : NomeArquivoTroca(kPrefixoObservacoes, envio.servidor.data, numeroObservacoes, alvo.associado);
+        const QString nomeObservacoes = numeroObservacoes < 0
+                                            ? QString()
+                                            : NomeArquivoTroca(kPrefixoObservacoes, envio.servidor.data, numeroObservacoes, alvo.associado);
 
         // The terms first: whoever sees the offer file finds them there.
         FalhaPut falha;
