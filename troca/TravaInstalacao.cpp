@@ -5,6 +5,7 @@
 namespace {
 const QString kAEstacao = QStringLiteral("a estação ");
 const QString kOutraEstacao = QStringLiteral("outra estação");
+constexpr int kEsperaSessaoPerdida = 3;   // seconds
 }   // namespace
 
 QString LocalDaTrava(const QString &quem)
@@ -35,12 +36,13 @@ TravaInstalacao::~TravaInstalacao()
     }
 }
 
-std::optional<QString> TravaInstalacao::obtem()
+std::optional<QString> TravaInstalacao::obtem(int segundos)
 {
     platform::Query &q = dmp_.ZeosQuery3;
     q.close();
-    q.setSql(QStringLiteral("Select GET_LOCK(:cNome, 0)"));
+    q.setSql(QStringLiteral("Select GET_LOCK(:cNome, :nSegundos)"));
     q.param(QStringLiteral("cNome")).setText(nome_);
+    q.param(QStringLiteral("nSegundos")).setInteger(segundos);
     q.open();
     obtida_ = q.value().asInteger() == 1;
     reconexoes_ = dmp_.ZeosConnection.reconnectCount();
@@ -76,5 +78,7 @@ std::optional<QString> TravaInstalacao::confirma()
     q.close();
     if (mantem)
         return std::nullopt;
-    return obtem();
+    // The server lets a dropped session's locks go a moment after the drop:
+    // our own lost session may still hold it.
+    return obtem(kEsperaSessaoPerdida);
 }

@@ -18,8 +18,9 @@ public:
     TravaInstalacao &operator=(const TravaInstalacao &) = delete;
 
     // Nothing when obtained; else the station that holds it ("a estação X",
-    // or "outra estação" when it cannot be named).
-    std::optional<QString> obtem();
+    // or "outra estação" when it cannot be named). Waits up to `segundos`
+    // for it.
+    std::optional<QString> obtem(int segundos = 0);
 
     // The lock is session state: a connection opened again has lost it.
     bool mantida() const;

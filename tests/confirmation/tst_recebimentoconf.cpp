@@ -8,6 +8,7 @@
 #include "confirmation/RecebimentoConfirmacoes.h"
 #include "confirmation/UFormPedidosConfCentSemResposta.h"
 #include "foundation/Cifras.h"
+#include "troca/TravaInstalacao.h"
 #include "tests/support/DadosPedidos.h"
 #include "tests/support/TestMain.h"
 
@@ -508,6 +509,25 @@ private slots:
         QCOMPARE(res.situacao, ResultadoConfCent::Situacao::Concluido);
         QCOMPARE(res.carregados, 3);
         QCOMPARE(linhas(), QStringLiteral("3:1:5,5:1:5,7:1:5"));
+    }
+
+    // A dropped session's lock is let go by the server a moment after the
+    // drop: taking it again waits for that instead of calling the run busy.
+    void travaRetomadaEsperaSessaoPerdida()
+    {
+        const QByteArray nome = "'quorvane.recebimento." + banco->inst.database().toUtf8() + "'";
+        TravaInstalacao trava(*banco->dmp, QStringLiteral("recebimento"));
+        QVERIFY(!trava.obtem());
+        banco->dmp->ZeosConnection.run("Select RELEASE_LOCK(" + nome + ")");
+        auto perdida = banco->inst.connection();
+        perdida->run("Select GET_LOCK(" + nome + ", 0)");
+        std::thread solta([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            perdida->run("Select RELEASE_LOCK(" + nome + ")");
+        });
+        const std::optional<QString> outra = trava.confirma();
+        solta.join();
+        QVERIFY2(!outra, qPrintable(outra.value_or(QString())));
     }
 
     // The FTP server gone in the middle: what was loaded stays loaded, the
