@@ -97,9 +97,9 @@ void DialogoTroca::terminaExecucao()
     setWindowTitle(legenda_);
 }
 
-bool DialogoTroca::mostraFalha(const std::optional<FalhaTroca> &erro)
+bool MostraFalhaTroca(QWidget *janela, const std::optional<FalhaTroca> &erro)
 {
     if (erro)
-        MensagemAviso(this, erro->mensagem);
+        MensagemAviso(janela, erro->mensagem);
     return erro.has_value();
 }

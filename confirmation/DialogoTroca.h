@@ -7,11 +7,32 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+
+// Tells a local failure of a run in `janela`; true when there was one.
+bool MostraFalhaTroca(QWidget *janela, const std::optional<FalhaTroca> &erro);
+
+// What every exchange run of a window does: the caption `aguarde`, the run
+// protected, `termina` putting the window back at rest, a local failure
+// told. The result of a run that did not fail; nothing when its failure was
+// told.
+template <typename Executa>
+auto ExecutaCorridaTroca(QWidget *janela, const QString &aguarde, Executa &&executa, const std::function<void()> &termina)
+    -> std::optional<decltype(executa())>
+{
+    janela->setWindowTitle(aguarde);
+    decltype(executa()) r;
+    const bool ok = ExecutaProtegido(janela, [&] { r = executa(); });
+    termina();
+    if (!ok || MostraFalhaTroca(janela, r.erro))
+        return std::nullopt;
+    return r;
+}
 
 // The shape every exchange-run dialog shares: a question, the run's button
 // and "&Cancelar"; once the run lists its files, the list and the progress
@@ -42,25 +63,15 @@ protected:
     // The list emptied and the caption back at rest, after a run.
     void terminaExecucao();
 
-    // What every run of these dialogs does: the caption `aguarde`, the run
-    // given the dialog's list and progress, the dialog back at rest, a
-    // failure told. The result of a run that did not fail; nothing when
-    // its failure was told.
+    // ExecutaCorridaTroca with the run given the dialog's list and progress.
     template <typename Corrida>
     auto executaCorrida(Corrida &corrida, const QString &aguarde) -> std::optional<decltype(corrida.executa())>
     {
-        setWindowTitle(aguarde);
         corrida.listados = [this](const QStringList &nomes) { mostraArquivos(nomes); };
         corrida.progresso = [this](int percentual, const QString &legenda) { mostraProgresso(percentual, legenda); };
-        decltype(corrida.executa()) r;
-        const bool ok = ExecutaProtegido(this, [&] { r = corrida.executa(); });
-        terminaExecucao();
-        if (!ok || mostraFalha(r.erro))
-            return std::nullopt;
-        return r;
+        return ExecutaCorridaTroca(
+            this, aguarde, [&] { return corrida.executa(); }, [this] { terminaExecucao(); });
     }
-    // Tells a local failure of a run; true when there was one.
-    bool mostraFalha(const std::optional<FalhaTroca> &erro);
 
 private:
     QString legenda_;

@@ -90,7 +90,7 @@ struct CopiaLocal {
     ~CopiaLocal()
     {
         if (!caminho.isEmpty())
-            QFile::remove(caminho);
+            DescartaArquivoTrabalho(caminho);
     }
 };
 
@@ -258,7 +258,7 @@ bool RecebimentoConfirmacoes::RecebeConfirmacao(platform::FtpSession &sessao, co
     const CopiaLocal lacrado{lido->selado ? local.caminho + QStringLiteral(".lacrado") : QString()};
     const CopiaLocal copiaAssinatura{local.caminho + kSufixoAssinatura};
     const QString recebido = lido->selado ? lacrado.caminho : local.caminho;
-    QFile::remove(local.caminho);
+    DescartaArquivoTrabalho(local.caminho);
     QString assinatura;
     if (!BuscaAssinatura(sessao, nome, local.caminho, assinaturas_, &assinatura)) {
         r.situacao = ResultadoConfCent::Situacao::FalhaRecepcao;

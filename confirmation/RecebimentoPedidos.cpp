@@ -199,7 +199,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 ~RemoveAssinatura()
                 {
                     if (!c.isEmpty())
-                        QFile::remove(c);
+                        DescartaArquivoTrabalho(c);
                 }
             } removeAssinatura{assinatura};
             if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura)) {
@@ -211,7 +211,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             // Hashed as it arrives: the signature's check reads no file.
             QCryptographicHash resumo(QCryptographicHash::Sha512);
             if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
-                QFile::remove(local);
+                DescartaArquivoTrabalho(local);
                 // Not a file to take (a folder under that name, too large):
                 // named, and the run goes on.
                 if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
@@ -231,7 +231,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             if (!decisao.carrega) {
                 if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))
                     r.recusados << nome + QStringLiteral(": ") + decisao.recusa;
-                QFile::remove(local);
+                DescartaArquivoTrabalho(local);
                 continue;
             }
             const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
@@ -244,7 +244,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             // A database restarted meanwhile has dropped the lock with the
             // connection: take it again before loading.
             if (const std::optional<QString> outra = trava.confirma()) {
-                QFile::remove(local);
+                DescartaArquivoTrabalho(local);
                 r.situacao = ResultadoRecebimento::Situacao::Ocupado;
                 r.motivo = *outra;
                 return r;
@@ -254,7 +254,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 // Gone whatever happens, a disk found full included.
                 struct Remove {
                     QString c;
-                    ~Remove() { QFile::remove(c); }
+                    ~Remove() { DescartaArquivoTrabalho(c); }
                 } remove{carga};
                 {
                     platform::Transaction unidade(dmp_.ZeosConnection);
@@ -287,7 +287,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                     }
                 }
             }
-            QFile::remove(local);
+            DescartaArquivoTrabalho(local);
             if (!recusa.isEmpty()) {
                 // Left in the exchange area for the central to see to.
                 r.recusados << nome + QStringLiteral(": ") + recusa;

@@ -1,11 +1,12 @@
 #include "confirmation/UFormPedidosConfEnviar.h"
 
+#include "confirmation/DialogoTroca.h"
 #include "confirmation/EnvioConfirmacao.h"
 #include "foundation/Aparencia.h"
+#include "foundation/ExecutaProtegido.h"
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/AguardaFuturo.h"
-#include "foundation/ExecutaProtegido.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -13,10 +14,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString kLegenda = QStringLiteral(">>> Enviando Dados para Central");
+
+}   // namespace
+
 TFormPedidosConfEnviar::TFormPedidosConfEnviar(TDMP &dmp, QWidget *parent) : QDialog(parent), dmp_(dmp)
 {
     setObjectName(QStringLiteral("TFormPedidosConfEnviar"));
-    setWindowTitle(QStringLiteral(">>> Enviando Dados para Central"));
+    setWindowTitle(kLegenda);
     aparencia::pintaFundo(this, aparencia::corJanela());
     const QFont f = aparencia::fonteFixaNegrito();
     auto *pergunta = new QLabel(QStringLiteral("Deseja Realmente Confirmar o Pedido Nº:"), this);
@@ -68,16 +75,17 @@ void TFormPedidosConfEnviar::done(int resultado)
         MensagemErro(this, semParametros->mensagem);
         return;
     }
-    enviando_ = true;
-    ButEnviar->setEnabled(false);
-    ButCancelar->setEnabled(false);
+    const auto emEspera = [this](bool espera) {
+        enviando_ = espera;
+        ButEnviar->setEnabled(!espera);
+        ButCancelar->setEnabled(!espera);
+    };
+    emEspera(true);
     const QFuture<RespostaHora> leitura = LeHoraServidorAssincrono(url);
     const bool respondeu = AguardaFuturo(this, leitura);
     const std::optional<HoraServidor> agora = respondeu ? leitura.result().hora : std::nullopt;
     if (!agora) {
-        enviando_ = false;
-        ButEnviar->setEnabled(true);
-        ButCancelar->setEnabled(true);
+        emEspera(false);
         if (respondeu)
             MensagemAviso(this,
                           QStringLiteral("Verifique se você está Conectado na Internet neste momento!!!\rSuporte Técnico: ") + contato +
@@ -85,21 +93,20 @@ void TFormPedidosConfEnviar::done(int resultado)
                           QStringLiteral("Atenção!!!"));
         return;
     }
-    setWindowTitle(QStringLiteral(">>> Aguarde Enviando..."));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    ResultadoConfirmacao r;
-    const bool ok = ExecutaProtegido(this, [&] { r = EnviaConfirmacao(dmp_, dmp_.Sessao.PedidoAtual, *agora); });
-    enviando_ = false;
-    ButEnviar->setEnabled(true);
-    ButCancelar->setEnabled(true);
-    setWindowTitle(QStringLiteral(">>> Enviando Dados para Central"));
-    if (!ok)
+    const std::optional<ResultadoConfirmacao> envio = ExecutaCorridaTroca(
+        this, QStringLiteral(">>> Aguarde Enviando..."),
+        [&] {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return EnviaConfirmacao(dmp_, dmp_.Sessao.PedidoAtual, *agora);
+        },
+        [&] {
+            emEspera(false);
+            setWindowTitle(kLegenda);
+        });
+    if (!envio)
         return;
+    const ResultadoConfirmacao &r = *envio;
     using S = ResultadoConfirmacao::Situacao;
-    if (r.erro) {
-        MensagemAviso(this, r.erro->mensagem);
-        return;
-    }
     switch (r.situacao) {
     case S::Vencido:
         MensagemAviso(this, r.mensagem);

@@ -6,6 +6,7 @@
 #include "platform/net/FtpSession.h"
 #include "troca/AreaTroca.h"
 #include "troca/NomesTroca.h"
+#include "troca/ArquivoTroca.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ bool PoeArquivoChave(platform::FtpSession &sessao, const QString &pastaLocal, in
     if (!platform::writeFileSafely(local, ConteudoArquivoChave(associado, publica), erro))
         return false;
     const bool ok = sessao.put(local, nome);
-    QFile::remove(local);
+    DescartaArquivoTrabalho(local);
     if (!ok)
         defineErro(erro, QStringLiteral("Não foi possível enviar a chave da loja (%1): %2").arg(nome, sessao.errorText()));
     return ok;
@@ -113,7 +114,7 @@ std::optional<QByteArray> BuscaChaveDaLoja(TDMP &dmp, int associado, QString *er
         if (f.open(QIODevice::ReadOnly))
             conteudo = f.read(kTamanhoMaximoArquivoChave + 1);
     }
-    QFile::remove(local);
+    DescartaArquivoTrabalho(local);
     if (!recebido) {
         if (falha == platform::FtpFailure::NotPlainFile)
             defineErro(erro, QStringLiteral("O arquivo de chave %1 não está na área de troca.\rCole a chave que a loja informar, ou peça "

@@ -38,8 +38,9 @@ ResultadoTroca<qint64> ExportaArquivoTroca(platform::Connection &conexao, const 
     qint64 linhas = 0;
     QByteArray bloco;
     const auto descarrega = [&] {
-        if (!arquivo.failed())
-            arquivo.write(bloco);
+        // A refused write stays in the file's state: commit() then fails.
+        if (!arquivo.failed() && arquivo.write(bloco) != bloco.size())
+            qCDebug(lcTroca) << "gravação recusada em" << QFileInfo(caminho).fileName();
         bloco.clear();
     };
     conexao.stream(select, [&](const std::vector<std::optional<QByteArray>> &linha) {
@@ -94,12 +95,21 @@ bool GravaCopiaTrabalho(const QString &caminho, const QByteArray &conteudo, QStr
     f.close();
     if (ok)
         return true;
-    QFile::remove(caminho);
+    DescartaArquivoTrabalho(caminho);
     if (erro) {
         const QFileInfo info(caminho);
         *erro =
             QStringLiteral("Não foi possível gravar o arquivo \"%1\" na pasta \"%2\": %3 (%4).")
                 .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()), platform::causeOfWriteError(causa), f.errorString());
     }
+    return false;
+}
+
+bool DescartaArquivoTrabalho(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.exists() || f.remove())
+        return true;
+    qCWarning(lcTroca) << "arquivo de trabalho não removido:" << QFileInfo(caminho).fileName() << f.errorString();
     return false;
 }

@@ -38,3 +38,8 @@ ResultadoTroca<qint64> CarregaArquivoTroca(platform::Connection &conexao, const 
 // past the run is made from it by the one who keeps it. False with the file,
 // its folder and the cause in `erro`, nothing left behind.
 bool GravaCopiaTrabalho(const QString &caminho, const QByteArray &conteudo, QString *erro);
+
+// Removes a work file whose staying only untidies the folder (the next run
+// writes it afresh); one that stays is logged with its name and cause. True
+// when it is gone.
+bool DescartaArquivoTrabalho(const QString &caminho);

@@ -7,6 +7,7 @@
 #include "platform/net/FtpSession.h"
 #include "platform/zip/ZipArchive.h"
 #include "troca/AreaTroca.h"
+#include "troca/ArquivoTroca.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -273,8 +274,8 @@ ResultadoBusca BuscaAtualizacao(TDMP &dmp, platform::FtpSession &sessao, const O
     const QString parcial = destino + QStringLiteral(".parcial");
     const QString parcialAssinatura = destinoAssinatura + QStringLiteral(".parcial");
     const auto limpa = [&] {
-        QFile::remove(parcial);
-        QFile::remove(parcialAssinatura);
+        DescartaArquivoTrabalho(parcial);
+        DescartaArquivoTrabalho(parcialAssinatura);
     };
     // The session or this folder failed: the check ends there.
     const auto interrompe = [&](const QString &motivo, platform::FtpFailure falha) {
@@ -359,13 +360,36 @@ ResultadoBusca BuscaAtualizacao(TDMP &dmp, platform::FtpSession &sessao, const O
             r.recusados << QStringLiteral("%1: %2").arg(c.nome, conf.motivo);
             continue;
         }
-        QFile::remove(destino);
-        QFile::remove(destinoAssinatura);
-        if (!QFile::rename(parcialAssinatura, destinoAssinatura) || !QFile::rename(parcial, destino) ||
-            !gravaTexto(pasta.filePath(kNomeAtualizacao), c.nome.toUtf8())) {
-            limpa();
-            QFile::remove(destino);
-            continue;
+        // Kept whole or the check fails naming the file: an old archive
+        // left beside the new signature would be taken for the new one.
+        QString naoGuardado;
+        const auto substitui = [&](const QString &de, const QString &para) {
+            QFile antigo(para);
+            if (antigo.exists() && !antigo.remove()) {
+                naoGuardado = QStringLiteral("não foi possível remover %1 (%2)").arg(QDir::toNativeSeparators(para), antigo.errorString());
+                return false;
+            }
+            QFile novo(de);
+            if (!novo.rename(para)) {
+                naoGuardado = QStringLiteral("não foi possível renomear %1 para %2 (%3)")
+                                  .arg(QDir::toNativeSeparators(de), QDir::toNativeSeparators(para), novo.errorString());
+                return false;
+            }
+            return true;
+        };
+        const QString nomeGuardado = pasta.filePath(kNomeAtualizacao);
+        if (!substitui(parcialAssinatura, destinoAssinatura) || !substitui(parcial, destino)) {
+            DescartaArquivoTrabalho(destino);
+            DescartaArquivoTrabalho(destinoAssinatura);
+            return interrompe(QStringLiteral("a atualização %1 não pôde ser guardada: %2").arg(c.nome, naoGuardado),
+                              platform::FtpFailure::Local);
+        }
+        if (!gravaTexto(nomeGuardado, c.nome.toUtf8())) {
+            DescartaArquivoTrabalho(destino);
+            DescartaArquivoTrabalho(destinoAssinatura);
+            return interrompe(QStringLiteral("a atualização %1 não pôde ser guardada: não foi possível gravar %2")
+                                  .arg(c.nome, QDir::toNativeSeparators(nomeGuardado)),
+                              platform::FtpFailure::Local);
         }
         r.baixada = true;
         r.nome = c.nome;

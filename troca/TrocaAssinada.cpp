@@ -4,6 +4,7 @@
 #include "platform/net/FtpSession.h"
 #include "troca/ChavesTroca.h"
 #include "troca/NomesTroca.h"
+#include "troca/ArquivoTroca.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -74,7 +75,7 @@ bool BuscaAssinatura(platform::FtpSession &sessao, const QString &nome, const QS
         *caminho = destino;
         return true;
     }
-    QFile::remove(destino);
+    DescartaArquivoTrabalho(destino);
     // Not a signature to take (a folder, too large, gone meanwhile): the
     // check finds none and decides.
     return sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge ||

@@ -1,6 +1,7 @@
 #include "platform/net/FtpSession.h"
 
 #include "platform/db/Connection.h"
+#include "platform/net/Log.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -17,6 +18,9 @@
 #include <curl/curl.h>
 
 namespace platform {
+
+// The session's options are checked: a refusal fails the operation.
+#define SET(option, value) VEXA_CURL_SETOPT(setup_, curl_, option, value)
 
 namespace {
 
@@ -111,8 +115,12 @@ FtpSession::FtpSession(const QString &hostPort, const QString &user, const QStri
     initCurl();
     if (!security_.plain) {
         share_ = curl_share_init();
-        if (share_)
-            curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        // Only a saving: without it every connection negotiates anew.
+        if (share_ && curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK) {
+            qCWarning(lcFtp) << "TLS sessions not shared: libcurl refused CURLSHOPT_SHARE";
+            curl_share_cleanup(share_);
+            share_ = nullptr;
+        }
     }
     auto [host, port] = splitHostPort(hostPort, 21);
     host_ = host;
@@ -160,42 +168,46 @@ QByteArray FtpSession::inFolder(const QString &name) const
 
 void FtpSession::prepare(const QString &address)
 {
-    if (!curl_)
-        curl_ = curl_easy_init();
-    // A reset keeps the open connection: the session goes on.
-    curl_easy_reset(curl_);
+    setup_.clear();
     if (quote_) {
         curl_slist_free_all(quote_);
         quote_ = nullptr;
     }
     errorBuffer_[0] = '\0';
-    curl_easy_setopt(curl_, CURLOPT_URL, address.toUtf8().constData());
-    curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
-    curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.constData());
-    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
-    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits_.responseSeconds);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
-    curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, transferInfo);
-    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+    if (!curl_)
+        curl_ = curl_easy_init();
+    if (!curl_) {
+        setup_.take(CURLE_OUT_OF_MEMORY, "curl_easy_init");
+        return;
+    }
+    // A reset keeps the open connection: the session goes on.
+    curl_easy_reset(curl_);
+    SET(CURLOPT_URL, address.toUtf8().constData());
+    SET(CURLOPT_USERNAME, user_.constData());
+    SET(CURLOPT_PASSWORD, password_.constData());
+    SET(CURLOPT_NOSIGNAL, 1L);
+    SET(CURLOPT_ERRORBUFFER, errorBuffer_);
+    SET(CURLOPT_CONNECTTIMEOUT, limits_.connectSeconds);
+    SET(CURLOPT_SERVER_RESPONSE_TIMEOUT, limits_.responseSeconds);
+    SET(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    SET(CURLOPT_LOW_SPEED_TIME, limits_.stallSeconds);
+    SET(CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    SET(CURLOPT_NOPROGRESS, 0L);
+    SET(CURLOPT_XFERINFOFUNCTION, transferInfo);
+    SET(CURLOPT_XFERINFODATA, this);
     if (!security_.plain) {
-        curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(curl_, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+        SET(CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        SET(CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        SET(CURLOPT_SSL_VERIFYPEER, 1L);
+        SET(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caFile_.isEmpty())
-            curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.constData());
+            SET(CURLOPT_CAINFO, caFile_.constData());
         if (share_)
-            curl_easy_setopt(curl_, CURLOPT_SHARE, share_);
+            SET(CURLOPT_SHARE, share_);
         // libcurl 7.88 closes an upload's TLS 1.3 data connection with the
         // server's session ticket unread; the reset that follows costs the
         // server the file's tail (426). TLS 1.2 ends it cleanly.
-        curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
-                         static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+        SET(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     }
 }
 
@@ -229,15 +241,30 @@ bool FtpSession::fail(FtpFailure kind, const QString &text)
     return false;
 }
 
+bool FtpSession::failSetup(const QString &what)
+{
+    qCWarning(lcFtp).noquote() << what << "| libcurl refused" << setup_.call << "code" << setup_.code;
+    // This computer's libcurl, not the line nor the server.
+    return fail(FtpFailure::Local, QStringLiteral("%1: não foi possível preparar a operação: %2").arg(what, setup_.text()));
+}
+
 int FtpSession::run()
 {
     if (!multi_)
         multi_ = curl_multi_init();
-    if (!multi_ || curl_multi_add_handle(multi_, curl_) != CURLM_OK)
+    if (!multi_) {
+        setup_.take(CURLM_OUT_OF_MEMORY, "curl_multi_init", true);
         return CURLE_OUT_OF_MEMORY;
+    }
+    if (const CURLMcode added = curl_multi_add_handle(multi_, curl_); added != CURLM_OK) {
+        setup_.take(added, "curl_multi_add_handle", true);
+        return CURLE_FAILED_INIT;
+    }
     int running = 1;
     CURLMcode mc = CURLM_OK;
+    const char *step = "curl_multi_perform";
     while (running && mc == CURLM_OK) {
+        step = "curl_multi_perform";
         mc = curl_multi_perform(multi_, &running);
         // libcurl 7.88 can leave a reply it already holds (read with the end
         // of a transfer, or on the control connection while it sets up a TLS
@@ -246,15 +273,23 @@ int FtpSession::run()
         // again every few milliseconds takes the reply as it comes, and the
         // session keeps its one login (one TLS handshake on the control
         // connection).
-        if (running && mc == CURLM_OK)
+        if (running && mc == CURLM_OK) {
+            step = "curl_multi_poll";
             mc = curl_multi_poll(multi_, nullptr, 0, 2, nullptr);
+        }
     }
-    CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+    // A refusal of the multi interface is this computer's, not the line's.
+    setup_.take(mc, step, true);
+    CURLcode rc = mc == CURLM_OK ? CURLE_OK : CURLE_FAILED_INIT;
     int left = 0;
     while (CURLMsg *m = curl_multi_info_read(multi_, &left))
         if (m->msg == CURLMSG_DONE && m->easy_handle == curl_)
             rc = m->data.result;
-    curl_multi_remove_handle(multi_, curl_);
+    // Left in, the handle could not be added again for the next operation.
+    if (const CURLMcode removed = curl_multi_remove_handle(multi_, curl_); removed != CURLM_OK) {
+        setup_.take(removed, "curl_multi_remove_handle", true);
+        dropConnection();
+    }
     return rc;
 }
 
@@ -267,18 +302,32 @@ void FtpSession::dropConnection()
         curl_ = nullptr;
     }
     if (multi_) {
-        curl_multi_cleanup(multi_);
+        if (const CURLMcode mc = curl_multi_cleanup(multi_); mc != CURLM_OK)
+            qCWarning(lcFtp) << "connection cache not freed: libcurl refused curl_multi_cleanup, code" << mc;
         multi_ = nullptr;
     }
 }
 
 bool FtpSession::perform(const QString &what)
 {
+    reply_ = 0;
+    if (!setup_.ok()) {
+        lastCode_ = setup_.multi ? CURLE_FAILED_INIT : setup_.code;
+        return failSetup(what);
+    }
+    qCDebug(lcFtp).noquote() << what << "|" << modeText();
     const CURLcode rc = static_cast<CURLcode>(run());
     lastCode_ = rc;
-    reply_ = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply_);
+    // Only the code is missing then: what the server did stays done, and a
+    // failure keeps its own cause.
+    if (curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply_) != CURLE_OK) {
+        reply_ = 0;
+        qCWarning(lcFtp).noquote() << what << "| reply code unknown: libcurl refused CURLINFO_RESPONSE_CODE";
+    }
+    if (!setup_.ok())
+        return failSetup(what);
     if (rc == CURLE_OK) {
+        qCDebug(lcFtp).noquote() << what << "| ok, resposta" << reply_;
         error_.clear();
         failure_ = FtpFailure::None;
         return true;
@@ -314,6 +363,7 @@ bool FtpSession::perform(const QString &what)
     // Whether the line was protected is worth knowing whenever it failed.
     const bool onTheLine = kind == FtpFailure::Connection || kind == FtpFailure::Untrusted || kind == FtpFailure::NoTls;
     const QString where = onTheLine ? QStringLiteral("%1, em %2").arg(what, modeText()) : what;
+    qCWarning(lcFtp).noquote() << what << "| curl" << static_cast<int>(rc) << detail << "| resposta" << reply_;
     return fail(kind, QStringLiteral("%1: %2 (%3)").arg(where, cause, detail));
 }
 
@@ -325,7 +375,7 @@ bool FtpSession::connect()
     const QString what = QStringLiteral("Conexão com o servidor %1, pasta /%2").arg(host_, folder_);
     fromLogin_ = false;
     prepare(url({}));
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    SET(CURLOPT_NOBODY, 1L);
     connected_ = perform(what);
     if (!connected_ && failure_ == FtpFailure::Refused && !folder_.isEmpty()) {
         // Set up with the folder under the login folder: go on that way.
@@ -333,7 +383,7 @@ bool FtpSession::connect()
         const long reply = reply_;
         fromLogin_ = true;
         prepare(url({}));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        SET(CURLOPT_NOBODY, 1L);
         connected_ = perform(what);
         if (!connected_) {
             fromLogin_ = false;
@@ -351,9 +401,9 @@ std::optional<QStringList> FtpSession::list()
     Sink sink;
     sink.memory = &data;
     prepare(url({}));
-    curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
+    SET(CURLOPT_DIRLISTONLY, 1L);
+    SET(CURLOPT_WRITEFUNCTION, writeSink);
+    SET(CURLOPT_WRITEDATA, &sink);
     if (!perform(QStringLiteral("Listagem da pasta /%1").arg(folder_))) {
         // Some servers refuse to list an empty folder.
         if (reply_ == 450 || reply_ == 550) {
@@ -398,13 +448,15 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64
     sink.limit = maxBytes;
     prepare(url(remoteName));
     // Binary: every byte arrives as it left. libcurl asks the SIZE first.
-    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
-    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeSink);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &sink);
+    SET(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    SET(CURLOPT_WRITEFUNCTION, writeSink);
+    SET(CURLOPT_WRITEDATA, &sink);
     bool ok = perform(what);
     const auto tooLarge = [&] {
         curl_off_t announced = -1;
-        curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        // Not known: the count of bytes received speaks alone.
+        if (curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK)
+            announced = -1;
         const qint64 size = std::max<qint64>(announced, sink.count);
         const QString more = announced < 0 ? QStringLiteral("mais de ") : QString();
         return fail(FtpFailure::TooLarge,
@@ -420,10 +472,13 @@ bool FtpSession::get(const QString &remoteName, const QString &localPath, qint64
             ok = localFault(errno, file.errorString());
     }
     file.close();
-    if (!ok)
-        QFile::remove(localPath);
-    else
+    if (!ok) {
+        if (QFile::exists(localPath) && !QFile::remove(localPath))
+            qCWarning(lcFtp) << "partial file not removed:" << QFileInfo(localPath).fileName();
+    } else {
+        qCDebug(lcFtp) << "received" << remoteName << sink.count << "bytes";
         renewIfStalled();
+    }
     return ok;
 }
 
@@ -435,11 +490,16 @@ std::optional<qint64> FtpSession::size(const QString &remoteName)
     }
     prepare(url(remoteName));
     // No transfer: libcurl asks the SIZE (in binary mode) and goes no further.
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    SET(CURLOPT_NOBODY, 1L);
     if (!perform(QStringLiteral("Tamanho de %1").arg(remoteName)))
         return std::nullopt;
     curl_off_t announced = -1;
-    curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    VEXA_CURL_GETINFO(setup_, curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (!setup_.ok()) {
+        failSetup(QStringLiteral("Tamanho de %1").arg(remoteName));
+        return std::nullopt;
+    }
+    qCDebug(lcFtp) << "size of" << remoteName << announced;
     if (announced < 0)
         return std::nullopt;
     return static_cast<qint64>(announced);
@@ -471,8 +531,8 @@ bool FtpSession::renameOver(const QString &temporary, const QString &remoteName)
     quote_ = curl_slist_append(quote_, ("DELE " + inFolder(remoteName)).constData());
     quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
-    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    SET(CURLOPT_POSTQUOTE, quote_);
+    SET(CURLOPT_NOBODY, 1L);
     return perform(QStringLiteral("Envio de %1").arg(remoteName));
 }
 
@@ -506,16 +566,20 @@ bool FtpSession::putFrom(QIODevice &source, qint64 size, const QString &remoteNa
     prepare(url(temporary));
     quote_ = curl_slist_append(quote_, ("RNFR " + inFolder(temporary)).constData());
     quote_ = curl_slist_append(quote_, ("RNTO " + inFolder(remoteName)).constData());
-    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
-    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, readSource);
-    curl_easy_setopt(curl_, CURLOPT_READDATA, &source);
-    curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    SET(CURLOPT_POSTQUOTE, quote_);
+    SET(CURLOPT_UPLOAD, 1L);
+    SET(CURLOPT_READFUNCTION, readSource);
+    SET(CURLOPT_READDATA, &source);
+    SET(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     bool ok = perform(what);
     if (!ok && lastCode_ == CURLE_QUOTE_ERROR) {
         // The data arrived and the rename was refused: the name is taken.
         curl_off_t sent = -1;
-        curl_easy_getinfo(curl_, CURLINFO_SIZE_UPLOAD_T, &sent);
+        // Unknown: the put is taken as failed, the temporary removed below.
+        if (curl_easy_getinfo(curl_, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK) {
+            qCWarning(lcFtp) << "bytes sent of" << remoteName << "unknown: libcurl refused CURLINFO_SIZE_UPLOAD_T";
+            sent = -1;
+        }
         const QString why = error_;
         const long reply = reply_;
         if (sent == size && !renameOver(temporary, remoteName)) {
@@ -527,6 +591,7 @@ bool FtpSession::putFrom(QIODevice &source, qint64 size, const QString &remoteNa
         }
     }
     if (ok) {
+        qCDebug(lcFtp) << "sent" << remoteName << size << "bytes";
         renewIfStalled();
         return true;
     }
@@ -538,10 +603,10 @@ bool FtpSession::putFrom(QIODevice &source, qint64 size, const QString &remoteNa
     cancelled_ = false;
     prepare(url({}));
     quote_ = curl_slist_append(quote_, ("*DELE " + inFolder(temporary)).constData());
-    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
+    SET(CURLOPT_POSTQUOTE, quote_);
+    SET(CURLOPT_NOBODY, 1L);
+    SET(CURLOPT_CONNECTTIMEOUT, 5L);
+    SET(CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
     perform(QStringLiteral("Remoção de %1").arg(temporary));
     error_ = why;
     reply_ = reply;
@@ -556,8 +621,8 @@ bool FtpSession::remove(const QString &remoteName)
         return fail(FtpFailure::Refused, QStringLiteral("Nome inválido: %1").arg(remoteName));
     prepare(url({}));
     quote_ = curl_slist_append(quote_, ("DELE " + inFolder(remoteName)).constData());
-    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, quote_);
-    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    SET(CURLOPT_POSTQUOTE, quote_);
+    SET(CURLOPT_NOBODY, 1L);
     return perform(QStringLiteral("Remoção de %1").arg(remoteName));
 }
 
@@ -573,6 +638,7 @@ void FtpSession::renewIfStalled()
     // reply is awaited: the whole operation is what counts.
     curl_off_t total = 0;
     if (curl_easy_getinfo(curl_, CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK && total > 500000) {
+        qCDebug(lcFtp) << "control connection renewed after a wait of" << total / 1000 << "ms";
         dropConnection();
         ++renewals_;
     }
@@ -601,30 +667,41 @@ std::optional<QByteArray> httpGet(const QString &url, QString *error, NetLimits 
     Sink sink;
     sink.memory = &body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    CurlSetup setup;
+#define SET_HTTP(option, value) VEXA_CURL_SETOPT(setup, curl, option, value)
     struct curl_slist *headers = nullptr;
     // The page gives the time of the moment: no cache may answer for it.
     headers = curl_slist_append(headers, "Accept: text/html, */*");
     headers = curl_slist_append(headers, "Cache-Control: no-cache");
     headers = curl_slist_append(headers, "Pragma: no-cache");
-    curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.responseSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeSink);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    const CURLcode rc = curl_easy_perform(curl);
+    SET_HTTP(CURLOPT_URL, url.toUtf8().constData());
+    SET_HTTP(CURLOPT_HTTPHEADER, headers);
+    SET_HTTP(CURLOPT_NOSIGNAL, 1L);
+    SET_HTTP(CURLOPT_ERRORBUFFER, errorBuffer);
+    SET_HTTP(CURLOPT_FAILONERROR, 1L);
+    SET_HTTP(CURLOPT_FOLLOWLOCATION, 1L);
+    SET_HTTP(CURLOPT_MAXREDIRS, 5L);
+    SET_HTTP(CURLOPT_PROTOCOLS_STR, "http,https");
+    SET_HTTP(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SET_HTTP(CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    SET_HTTP(CURLOPT_TIMEOUT, limits.responseSeconds);
+    SET_HTTP(CURLOPT_WRITEFUNCTION, writeSink);
+    SET_HTTP(CURLOPT_WRITEDATA, &sink);
+    const CURLcode rc = setup.ok() ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+#undef SET_HTTP
+    if (!setup.ok()) {
+        qCWarning(lcFtp) << "page not fetched: libcurl refused" << setup.call << "code" << setup.code;
+        if (error)
+            *error = QStringLiteral("não foi possível preparar a leitura da página: %1").arg(setup.text());
+        return std::nullopt;
+    }
     if (rc != CURLE_OK) {
         if (error)
             *error = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc));
+        qCWarning(lcFtp).noquote() << "page not fetched | curl" << static_cast<int>(rc)
+                                   << (errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(rc)));
         return std::nullopt;
     }
     return body;

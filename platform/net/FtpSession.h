@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/CurlSetup.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -125,6 +127,7 @@ private:
     void prepare(const QString &url);
     bool perform(const QString &what);
     bool fail(FtpFailure kind, const QString &text);
+    bool failSetup(const QString &what);
     QString url(const QString &name) const;
     bool renameOver(const QString &temporary, const QString &remoteName);
     bool putFrom(QIODevice &source, qint64 size, const QString &remoteName);
@@ -156,6 +159,8 @@ private:
     int renewals_ = 0;
     QString error_;
     char errorBuffer_[256] = {};
+    // The libcurl calls of the operation being prepared and run.
+    CurlSetup setup_;
     ::curl_slist *quote_ = nullptr;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/net/SmtpSession.h"
 
+#include "platform/net/CurlSetup.h"
+#include "platform/net/Log.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <curl/curl.h>
@@ -185,36 +188,54 @@ bool SmtpSession::send(const MailMessage &message)
         rcpt = curl_slist_append(rcpt, ("<" + to.toLatin1() + ">").constData());
     Upload upload{*mime, 0};
     errorBuffer_[0] = 0;
+    CurlSetup setup;
+#define SET(option, value) VEXA_CURL_SETOPT(setup, c, option, value)
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(settings_.plainText ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    SET(CURLOPT_URL, url.constData());
+    SET(CURLOPT_USE_SSL, static_cast<long>(settings_.plainText ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    SET(CURLOPT_SSL_VERIFYPEER, 1L);
+    SET(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+        SET(CURLOPT_USERNAME, user.constData());
+        SET(CURLOPT_PASSWORD, password.constData());
+        SET(CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
-    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime->size()));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, settings_.limits.connectSeconds);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, settings_.limits.responseSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, settings_.limits.stallSeconds);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer_);
+    SET(CURLOPT_MAIL_FROM, from.constData());
+    SET(CURLOPT_MAIL_RCPT, rcpt);
+    SET(CURLOPT_READFUNCTION, readUpload);
+    SET(CURLOPT_READDATA, &upload);
+    SET(CURLOPT_UPLOAD, 1L);
+    SET(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime->size()));
+    SET(CURLOPT_CONNECTTIMEOUT, settings_.limits.connectSeconds);
+    SET(CURLOPT_SERVER_RESPONSE_TIMEOUT, settings_.limits.responseSeconds);
+    SET(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    SET(CURLOPT_LOW_SPEED_TIME, settings_.limits.stallSeconds);
+    SET(CURLOPT_NOSIGNAL, 1L);
+    SET(CURLOPT_ERRORBUFFER, errorBuffer_);
 
-    const CURLcode rc = curl_easy_perform(c);
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply_);
+#undef SET
+    qCDebug(lcSmtp) << "sending to" << message.to.size() << "recipients," << message.attachments.size() << "attachments," << mime->size()
+                    << "bytes, port" << settings_.port;
+    const CURLcode rc = setup.ok() ? curl_easy_perform(c) : CURLE_FAILED_INIT;
+    // Only the code is missing then: a message the server took stays sent.
+    if (setup.ok() && curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply_) != CURLE_OK) {
+        qCWarning(lcSmtp) << "reply code unknown: libcurl refused CURLINFO_RESPONSE_CODE";
+        reply_ = 0;
+    }
     curl_slist_free_all(rcpt);
     // Nothing of the session (the password above all) outlives the call.
     curl_easy_reset(c);
-    if (rc == CURLE_OK)
+    if (!setup.ok()) {
+        qCWarning(lcSmtp) << "not sent: libcurl refused" << setup.call << "code" << setup.code << "| reply" << reply_;
+        error_ = QStringLiteral("Não foi possível preparar o envio de e-mail: %1.").arg(setup.text());
+        return false;
+    }
+    if (rc == CURLE_OK) {
+        qCDebug(lcSmtp) << "sent | reply" << reply_;
         return true;
+    }
+    qCWarning(lcSmtp).noquote() << "not sent | curl" << static_cast<int>(rc)
+                                << QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc)) << "| reply" << reply_;
     error_ = QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc));
     if (rc == CURLE_LOGIN_DENIED)
         error_ = QStringLiteral("O servidor de e-mail recusou o usuário ou a senha (%1).").arg(error_);

@@ -415,6 +415,41 @@ private slots:
         QVERIFY2(rb.recusados[0].contains(nova), qPrintable(rb.recusados[0]));
     }
 
+    // An update that cannot be kept in the program's folder (a name there
+    // that will not go) fails the check naming that file, blames no
+    // connection, and keeps no archive without its signature and name.
+    void atualizacaoNaoGuardada_data()
+    {
+        QTest::addColumn<QString>("ocupado");
+        QTest::newRow("assinatura") << kAssinaturaAtualizacao;
+        QTest::newRow("arquivo") << kArquivoAtualizacao;
+        QTest::newRow("nome") << kNomeAtualizacao;
+    }
+    void atualizacaoNaoGuardada()
+    {
+        QFETCH(QString, ocupado);
+        const QString bloqueio = programa.filePath(ocupado);
+        QVERIFY(QDir().mkpath(bloqueio + QStringLiteral("/dentro")));
+        struct Remove {
+            QString pasta;
+            ~Remove() { QDir(pasta).removeRecursively(); }
+        } remove{bloqueio};
+        usuario(QStringLiteral("vexa"));
+        prepara(Execucao::Atualizacao, {});
+        ParametrosTroca p = *LeParametrosTroca(*loja->dmp);
+        platform::FtpSession sessao = SessaoTroca(p);
+        QVERIFY(ConectaAreaTroca(*loja->dmp, sessao));
+        const ResultadoBusca rb = BuscaAtualizacao(*loja->dmp, sessao, OpcoesBuscaLocal(*loja->dmp, programa.path()));
+        QVERIFY(!rb.conectou);
+        QVERIFY(!rb.baixada);
+        QCOMPARE(rb.falha, platform::FtpFailure::Local);
+        QVERIFY2(rb.motivo.contains(QDir::toNativeSeparators(bloqueio)), qPrintable(rb.motivo));
+        const QString caixa = TextoFalhaTroca(kFalhaRecepcao, rb.motivo, QStringLiteral("suporte"), rb.falha);
+        QVERIFY2(!caixa.contains(QStringLiteral("Internet")), qPrintable(caixa));
+        for (const QString &n : {kArquivoAtualizacao, kAssinaturaAtualizacao, kNomeAtualizacao})
+            QVERIFY2(!QFileInfo(programa.filePath(n)).isFile(), qPrintable(n));
+    }
+
     // A full local disk during a receive: the box names the local folder and
     // says it is full, blames no connection, and nothing half is left.
     void discoCheio()
