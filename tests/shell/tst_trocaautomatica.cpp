@@ -4,7 +4,6 @@
 #include "confirmation/RecebimentoConfirmacoes.h"
 #include "confirmation/RecebimentoPedidos.h"
 #include "foundation/UDMPrincipal.h"
-#include "foundation/UFuncoes1.h"
 #include "platform/crypto/Assinatura.h"
 #include "platform/zip/ZipArchive.h"
 #include "shell/TrocaAutomatica.h"
@@ -278,20 +277,21 @@ private slots:
     {
         QVERIFY(grava(pasta + "/P001261215001.0000", oferta(40, 3)));
         AssinaNaAreaTeste(pasta, QStringLiteral("P001261215001.0000"), chaveCentral.semente);
-        VEXA_VERIFY_SQL(*loja, QStringLiteral("Delete from estacoes Where IP='127.0.0.1'"));
-        VEXA_VERIFY_SQL(*loja,
-                        QStringLiteral("Insert into estacoes (COD, ESTACAO, IP, MULTIPLOS) Values (900, 'BALCAO', '127.0.0.1', 'N')"));
         const std::unique_ptr<platform::Connection> outra = loja->inst.connection();
         outra->run(("Select GET_LOCK('" + nomeTrava() + "', 0)").toUtf8());
+        // The station is known by the address the server sees it from.
+        const auto host = outra->run("Select SUBSTRING_INDEX(HOST, ':', 1) from information_schema.PROCESSLIST Where ID=CONNECTION_ID()");
+        QVERIFY(host.rows && !host.rows->rows.empty() && host.rows->rows.at(0).at(0));
+        const QString ip = QString::fromUtf8(*host.rows->rows.at(0).at(0));
+        VEXA_VERIFY_SQL(*loja, QStringLiteral("Delete from estacoes Where IP='%1'").arg(ip));
+        VEXA_VERIFY_SQL(*loja,
+                        QStringLiteral("Insert into estacoes (COD, ESTACAO, IP, MULTIPLOS) Values (900, 'BALCAO', '%1', 'N')").arg(ip));
 
         const Execucao e = executa({QStringLiteral("--troca"), QStringLiteral("receber"), QStringLiteral("--dir"), loja->inst.dir()});
         outra->run(("Select RELEASE_LOCK('" + nomeTrava() + "')").toUtf8());
         QCOMPARE(e.status, kSaidaOcupada);
-        // The program's own station takes the loopback address on a machine without a network.
-        const QString estacao = IPLocal() == u"127.0.0.1" ? QString() : QStringLiteral("BALCAO");
-        QVERIFY2(e.saida.startsWith(QStringLiteral("Recebimento de pedidos: outro recebimento está em andamento na estação ") + estacao),
-                 qPrintable(e.saida));
-        QCOMPARE(e.saida.count(u'\n'), 1);
+        QCOMPARE(e.saida,
+                 QStringLiteral("Recebimento de pedidos: outro recebimento está em andamento na estação BALCAO; nada foi feito agora.\n"));
         QCOMPARE(loja->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
     }
 
