@@ -132,7 +132,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
     };
 
     // Stage 1: a new version comes first, and alone.
-    if (!ProgramaInstaladoPorPacote()) {
+    if (buscaAtualizacao && !ProgramaInstaladoPorPacote()) {
         const ResultadoBusca busca = BuscaAtualizacao(dmp_, sessao, OpcoesBuscaLocal(dmp_, pastaPrograma_), [&](int percentual) {
             avisa(percentual, QStringLiteral(">>> Aguarde Verificando Versão...  %1%").arg(percentual));
         });

@@ -63,6 +63,9 @@ public:
     std::function<void(int percentual, const QString &legenda)> progresso;
     // The names of the current listing.
     std::function<void(const QStringList &nomes)> listados;
+    // Off for a run nobody watches: only the program a clerk has open can
+    // install an update, so such a run neither fetches one nor waits for it.
+    bool buscaAtualizacao = true;
 
     ResultadoRecebimento executa();
 

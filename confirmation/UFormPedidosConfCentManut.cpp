@@ -42,7 +42,7 @@ void TFormPedidosConfCentManut::RealizaManutencao()
             TextoFalhaTroca(kFalhaConexao, r.motivo, contato, r.situacao == S::FalhaHora ? platform::FtpFailure::Connection : r.falha),
             kTituloFalhaTroca);
     else if (r.situacao == S::FalhaListagem || r.situacao == S::FalhaExclusao)
-        MensagemAviso(this, TextoFalhaTroca(QStringLiteral("Erro ao realizar manutenção!"), r.motivo, contato, r.falha), kTituloFalhaTroca);
+        MensagemAviso(this, TextoFalhaTroca(kFalhaManutencao, r.motivo, contato, r.falha), kTituloFalhaTroca);
     if (!r.ignorados.isEmpty())
         MensagemAviso(this, TextoIgnorados(r.ignorados));
 }

@@ -11,7 +11,6 @@
 namespace {
 
 const QString kLegenda = QStringLiteral(">>> Recebendo Dados dos Associados");
-const QString kFalhaConclusao = QStringLiteral("Não foi possível concluir a recepção dos arquivos!");
 
 QString secao(const QString &titulo, const QStringList &linhas)
 {

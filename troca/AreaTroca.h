@@ -80,6 +80,8 @@ inline const QString kTituloFalhaTroca = QStringLiteral("Atenção!!!");
 inline const QString kFalhaConexao = QStringLiteral("Não foi possível estabelecer conexão!");
 inline const QString kFalhaEnvio = QStringLiteral("Não foi possível enviar o arquivo!");
 inline const QString kFalhaRecepcao = QStringLiteral("Não foi possível receber arquivos!");
+inline const QString kFalhaConclusao = QStringLiteral("Não foi possível concluir a recepção dos arquivos!");
+inline const QString kFalhaManutencao = QStringLiteral("Erro ao realizar manutenção!");
 
 // The text of a failure box: its beginning, the reason when there is one,
 // the request to check the connection when the connection failed, what to

@@ -18,6 +18,7 @@
 #include "shell/InstanciaUnica.h"
 #include "shell/PastaInstalacao.h"
 #include "shell/QuorvaneApplication.h"
+#include "shell/TrocaAutomatica.h"
 #include "shell/UFormConfSaida.h"
 #include "shell/UFormManutencaoMySQL.h"
 #include "shell/UFormQuorvane.h"
@@ -25,6 +26,7 @@
 #include "shell/UFormUtilitarios.h"
 #include "troca/AreaTroca.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTimer>
@@ -41,6 +43,14 @@ int main(int argc, char **argv)
         return 0;
     }
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // An exchange run started by a timer: no window, no display, and not the
+    // one copy per installation, so the clerk's program still opens; the
+    // run's own lock keeps it from overlapping another station's.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--troca") == 0) {
+            QCoreApplication app(argc, argv);
+            return RodaTrocaAutomatica(app.arguments());
+        }
     QuorvaneApplication app(argc, argv);
     CarregaTraducoesQt(app);
     // No display name: the desktop would append it to every caption, and

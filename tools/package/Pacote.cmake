@@ -1,8 +1,15 @@
 # The Debian package (cpack -G DEB, or tools/package-deb): the programs in
-# /usr/bin, the desktop entry and its icon. Run-time dependencies come from
+# /usr/bin, the desktop entry and its icon, the systemd user timers of the
+# unattended exchange runs. Run-time dependencies come from
 # the binaries' shared libraries (dpkg-shlibdeps).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quorvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(run receber limpar)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvane-troca-${run}.service.in ${CMAKE_BINARY_DIR}/systemd/quorvane-troca-${run}.service @ONLY)
+  # Where systemd looks for user units a package ships, whatever the library folder.
+  install(FILES ${CMAKE_BINARY_DIR}/systemd/quorvane-troca-${run}.service ${CMAKE_CURRENT_LIST_DIR}/quorvane-troca-${run}.timer
+          DESTINATION lib/systemd/user)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvane)

@@ -1,0 +1,267 @@
+#include "shell/TrocaAutomatica.h"
+
+#include "confirmation/LimpezaTroca.h"
+#include "confirmation/RecebimentoConfirmacoes.h"
+#include "confirmation/RecebimentoPedidos.h"
+#include "foundation/AtualizaEstrutura.h"
+#include "foundation/Mensagens.h"
+#include "foundation/UDMPrincipal.h"
+#include "foundation/UFuncoes1.h"
+#include "shell/PastaInstalacao.h"
+#include "shell/SessaoUsuario.h"
+#include "troca/AreaTroca.h"
+#include "troca/TravaInstalacao.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+const QString kTituloPedidos = QStringLiteral("Recebimento de pedidos");
+const QString kTituloConfirmacoes = QStringLiteral("Recebimento de confirmações");
+const QString kTituloLimpeza = QStringLiteral("Limpeza da área de troca");
+
+// Box texts break lines with "\r"; the journal keeps one line per run.
+QString umaLinha(const QString &texto) { return texto.simplified(); }
+
+QString linha(const QString &titulo, const QString &texto) { return titulo + QStringLiteral(": ") + umaLinha(texto); }
+
+// A failure's start as the windows' box has it, then the cause.
+QString falha(const QString &titulo, const QString &inicio, const QString &motivo)
+{
+    return linha(titulo, motivo.isEmpty() ? inicio : inicio + u' ' + motivo);
+}
+
+QString ocupado(const QString &titulo, const QString &quem)
+{
+    return linha(titulo, QStringLiteral("outro recebimento está em andamento %1; nada foi feito agora.").arg(LocalDaTrava(quem)));
+}
+
+void detalhes(SaidaTroca &s, const QString &rotulo, const QStringList &linhas)
+{
+    for (const QString &l : linhas)
+        s.detalhes << rotulo + QStringLiteral(": ") + umaLinha(l);
+}
+
+// ", 2 arquivos recusados": what the summary adds when there is any.
+QString parte(qsizetype n, const QString &singular, const QString &plural)
+{
+    return n > 0 ? QStringLiteral(", ") + Quantidade(static_cast<int>(n), singular, plural) : QString();
+}
+
+QString partesArquivos(const QStringList &recusados, const QStringList &notas, const QStringList &ignorados)
+{
+    return parte(recusados.size(), QStringLiteral("arquivo recusado"), QStringLiteral("arquivos recusados")) +
+           parte(notas.size(), QStringLiteral("carregado sem assinatura conferida"),
+                 QStringLiteral("carregados sem assinatura conferida")) +
+           parte(ignorados.size(), QStringLiteral("nome ignorado"), QStringLiteral("nomes ignorados"));
+}
+
+SaidaTroca saidaErro(const QString &titulo, const QString &texto) { return {kSaidaFalha, linha(titulo, texto), {}}; }
+
+SaidaTroca saidaUso(const QString &texto) { return {kSaidaUso, texto, {}}; }
+
+QString tituloDo(ComandoTroca comando, bool central)
+{
+    if (comando == ComandoTroca::Limpar)
+        return kTituloLimpeza;
+    return central ? kTituloConfirmacoes : kTituloPedidos;
+}
+
+SaidaTroca executaConectado(TDMP &dmp, ComandoTroca comando)
+{
+    dmp.Conecta();
+    // The runs' statements expect the schema this program knows.
+    AtualizaEstrutura(dmp);
+    // So that another station kept waiting is told which one runs.
+    RegistraEstacao(dmp, NomeEstacao(), IPLocal());
+    if (comando == ComandoTroca::Limpar)
+        return SaidaLimpeza(LimpezaTroca(dmp).executa());
+    if (dmp.Sessao.ehCentral())
+        return SaidaRecebimentoConfirmacoes(RecebimentoConfirmacoes(dmp).executa());
+    RecebimentoPedidos recebimento(dmp, QDir::currentPath());
+    recebimento.buscaAtualizacao = false;
+    return SaidaRecebimentoPedidos(recebimento.executa());
+}
+
+}   // namespace
+
+ComandoTroca LeComandoTroca(const QStringList &argumentos)
+{
+    const qsizetype i = argumentos.indexOf(QStringLiteral("--troca"));
+    if (i < 0)
+        return ComandoTroca::Nenhum;
+    const QString palavra = argumentos.value(i + 1);
+    if (palavra == u"receber")
+        return ComandoTroca::Receber;
+    if (palavra == u"limpar")
+        return ComandoTroca::Limpar;
+    if (palavra == u"lembretes")
+        return ComandoTroca::Lembretes;
+    return ComandoTroca::Invalido;
+}
+
+SaidaTroca SaidaRecebimentoPedidos(const ResultadoRecebimento &r)
+{
+    using S = ResultadoRecebimento::Situacao;
+    SaidaTroca s;
+    detalhes(s, QStringLiteral("Recusado"), r.recusados);
+    detalhes(s, QStringLiteral("Sem assinatura conferida"), r.notas);
+    detalhes(s, QStringLiteral("Ignorado"), r.ignorados);
+    const QString recebidos = Quantidade(r.pedidosNovos, QStringLiteral("pedido recebido"), QStringLiteral("pedidos recebidos"));
+    // What a failed run still loaded stays loaded: told with the failure.
+    const QString antes = r.pedidosNovos > 0 ? QStringLiteral(" (%1 antes da falha)").arg(recebidos) : QString();
+    if (r.erro) {
+        s.status = kSaidaFalha;
+        s.resumo = linha(kTituloPedidos, r.erro->mensagem + antes);
+        return s;
+    }
+    switch (r.situacao) {
+    case S::Ocupado:
+        s.status = kSaidaOcupada;
+        s.resumo = ocupado(kTituloPedidos, r.motivo);
+        return s;
+    case S::FalhaConexao:
+        s.status = kSaidaFalha;
+        s.resumo = falha(kTituloPedidos, kFalhaConexao, r.motivo);
+        return s;
+    case S::FalhaRecepcao:
+        s.status = kSaidaFalha;
+        s.resumo = falha(kTituloPedidos, kFalhaRecepcao, r.motivo + antes);
+        return s;
+    case S::Concluido:
+        break;
+    }
+    const QString pedidos = r.pedidosNovos > 0 ? recebidos : QStringLiteral("nenhum pedido novo");
+    s.resumo = linha(kTituloPedidos, pedidos + partesArquivos(r.recusados, r.notas, r.ignorados) + u'.');
+    return s;
+}
+
+SaidaTroca SaidaRecebimentoConfirmacoes(const ResultadoConfCent &r)
+{
+    using S = ResultadoConfCent::Situacao;
+    SaidaTroca s;
+    detalhes(s, QStringLiteral("Recusado"), r.recusados);
+    detalhes(s, QStringLiteral("Retido para verificação"), r.pendentes);
+    detalhes(s, QStringLiteral("Substituiu a confirmação anterior"), r.substituidos);
+    detalhes(s, QStringLiteral("Substituiu a confirmação feita à mão"), r.manuais);
+    detalhes(s, QStringLiteral("Sem assinatura conferida"), r.notas);
+    detalhes(s, QStringLiteral("Ignorado"), r.ignorados);
+    const QString recebidas = Quantidade(r.carregados, QStringLiteral("confirmação recebida"), QStringLiteral("confirmações recebidas"));
+    const QString antes = r.carregados > 0 ? QStringLiteral(" (%1 antes da falha)").arg(recebidas) : QString();
+    if (r.erro) {
+        s.status = kSaidaFalha;
+        s.resumo = linha(kTituloConfirmacoes, r.erro->mensagem + antes);
+        return s;
+    }
+    switch (r.situacao) {
+    case S::Ocupado:
+        s.status = kSaidaOcupada;
+        s.resumo = ocupado(kTituloConfirmacoes, r.motivo);
+        return s;
+    case S::FalhaConexao:
+        s.status = kSaidaFalha;
+        s.resumo = falha(kTituloConfirmacoes, kFalhaConexao, r.motivo);
+        return s;
+    case S::FalhaRecepcao:
+        s.status = kSaidaFalha;
+        s.resumo = falha(kTituloConfirmacoes, kFalhaRecepcao, r.motivo + antes);
+        return s;
+    case S::FalhaRemocao:
+        s.status = kSaidaFalha;
+        s.resumo = falha(kTituloConfirmacoes, kFalhaConclusao, r.motivo + antes);
+        return s;
+    case S::Concluido:
+        break;
+    }
+    const QString confirmacoes = r.carregados > 0 ? recebidas : QStringLiteral("nenhuma confirmação nova");
+    s.resumo = linha(kTituloConfirmacoes, confirmacoes + partesArquivos(r.recusados, r.notas, r.ignorados) +
+                                              parte(r.pendentes.size(), QStringLiteral("arquivo retido para verificação"),
+                                                    QStringLiteral("arquivos retidos para verificação")) +
+                                              u'.');
+    return s;
+}
+
+SaidaTroca SaidaLimpeza(const ResultadoLimpeza &r)
+{
+    using S = ResultadoLimpeza::Situacao;
+    SaidaTroca s;
+    detalhes(s, QStringLiteral("Apagado"), r.apagados);
+    detalhes(s, QStringLiteral("Ignorado"), r.ignorados);
+    const QString apagados =
+        Quantidade(static_cast<int>(r.apagados.size()), QStringLiteral("arquivo apagado"), QStringLiteral("arquivos apagados"));
+    const QString antes = r.apagados.isEmpty() ? QString() : QStringLiteral(" (%1 antes da falha)").arg(apagados);
+    if (r.erro) {
+        s.status = kSaidaFalha;
+        s.resumo = linha(kTituloLimpeza, r.erro->mensagem);
+        return s;
+    }
+    switch (r.situacao) {
+    case S::FalhaHora:
+    case S::FalhaConexao:
+        s.status = kSaidaFalha;
+        s.resumo = falha(kTituloLimpeza, kFalhaConexao, r.motivo);
+        return s;
+    case S::FalhaListagem:
+    case S::FalhaExclusao:
+        s.status = kSaidaFalha;
+        s.resumo = falha(kTituloLimpeza, kFalhaManutencao, r.motivo + antes);
+        return s;
+    case S::Cancelado:
+        // Only a window waiting for the time page can cancel.
+        s.status = kSaidaFalha;
+        s.resumo = linha(kTituloLimpeza, QStringLiteral("interrompida; nada foi apagado."));
+        return s;
+    case S::Concluido:
+        break;
+    }
+    const QString feito = r.apagados.isEmpty() ? QStringLiteral("nenhum arquivo antigo a apagar") : apagados;
+    s.resumo =
+        linha(kTituloLimpeza, feito + parte(r.ignorados.size(), QStringLiteral("nome ignorado"), QStringLiteral("nomes ignorados")) + u'.');
+    return s;
+}
+
+SaidaTroca ExecutaTrocaAutomatica(ComandoTroca comando, const QStringList &argumentos)
+{
+    switch (comando) {
+    case ComandoTroca::Nenhum:
+    case ComandoTroca::Invalido:
+        return saidaUso(QStringLiteral("Uso: Quorvane --troca receber|limpar [--dir PASTA]"));
+    case ComandoTroca::Lembretes:
+        return saidaUso(QStringLiteral("Lembretes: ainda não disponíveis nesta versão do programa."));
+    case ComandoTroca::Receber:
+    case ComandoTroca::Limpar:
+        break;
+    }
+    TDMP dmp(LeitorConfiguracao::Principal, EntraPastaInstalacao(argumentos));
+    QString erro;
+    if (!dmp.DataModuleCreate(&erro))
+        return saidaErro(comando == ComandoTroca::Limpar ? kTituloLimpeza : QStringLiteral("Recebimento"), erro);
+    const bool central = dmp.Sessao.ehCentral();
+    const QString titulo = tituloDo(comando, central);
+    // Files for every store are the central's to delete; a store deleting
+    // them would take them from the stores that have not fetched them yet.
+    if (comando == ComandoTroca::Limpar && !central)
+        return saidaUso(linha(titulo, QStringLiteral("só a Central apaga os arquivos antigos da área de troca; esta instalação é a "
+                                                     "loja %1.")
+                                          .arg(dmp.Sessao.Filial)));
+    try {
+        return executaConectado(dmp, comando);
+    } catch (const platform::DbError &e) {
+        return saidaErro(titulo, QStringLiteral("falha no banco de dados da instalação: ") + e.message());
+    } catch (const std::exception &e) {
+        return saidaErro(titulo, QString::fromUtf8(e.what()));
+    }
+}
+
+int RodaTrocaAutomatica(const QStringList &argumentos)
+{
+    const SaidaTroca s = ExecutaTrocaAutomatica(LeComandoTroca(argumentos), argumentos);
+    for (const QString &d : s.detalhes)
+        std::fprintf(stderr, "%s\n", d.toUtf8().constData());
+    std::fprintf(stdout, "%s\n", s.resumo.toUtf8().constData());
+    std::fflush(stdout);
+    return s.status;
+}

@@ -1,0 +1,349 @@
+// The exchange runs from the command line: what each outcome prints and
+// returns, and the built program run as a timer runs it, without a display.
+#include "confirmation/LimpezaTroca.h"
+#include "confirmation/RecebimentoConfirmacoes.h"
+#include "confirmation/RecebimentoPedidos.h"
+#include "foundation/UDMPrincipal.h"
+#include "platform/crypto/Assinatura.h"
+#include "platform/zip/ZipArchive.h"
+#include "shell/TrocaAutomatica.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/CaminhosTeste.h"
+#include "tests/support/ChavesTrocaTeste.h"
+#include "tests/support/TestMain.h"
+#include "troca/BuscaAtualizacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// An offer as the central writes it: thirty fields a line, CODASS 0.
+QByteArray oferta(int nro, int produtos)
+{
+    QByteArray out;
+    for (int p = 1; p <= produtos; ++p)
+        out += QByteArray::number(nro) +
+               "\t2026-12-10\t10\tFORNECEDOR\t1\tA VISTA\t0\t1\tBOLETO\t1\tBONIFICACAO\tN\t0\t"
+               "2026-12-15\t17:00:00\t2026-12-20\t18:00:00\t" +
+               QByteArray::number(p) + "\t789000000000" + QByteArray::number(p % 10) + "\tPRODUTO\t2.5\t3.9\t0\t0\tN\t\\N\t\\N\tN\t0\t0\n";
+    return out;
+}
+
+bool grava(const QString &caminho, const QByteArray &conteudo)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
+}
+
+struct Execucao {
+    int status = -1;
+    QString saida;
+    QString erros;
+};
+
+// The built program with these arguments, from a folder that is no
+// installation, with no display to open windows on.
+Execucao executa(const QStringList &argumentos)
+{
+    Execucao e;
+    QTemporaryDir fora;
+    QProcess p;
+    p.setWorkingDirectory(fora.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "VEXA_INSTALL_DIR"})
+        env.remove(QString::fromLatin1(v));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VEXA_BIN_DIR "/Quorvane"), argumentos);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return e;
+    }
+    e.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    e.saida = QString::fromUtf8(p.readAllStandardOutput());
+    e.erros = QString::fromUtf8(p.readAllStandardError());
+    return e;
+}
+
+// Points an installation at an exchange folder the way every start reads
+// it: the settings file, which the schema upgrade brings genpar back to.
+void apontaTroca(BancoTeste &b, const QString &relativa)
+{
+    TDMP &dmp = *b.dmp;
+    dmp.Settings.hostTroca = TestFtp::shared().hostPort();
+    dmp.Settings.pastaTroca = relativa;
+    QString erro;
+    QVERIFY2(dmp.Settings.save(installSettingsPath(b.inst.dir()), &erro), qPrintable(erro));
+    ApontaTroca(*b.fora, dmp, TestFtp::shared().hostPort(), relativa);
+}
+
+ResultadoRecebimento recebimento(ResultadoRecebimento::Situacao situacao, int pedidos, const QString &motivo = {})
+{
+    ResultadoRecebimento r;
+    r.situacao = situacao;
+    r.pedidosNovos = pedidos;
+    r.carregados = pedidos;
+    r.motivo = motivo;
+    return r;
+}
+
+}   // namespace
+
+class TstTrocaAutomatica : public QObject {
+    Q_OBJECT
+
+    BancoTeste *loja = nullptr;
+    ChaveInstalacao chaveCentral;
+    QString pasta;
+
+    QString nomeTrava() const { return QStringLiteral("quorvane.recebimento.") + loja->inst.database(); }
+
+private slots:
+    void comando_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<ComandoTroca>("comando");
+        QTest::newRow("windows") << QStringList{"Quorvane"} << ComandoTroca::Nenhum;
+        QTest::newRow("receive") << QStringList{"Quorvane", "--troca", "receber"} << ComandoTroca::Receber;
+        QTest::newRow("clean-up after --dir") << QStringList{"Quorvane", "--dir", "/x", "--troca", "limpar"} << ComandoTroca::Limpar;
+        QTest::newRow("reminders") << QStringList{"Quorvane", "--troca", "lembretes"} << ComandoTroca::Lembretes;
+        QTest::newRow("no word") << QStringList{"Quorvane", "--troca"} << ComandoTroca::Invalido;
+        QTest::newRow("capitals") << QStringList{"Quorvane", "--troca", "Receber"} << ComandoTroca::Invalido;
+    }
+    void comando()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(ComandoTroca, comando);
+        QCOMPARE(LeComandoTroca(argumentos), comando);
+    }
+
+    void resumo_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QStringList>("detalhes");
+        QTest::addColumn<int>("statusEsperado");
+        QTest::addColumn<QString>("linhaEsperada");
+        QTest::addColumn<QStringList>("detalhesEsperados");
+        const auto linha = [](const char *nome, const SaidaTroca &s, int status, const QString &esperada,
+                              const QStringList &detalhes = {}) {
+            QTest::newRow(nome) << s.status << s.resumo << s.detalhes << status << esperada << detalhes;
+        };
+        using SR = ResultadoRecebimento::Situacao;
+        ResultadoRecebimento r = recebimento(SR::Concluido, 3);
+        r.recusados << QStringLiteral("P001261215005.0000: a linha 1 tem 29 campos em vez de 30");
+        linha("offers and a refusal", SaidaRecebimentoPedidos(r), kSaidaConcluida,
+              QStringLiteral("Recebimento de pedidos: 3 pedidos recebidos, 1 arquivo recusado."),
+              {QStringLiteral("Recusado: P001261215005.0000: a linha 1 tem 29 campos em vez de 30")});
+        r = recebimento(SR::Concluido, 1);
+        r.notas << QStringLiteral("P001261215001.0000: sem assinatura") << QStringLiteral("M001261215002.0000: sem assinatura");
+        r.ignorados << QStringLiteral("P001xx.0000");
+        linha("unsigned and skipped", SaidaRecebimentoPedidos(r), kSaidaConcluida,
+              QStringLiteral("Recebimento de pedidos: 1 pedido recebido, 2 carregados sem assinatura conferida, 1 nome ignorado."),
+              {QStringLiteral("Sem assinatura conferida: P001261215001.0000: sem assinatura"),
+               QStringLiteral("Sem assinatura conferida: M001261215002.0000: sem assinatura"), QStringLiteral("Ignorado: P001xx.0000")});
+        linha("nothing new", SaidaRecebimentoPedidos(recebimento(SR::Concluido, 0)), kSaidaConcluida,
+              QStringLiteral("Recebimento de pedidos: nenhum pedido novo."));
+        linha("store busy", SaidaRecebimentoPedidos(recebimento(SR::Ocupado, 0, QStringLiteral("a estação CAIXA2"))), kSaidaOcupada,
+              QStringLiteral("Recebimento de pedidos: outro recebimento está em andamento na estação CAIXA2; nada foi feito agora."));
+        linha("no connection", SaidaRecebimentoPedidos(recebimento(SR::FalhaConexao, 0, QStringLiteral("Couldn't connect to server"))),
+              kSaidaFalha, QStringLiteral("Recebimento de pedidos: Não foi possível estabelecer conexão! Couldn't connect to server"));
+        linha("fetch failed after two offers",
+              SaidaRecebimentoPedidos(recebimento(SR::FalhaRecepcao, 2, QStringLiteral("A transferência de P001261215003.0000 falhou"))),
+              kSaidaFalha,
+              QStringLiteral("Recebimento de pedidos: Não foi possível receber arquivos! A transferência de P001261215003.0000 falhou "
+                             "(2 pedidos recebidos antes da falha)"));
+        r = recebimento(SR::Concluido, 0);
+        r.erro = FalhaTroca{FalhaTroca::Tipo::Pasta, QStringLiteral("Não foi possível criar a pasta\r/dados/VexaQV0007:\rsem permissão")};
+        linha("a local fault on one line", SaidaRecebimentoPedidos(r), kSaidaFalha,
+              QStringLiteral("Recebimento de pedidos: Não foi possível criar a pasta /dados/VexaQV0007: sem permissão"));
+
+        using SC = ResultadoConfCent::Situacao;
+        ResultadoConfCent c;
+        c.carregados = 1;
+        c.pendentes << QStringLiteral("Conf0010000153.0012: confirmação fora do prazo");
+        c.ignorados << QStringLiteral("Conf001xx.0012");
+        linha("a confirmation, one held", SaidaRecebimentoConfirmacoes(c), kSaidaConcluida,
+              QStringLiteral("Recebimento de confirmações: 1 confirmação recebida, 1 nome ignorado, 1 arquivo retido para verificação."),
+              {QStringLiteral("Retido para verificação: Conf0010000153.0012: confirmação fora do prazo"),
+               QStringLiteral("Ignorado: Conf001xx.0012")});
+        linha("no confirmation", SaidaRecebimentoConfirmacoes(ResultadoConfCent{}), kSaidaConcluida,
+              QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova."));
+        c = ResultadoConfCent{};
+        c.situacao = SC::Ocupado;
+        c.motivo = QStringLiteral("outra estação");
+        linha("central busy", SaidaRecebimentoConfirmacoes(c), kSaidaOcupada,
+              QStringLiteral("Recebimento de confirmações: outro recebimento está em andamento em outra estação; nada foi feito agora."));
+        c = ResultadoConfCent{};
+        c.situacao = SC::FalhaRemocao;
+        c.carregados = 2;
+        c.motivo = QStringLiteral("550 Permission denied");
+        linha("removal failed", SaidaRecebimentoConfirmacoes(c), kSaidaFalha,
+              QStringLiteral("Recebimento de confirmações: Não foi possível concluir a recepção dos arquivos! 550 Permission denied "
+                             "(2 confirmações recebidas antes da falha)"));
+
+        using SL = ResultadoLimpeza::Situacao;
+        ResultadoLimpeza l;
+        l.apagados << QStringLiteral("P001061212001.0000") << QStringLiteral("M001061212002.0000");
+        linha("two deleted", SaidaLimpeza(l), kSaidaConcluida, QStringLiteral("Limpeza da área de troca: 2 arquivos apagados."),
+              {QStringLiteral("Apagado: P001061212001.0000"), QStringLiteral("Apagado: M001061212002.0000")});
+        linha("nothing old", SaidaLimpeza(ResultadoLimpeza{}), kSaidaConcluida,
+              QStringLiteral("Limpeza da área de troca: nenhum arquivo antigo a apagar."));
+        l = ResultadoLimpeza{};
+        l.situacao = SL::FalhaHora;
+        l.motivo = QStringLiteral("A página de hora não pôde ser lida");
+        linha("no time page", SaidaLimpeza(l), kSaidaFalha,
+              QStringLiteral("Limpeza da área de troca: Não foi possível estabelecer conexão! A página de hora não pôde ser lida"));
+        l = ResultadoLimpeza{};
+        l.situacao = SL::FalhaExclusao;
+        l.apagados << QStringLiteral("P001061212001.0000");
+        l.motivo = QStringLiteral("550 Permission denied");
+        linha("deletion failed", SaidaLimpeza(l), kSaidaFalha,
+              QStringLiteral(
+                  "Limpeza da área de troca: Erro ao realizar manutenção! 550 Permission denied (1 arquivo apagado antes da falha)"),
+              {QStringLiteral("Apagado: P001061212001.0000")});
+    }
+    void resumo()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, linha);
+        QFETCH(QStringList, detalhes);
+        QFETCH(int, statusEsperado);
+        QFETCH(QString, linhaEsperada);
+        QFETCH(QStringList, detalhesEsperados);
+        QCOMPARE(linha, linhaEsperada);
+        QCOMPARE(status, statusEsperado);
+        QCOMPARE(detalhes, detalhesEsperados);
+    }
+
+    void initTestCase()
+    {
+        VEXA_PREPARA(loja, new BancoTeste);
+        chaveCentral = ChaveAvulsaTeste();
+        ChaveTrocaTeste(loja->inst.dir());
+        DefineChaveCentralTeste(loja->inst.dir(), *loja->dmp, chaveCentral.publica);
+    }
+    void cleanupTestCase() { delete loja; }
+
+    void init()
+    {
+        if (!loja)
+            return;
+        for (const char *t : {"pedconf", "pedobs", "auxdow"})
+            VEXA_VERIFY_SQL(*loja, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+        const QString relativa = TestFtp::shared().newFolder(QStringLiteral("automatica"));
+        pasta = QDir(TestFtp::shared().root()).filePath(relativa);
+        apontaTroca(*loja, relativa);
+    }
+
+    // A store's timer run: the offer loads, a malformed file is named and
+    // waits, and a newer update in the area is left for the clerk's program
+    // (nothing fetched, the offers not held back).
+    void lojaRecebeOferta()
+    {
+        QVERIFY(grava(pasta + "/P001261215001.0000", oferta(40, 3)));
+        AssinaNaAreaTeste(pasta, QStringLiteral("P001261215001.0000"), chaveCentral.semente);
+        QVERIFY(grava(pasta + "/P001261215005.0000", QByteArray(oferta(43, 1)).replace("\t0\t0\n", "\t0\n")));
+        AssinaNaAreaTeste(pasta, QStringLiteral("P001261215005.0000"), chaveCentral.semente);
+        const auto chave = platform::generateEd25519();
+        QVERIFY(chave && GravaChaveAtualizacao(loja->inst.dir(), QString::fromLatin1(chave->publicKey.toBase64())));
+        const QString nome = QStringLiteral("QV%1.zip").arg(NumeroVersao() + 1);
+        QVERIFY(platform::zipCreate(
+            pasta + u'/' + nome,
+            {{QStringLiteral("Quorvane"), "#!/bin/sh\n"}, {QStringLiteral("VERSAO"), QByteArray::number(NumeroVersao() + 1)}}, nullptr));
+        QFile arquivo(pasta + u'/' + nome);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QVERIFY(
+            grava(pasta + u'/' + nome + QStringLiteral(".sig"), platform::signEd25519(arquivo.readAll(), chave->privateKey)->toBase64()));
+
+        const Execucao e = executa({QStringLiteral("--troca"), QStringLiteral("receber"), QStringLiteral("--dir"), loja->inst.dir()});
+        QCOMPARE(e.saida, QStringLiteral("Recebimento de pedidos: 1 pedido recebido, 1 arquivo recusado.\n"));
+        QVERIFY2(e.erros.startsWith(QStringLiteral("Recusado: P001261215005.0000: a linha 1 tem 29 campos")), qPrintable(e.erros));
+        QCOMPARE(e.status, kSaidaConcluida);
+        QCOMPARE(loja->valor(QStringLiteral("Select CONCAT(NROPED, ':', COUNT(*)) from pedconf Group By NROPED")), QStringLiteral("40:3"));
+        QCOMPARE(QDir(loja->inst.dir()).entryList({QStringLiteral("Atualiza*")}), QStringList());
+
+        const Execucao outra = executa({QStringLiteral("--troca"), QStringLiteral("receber"), QStringLiteral("--dir"), loja->inst.dir()});
+        QVERIFY2(outra.saida.startsWith(QStringLiteral("Recebimento de pedidos: nenhum pedido novo")), qPrintable(outra.saida));
+        QCOMPARE(outra.status, kSaidaConcluida);
+    }
+
+    // Another station holds the receive: the run loads nothing, says which
+    // station, and fails so that the timer's status shows it.
+    void lojaOcupada()
+    {
+        QVERIFY(grava(pasta + "/P001261215001.0000", oferta(40, 3)));
+        AssinaNaAreaTeste(pasta, QStringLiteral("P001261215001.0000"), chaveCentral.semente);
+        const std::unique_ptr<platform::Connection> outra = loja->inst.connection();
+        outra->run(("Select GET_LOCK('" + nomeTrava() + "', 0)").toUtf8());
+        // The station is known by the address the server sees it from.
+        const auto host = outra->run("Select SUBSTRING_INDEX(HOST, ':', 1) from information_schema.PROCESSLIST Where ID=CONNECTION_ID()");
+        QVERIFY(host.rows && !host.rows->rows.empty() && host.rows->rows.at(0).at(0));
+        const QString ip = QString::fromUtf8(*host.rows->rows.at(0).at(0));
+        VEXA_VERIFY_SQL(*loja, QStringLiteral("Delete from estacoes Where IP='%1'").arg(ip));
+        VEXA_VERIFY_SQL(*loja,
+                        QStringLiteral("Insert into estacoes (COD, ESTACAO, IP, MULTIPLOS) Values (900, 'BALCAO', '%1', 'N')").arg(ip));
+
+        const Execucao e = executa({QStringLiteral("--troca"), QStringLiteral("receber"), QStringLiteral("--dir"), loja->inst.dir()});
+        outra->run(("Select RELEASE_LOCK('" + nomeTrava() + "')").toUtf8());
+        QCOMPARE(e.status, kSaidaOcupada);
+        QCOMPARE(e.saida,
+                 QStringLiteral("Recebimento de pedidos: outro recebimento está em andamento na estação BALCAO; nada foi feito agora.\n"));
+        QCOMPARE(loja->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
+    }
+
+    // Only the central cleans the area; reminders are not this version's.
+    void recusadosNaLoja_data()
+    {
+        QTest::addColumn<QString>("palavra");
+        QTest::addColumn<QString>("inicio");
+        QTest::newRow("clean-up") << QStringLiteral("limpar")
+                                  << QStringLiteral("Limpeza da área de troca: só a Central apaga os arquivos antigos da área de troca");
+        QTest::newRow("reminders") << QStringLiteral("lembretes") << QStringLiteral("Lembretes: ainda não disponíveis");
+        QTest::newRow("unknown") << QStringLiteral("enviar") << QStringLiteral("Uso: Quorvane --troca receber|limpar");
+    }
+    void recusadosNaLoja()
+    {
+        QFETCH(QString, palavra);
+        QFETCH(QString, inicio);
+        QVERIFY(grava(pasta + "/P001200101001.0000", oferta(40, 1)));
+        const Execucao e = executa({QStringLiteral("--dir"), loja->inst.dir(), QStringLiteral("--troca"), palavra});
+        QVERIFY2(e.saida.startsWith(inicio), qPrintable(e.saida));
+        QCOMPARE(e.status, kSaidaUso);
+        QVERIFY(QFile::exists(pasta + "/P001200101001.0000"));
+    }
+
+    // At the central "receber" is the receive of confirmations, and the
+    // clean-up deletes what is old by the time page.
+    void central()
+    {
+        BancoTeste *central = nullptr;
+        VEXA_PREPARA(central, new BancoTeste{TestInstallation(0)});
+        const std::unique_ptr<BancoTeste> dono(central);
+        apontaTroca(*central, QDir(TestFtp::shared().root()).relativeFilePath(pasta));
+        VEXA_PARA_SE_FALHOU();
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Update genpar Set URLHORA='%1', DIAS=3")
+                                      .arg(TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("10:00:00N"))));
+        QVERIFY(grava(pasta + "/Conf001xx.0012", "x\n"));
+        QVERIFY(grava(pasta + "/P001261201001.0000", oferta(40, 1)));
+        QVERIFY(grava(pasta + "/P001261214002.0000", oferta(41, 1)));
+
+        const Execucao r = executa({QStringLiteral("--troca"), QStringLiteral("receber"), QStringLiteral("--dir"), central->inst.dir()});
+        QCOMPARE(r.saida, QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova, 1 nome ignorado.\n"));
+        QCOMPARE(r.erros, QStringLiteral("Ignorado: Conf001xx.0012\n"));
+        QCOMPARE(r.status, kSaidaConcluida);
+
+        const Execucao l = executa({QStringLiteral("--troca"), QStringLiteral("limpar"), QStringLiteral("--dir"), central->inst.dir()});
+        QCOMPARE(l.saida, QStringLiteral("Limpeza da área de troca: 1 arquivo apagado.\n"));
+        QCOMPARE(l.erros, QStringLiteral("Apagado: P001261201001.0000\n"));
+        QCOMPARE(l.status, kSaidaConcluida);
+        QVERIFY(!QFile::exists(pasta + "/P001261201001.0000"));
+        QVERIFY(QFile::exists(pasta + "/P001261214002.0000"));
+    }
+};
+
+VEXA_TEST_MAIN(TstTrocaAutomatica)
+#include "tst_trocaautomatica.moc"
