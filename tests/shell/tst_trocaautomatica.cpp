@@ -55,6 +55,9 @@ Execucao executa(const QStringList &argumentos)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "VEXA_INSTALL_DIR"})
         env.remove(QString::fromLatin1(v));
+    // The logging categories' warnings share standard error; what is checked
+    // here is the run's own detail lines.
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vexa.*=false"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VEXA_BIN_DIR "/Quorvane"), argumentos);
     if (!p.waitForFinished(60000)) {
