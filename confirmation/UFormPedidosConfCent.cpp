@@ -195,6 +195,11 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     ButPendentes = botao(pai, QStringLiteral("ButPendentes"), QStringLiteral("Pendentes"),
                          QStringLiteral("Arquivos pendentes: confirmações retidas para você aceitar ou descartar"));
     botoes->addWidget(ButPendentes);
+    ButEncerrados = botao(pai, QStringLiteral("ButEncerrados"), QStringLiteral("Encerrados"),
+                          QStringLiteral("Pedidos com o prazo encerrado: revisar e enviar aos fornecedores"));
+    if (!ganchos_.encerrados)
+        ButEncerrados->hide();
+    botoes->addWidget(ButEncerrados);
     // Gaps kept small: the bar with every item shown fits a 1024-wide screen.
     botoes->addSpacing(8);
     for (QToolButton *b : {ButNovo, ButApagar, ButAtualizar, ButListagem})
@@ -232,6 +237,10 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     connect(ButAtualizar, &QToolButton::clicked, this, &TFormPedidosConfCent::ButAtualizarClick);
     connect(ButListagem, &QToolButton::clicked, this, &TFormPedidosConfCent::ButListagemClick);
     connect(ButVerEmails, &QToolButton::clicked, this, &TFormPedidosConfCent::ButVerEmailsClick);
+    connect(ButEncerrados, &QToolButton::clicked, this, [this] {
+        ganchos_.encerrados(*this);
+        ButAtualizarClick();
+    });
     connect(ButPendentes, &QToolButton::clicked, this, [this] {
         TFormArquivosPendentes dialogo(dmp_, this);
         dialogo.exec();

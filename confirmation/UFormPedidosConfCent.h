@@ -23,6 +23,8 @@ struct GanchosPedidosConfCent {
     std::function<void(TFormPedidosConfCent &)> listagem;
     // Shows a finished report file (the report viewer); unset, its path is told in a box.
     std::function<void(TFormPedidosConfCent &, const QString &arquivo)> mostraRelatorio;
+    // The offers closed after their deadline, to review and mail; unset, its button is hidden.
+    std::function<void(TFormPedidosConfCent &)> encerrados;
 };
 
 // TFormPedidosConfCent: the central's confirmation console. One header row
@@ -63,6 +65,7 @@ public:
     QToolButton *ButListagem = nullptr;
     QToolButton *ButVerEmails = nullptr;
     QToolButton *ButPendentes = nullptr;
+    QToolButton *ButEncerrados = nullptr;
     QToolButton *ButNovo2 = nullptr;
     QToolButton *ButApagar2 = nullptr;
     QLabel *LabelSemResposta = nullptr;

@@ -52,6 +52,7 @@ InstallSettings InstallSettings::load(const QString &path, const InstallSettings
     s.emailSuporte = ini.value("Suporte/Email", s.emailSuporte).toString();
     s.emailTextoSimples = ini.value("Email/TextoSimples", s.emailTextoSimples).toBool();
     s.portasImpressora = ini.value("Impressao/Portas", s.portasImpressora).toString();
+    s.envioAutomatico = ini.value("Pedidos/EnvioAutomatico", s.envioAutomatico).toBool();
     s.trocaCertificadoCA = ini.value("Troca/CertificadoCA", s.trocaCertificadoCA).toString();
     s.trocaTextoSimples = ini.value("Troca/TextoSimples", s.trocaTextoSimples).toBool();
     s.chaveCentral = ini.value("Troca/ChaveCentral", s.chaveCentral).toString();

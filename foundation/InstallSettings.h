@@ -37,6 +37,10 @@ struct InstallSettings {
     // with a note ("opcional", a group still moving to signed files).
     enum class Assinatura { Obrigatoria, Opcional };
     Assinatura assinaturaTroca = Assinatura::Obrigatoria;
+    // At the central: an offer whose deadline passed is mailed to its supplier
+    // by the unattended receive when nothing of it waits for the operator
+    // ([Pedidos] EnvioAutomatico). Set by hand in the file, never written.
+    bool envioAutomatico = false;
     // The devices behind the printer ports: "LPT1=/dev/lp0;LPT2=/dev/lp1;...".
     QString portasImpressora;
 

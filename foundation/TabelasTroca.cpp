@@ -41,6 +41,12 @@ const TabelaTroca kTabelas[] = {
     // exchange area, and which station sends it.
     {"pedenv", "CREATE TABLE pedenv (NROPED int(7) NOT NULL, ESTACAO varchar(50) NOT NULL default '', "
                "MOMENTO datetime NOT NULL, PRIMARY KEY (NROPED)) ENGINE=InnoDB COMMENT=\"Confirmações sendo enviadas\""},
+    // At the central: the offers closed after their deadline. SITUACAO "R"
+    // waits for the operator's review, "E" its supplier was mailed, "N" no
+    // store confirmed a quantity.
+    {"pedfech", "CREATE TABLE pedfech (NROPED int(7) NOT NULL, PRAZO datetime default NULL, MOMENTO datetime NOT NULL, "
+                "SITUACAO char(1) NOT NULL default 'R', MOTIVO varchar(255) NOT NULL default '', ENVIO datetime default NULL, "
+                "PRIMARY KEY (NROPED), KEY SITUACAO (SITUACAO)) ENGINE=InnoDB COMMENT=\"Pedidos encerrados após o prazo\""},
 };
 
 bool temColuna(platform::Query &teste, const char *tabela, const char *coluna)

@@ -7,9 +7,11 @@
 #include "foundation/Mensagens.h"
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
+#include "reports/FechamentoPedidos.h"
 #include "shell/PastaInstalacao.h"
 #include "shell/SessaoUsuario.h"
 #include "troca/AreaTroca.h"
+#include "troca/HoraServidor.h"
 #include "troca/TravaInstalacao.h"
 
 #include <QDir>
@@ -70,6 +72,48 @@ QString tituloDo(ComandoTroca comando, bool central)
     return central ? kTituloConfirmacoes : kTituloPedidos;
 }
 
+// After the central's receive: the offers whose deadline has passed close,
+// and are mailed to their suppliers when the installation says so and
+// nothing of them waits for the operator. A close that cannot run (no
+// official time) leaves the receive's outcome as it was and waits for the
+// next run; a mail that failed fails the run.
+void fechaPedidosVencidos(TDMP &dmp, SaidaTroca &s)
+{
+    const QString titulo = QStringLiteral("Encerramento");
+    const ResultadoTroca<ParametrosTroca> parametros = LeParametrosTroca(dmp);
+    QString erro;
+    std::optional<HoraServidor> hora;
+    if (parametros)
+        hora = LeHoraServidor(parametros->urlHora, &erro);
+    else
+        erro = parametros.falha().mensagem;
+    if (!hora) {
+        s.detalhes << linha(titulo, QStringLiteral("prazos não conferidos, sem a hora oficial: ") + erro);
+        return;
+    }
+    const ResultadoFechamento r = FechaPedidosVencidos(dmp, QDateTime(hora->data, hora->hora), dmp.Settings.envioAutomatico);
+    detalhes(s, QStringLiteral("Enviado ao fornecedor"), r.enviados);
+    detalhes(s, QStringLiteral("Aguardando revisão"), r.aguardando);
+    detalhes(s, QStringLiteral("Falha no envio ao fornecedor"), r.falhas);
+    if (r.encerrados.isEmpty() && r.enviados.isEmpty() && r.aguardando.isEmpty() && r.falhas.isEmpty())
+        return;
+    QStringList partes;
+    if (!r.encerrados.isEmpty())
+        partes << Quantidade(static_cast<int>(r.encerrados.size()), QStringLiteral("pedido encerrado"),
+                             QStringLiteral("pedidos encerrados"));
+    if (!r.enviados.isEmpty())
+        partes << Quantidade(static_cast<int>(r.enviados.size()), QStringLiteral("enviado ao fornecedor"),
+                             QStringLiteral("enviados aos fornecedores"));
+    if (!r.aguardando.isEmpty())
+        partes << Quantidade(static_cast<int>(r.aguardando.size()), QStringLiteral("aguardando revisão"),
+                             QStringLiteral("aguardando revisão"));
+    if (!r.falhas.isEmpty()) {
+        partes << Quantidade(static_cast<int>(r.falhas.size()), QStringLiteral("falha no envio"), QStringLiteral("falhas no envio"));
+        s.status = kSaidaFalha;
+    }
+    s.resumo += u' ' + linha(titulo, partes.join(QStringLiteral(", ")) + u'.');
+}
+
 SaidaTroca executaConectado(TDMP &dmp, ComandoTroca comando)
 {
     dmp.Conecta();
@@ -79,8 +123,13 @@ SaidaTroca executaConectado(TDMP &dmp, ComandoTroca comando)
     RegistraEstacao(dmp, NomeEstacao(), IPLocal());
     if (comando == ComandoTroca::Limpar)
         return SaidaLimpeza(LimpezaTroca(dmp).executa());
-    if (dmp.Sessao.ehCentral())
-        return SaidaRecebimentoConfirmacoes(RecebimentoConfirmacoes(dmp).executa());
+    if (dmp.Sessao.ehCentral()) {
+        SaidaTroca s = SaidaRecebimentoConfirmacoes(RecebimentoConfirmacoes(dmp).executa());
+        // The last confirmations must be in before an offer closes.
+        if (s.status == kSaidaConcluida)
+            fechaPedidosVencidos(dmp, s);
+        return s;
+    }
     RecebimentoPedidos recebimento(dmp, QDir::currentPath());
     recebimento.buscaAtualizacao = false;
     return SaidaRecebimentoPedidos(recebimento.executa());

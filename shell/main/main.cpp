@@ -14,6 +14,7 @@
 #include "reports/GeraListagemFornecedores.h"
 #include "reports/ListagemPedido.h"
 #include "reports/UFormMostraRelatorios.h"
+#include "reports/UFormPedidosEncerrados.h"
 #include "shell/Atualizacao.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/PastaInstalacao.h"
@@ -27,6 +28,7 @@
 #include "troca/AreaTroca.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTimer>
@@ -48,7 +50,11 @@ int main(int argc, char **argv)
     // run's own lock keeps it from overlapping another station's.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--troca") == 0) {
-            QCoreApplication app(argc, argv);
+            // The supplier's PDF mailed after an offer closes needs fonts:
+            // the graphical side of Qt on its offscreen platform, which
+            // needs no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
             return RodaTrocaAutomatica(app.arguments());
         }
     QuorvaneApplication app(argc, argv);
@@ -87,6 +93,9 @@ int main(int argc, char **argv)
     GanchosPedidosConfCent ganchosConfCent;
     ganchosConfCent.listagem = [&dmp](TFormPedidosConfCent &console) { MostraListagemFornecedores(dmp, &console); };
     ganchosConfCent.mostraRelatorio = [&dmp](TFormPedidosConfCent &console, const QString &) { MostraRelatorio(dmp, &console); };
+    ganchosConfCent.encerrados = [&dmp](TFormPedidosConfCent &console) {
+        MostraPedidosEncerrados(dmp, &console, [&dmp](TFormPedidosEncerrados &janela) { MostraListagemFornecedores(dmp, &janela); });
+    };
     ganchosPedidos.confirmacoes = [&dmp, &ganchosConfCent](TFormPedidos &lista) { MostraPedidosConfCent(dmp, &lista, ganchosConfCent); };
 
     TFormQuorvane form(dmp);

@@ -3,6 +3,7 @@
 #include "confirmation/LimpezaTroca.h"
 #include "confirmation/RecebimentoConfirmacoes.h"
 #include "confirmation/RecebimentoPedidos.h"
+#include "foundation/Cifras.h"
 #include "foundation/UDMPrincipal.h"
 #include "platform/crypto/Assinatura.h"
 #include "platform/zip/ZipArchive.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -58,6 +60,8 @@ Execucao executa(const QStringList &argumentos)
     // The logging categories' warnings share standard error; what is checked
     // here is the run's own detail lines.
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vexa.*=false"));
+    // As a user session (and systemd) gives it; Qt warns without one.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fora.path());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VEXA_BIN_DIR "/Quorvane"), argumentos);
     if (!p.waitForFinished(60000)) {
@@ -333,11 +337,40 @@ private slots:
         QVERIFY(grava(pasta + "/Conf001xx.0012", "x\n"));
         QVERIFY(grava(pasta + "/P001261201001.0000", oferta(40, 1)));
         QVERIFY(grava(pasta + "/P001261214002.0000", oferta(41, 1)));
+        // Offer 40 closed at 14/12 17:00 with one store's quantities; with
+        // automatic sending its supplier is mailed after the receive.
+        VEXA_VERIFY_SQL(*central,
+                        QStringLiteral("Update genpar Set EMAILHOST='127.0.0.1', EMAILPORT=%1, EMAILUSER='%2', EMAILPASS='%3', "
+                                       "EMAIL='central@grupo.com.br', EMAILASS='Pedido', EMAILMENS='Segue.'")
+                            .arg(TestSmtp::shared().port())
+                            .arg(TestSmtp::user(), CriptografaTexto("C", TestSmtp::password(), central->dmp->Settings.chaves.chaveTexto)));
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into comfor (CODIGO, NOME, EMAIL) Values (10, 'ALFA', 'vendas@alfa.com.br')"));
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedcab (NROPED, DATA, CODFOR, ENVIADO) Values (40, '2026-12-10', 10, 'S')"));
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) "
+                                                 "Values (40, 0, '2026-12-10', '09:00', '2026-12-14', '17:00')"));
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedconf (NROPED, DATA, CODFOR, COD_PAGTO, COD_TPAGTO, CODPRO, DESCRICAO, "
+                                                 "CUSTO, QUANTIDADE, TROCA, EMAIL, CODASS) "
+                                                 "Values (40, '2026-12-10', 10, 1, 1, 7, 'ARROZ', 10, 3, 0, 'N', 1)"));
+        {
+            QSettings ini(central->inst.dir() + QStringLiteral("/Config/Quorvane.ini"), QSettings::IniFormat);
+            ini.setValue("Pedidos/EnvioAutomatico", true);
+            ini.setValue("Email/TextoSimples", true);
+        }
+        TestSmtp::shared().clear();
 
         const Execucao r = executa({QStringLiteral("--troca"), QStringLiteral("receber"), QStringLiteral("--dir"), central->inst.dir()});
-        QCOMPARE(r.saida, QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova, 1 nome ignorado.\n"));
-        QCOMPARE(r.erros, QStringLiteral("Ignorado: Conf001xx.0012\n"));
+        QVERIFY2(r.status == kSaidaConcluida, qPrintable(QString::number(r.status) + u' ' + r.erros));
+        QCOMPARE(r.saida, QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova, 1 nome ignorado. "
+                                         "Encerramento: 1 pedido encerrado, 1 enviado ao fornecedor.\n"));
+        QCOMPARE(r.erros, QStringLiteral("Ignorado: Conf001xx.0012\n"
+                                         "Enviado ao fornecedor: Pedido 0000040: enviado a ALFA (vendas@alfa.com.br)\n"));
         QCOMPARE(r.status, kSaidaConcluida);
+        QCOMPARE(TestSmtp::shared().messages().size(), 1);
+        // The next run finds it sent: nothing more is said or mailed.
+        const Execucao deNovo =
+            executa({QStringLiteral("--troca"), QStringLiteral("receber"), QStringLiteral("--dir"), central->inst.dir()});
+        QCOMPARE(deNovo.saida, QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova, 1 nome ignorado.\n"));
+        QCOMPARE(TestSmtp::shared().messages().size(), 1);
 
         const Execucao l = executa({QStringLiteral("--troca"), QStringLiteral("limpar"), QStringLiteral("--dir"), central->inst.dir()});
         QCOMPARE(l.saida, QStringLiteral("Limpeza da área de troca: 1 arquivo apagado.\n"));
