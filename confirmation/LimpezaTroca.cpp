@@ -5,6 +5,7 @@
 #include "troca/AreaTroca.h"
 #include "troca/AssinaturaTroca.h"
 #include "troca/PrazoPedido.h"
+#include "troca/TravaInstalacao.h"
 #include "troca/TrocaAssinada.h"
 
 #include <QFile>
@@ -56,6 +57,14 @@ ResultadoLimpeza LimpezaTroca::executa()
         return r;
     }
     const ParametrosTroca &p = *parametros;
+    // The timer's clean-up and the console's at once would each find the
+    // other's deletions gone and report a failure.
+    TravaInstalacao trava(dmp_, QStringLiteral("limpeza"));
+    if (const std::optional<QString> quem = trava.obtem()) {
+        r.situacao = S::Ocupado;
+        r.motivo = *quem;
+        return r;
+    }
     const int dias = DiasLimpeza(p.dias);
     RespostaHora resposta;
     if (leHora) {

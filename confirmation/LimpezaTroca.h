@@ -41,6 +41,7 @@ struct ResultadoLimpeza {
         FalhaListagem,   // the area could not be listed: nothing more deleted
         FalhaExclusao,   // a deletion failed: the rest of that pass waits
         Cancelado,       // the user stopped waiting for the time page
+        Ocupado,         // another station is cleaning: `motivo` names it
     };
     Situacao situacao = Situacao::Concluido;
     QString motivo;

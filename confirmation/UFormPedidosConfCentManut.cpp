@@ -6,6 +6,7 @@
 #include "masterdata/AguardaFuturo.h"
 #include "foundation/ExecutaProtegido.h"
 #include "troca/AreaTroca.h"
+#include "troca/TravaInstalacao.h"
 
 #include <QPushButton>
 
@@ -43,6 +44,8 @@ void TFormPedidosConfCentManut::RealizaManutencao()
             kTituloFalhaTroca);
     else if (r.situacao == S::FalhaListagem || r.situacao == S::FalhaExclusao)
         MensagemAviso(this, TextoFalhaTroca(kFalhaManutencao, r.motivo, contato, r.falha), kTituloFalhaTroca);
+    else if (r.situacao == S::Ocupado)
+        MensagemAviso(this, QStringLiteral("Há uma limpeza da área de troca em andamento %1!").arg(LocalDaTrava(r.motivo)));
     if (!r.ignorados.isEmpty())
         MensagemAviso(this, TextoIgnorados(r.ignorados));
 }

@@ -258,6 +258,11 @@ SaidaTroca SaidaLimpeza(const ResultadoLimpeza &r)
         s.status = kSaidaFalha;
         s.resumo = falha(kTituloLimpeza, kFalhaManutencao, r.motivo + antes);
         return s;
+    case S::Ocupado:
+        s.status = kSaidaOcupada;
+        s.resumo =
+            linha(kTituloLimpeza, QStringLiteral("outra limpeza está em andamento %1; nada foi feito agora.").arg(LocalDaTrava(r.motivo)));
+        return s;
     case S::Cancelado:
         // Only a window waiting for the time page can cancel.
         s.status = kSaidaFalha;

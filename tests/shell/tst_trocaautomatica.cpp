@@ -212,6 +212,11 @@ private slots:
               QStringLiteral(
                   "Limpeza da área de troca: Erro ao realizar manutenção! 550 Permission denied (1 arquivo apagado antes da falha)"),
               {QStringLiteral("Apagado: P001061212001.0000")});
+        l = ResultadoLimpeza{};
+        l.situacao = SL::Ocupado;
+        l.motivo = QStringLiteral("a estação SERVIDOR");
+        linha("clean-up busy", SaidaLimpeza(l), kSaidaOcupada,
+              QStringLiteral("Limpeza da área de troca: outra limpeza está em andamento na estação SERVIDOR; nada foi feito agora."));
     }
     void resumo()
     {
@@ -372,6 +377,17 @@ private slots:
         QCOMPARE(deNovo.saida, QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova, 1 nome ignorado.\n"));
         QCOMPARE(TestSmtp::shared().messages().size(), 1);
 
+        {
+            // A clean-up from another station holds the area: this one waits for the next time.
+            const std::unique_ptr<platform::Connection> outra = central->inst.connection();
+            const QByteArray trava = "'quorvane.limpeza." + central->inst.database().toUtf8() + "'";
+            outra->run("Select GET_LOCK(" + trava + ", 0)");
+            const Execucao ocupada =
+                executa({QStringLiteral("--troca"), QStringLiteral("limpar"), QStringLiteral("--dir"), central->inst.dir()});
+            outra->run("Select RELEASE_LOCK(" + trava + ")");
+            QCOMPARE(ocupada.status, kSaidaOcupada);
+            QVERIFY(QFile::exists(pasta + "/P001261201001.0000"));
+        }
         const Execucao l = executa({QStringLiteral("--troca"), QStringLiteral("limpar"), QStringLiteral("--dir"), central->inst.dir()});
         QCOMPARE(l.saida, QStringLiteral("Limpeza da área de troca: 1 arquivo apagado.\n"));
         QCOMPARE(l.erros, QStringLiteral("Apagado: P001261201001.0000\n"));
