@@ -9,6 +9,7 @@
 #include "confirmation/UFormPedidosConfCentNovo.h"
 #include "confirmation/UFormPedidosConfCentNovoItem.h"
 #include "confirmation/UFormPedidosConfCentReceber.h"
+#include "confirmation/UFormPedidosConfCentLembretes.h"
 #include "confirmation/UFormPedidosConfCentSemResposta.h"
 #include "distribution/ValoresPedido.h"
 #include "foundation/Aparencia.h"
@@ -195,6 +196,9 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     ButPendentes = botao(pai, QStringLiteral("ButPendentes"), QStringLiteral("Pendentes"),
                          QStringLiteral("Arquivos pendentes: confirmações retidas para você aceitar ou descartar"));
     botoes->addWidget(ButPendentes);
+    ButLembretes = botao(pai, QStringLiteral("ButLembretes"), QStringLiteral("Lembretes"),
+                         QStringLiteral("Lembretes de prazo enviados por e-mail a quem não respondeu, e quem telefonar"));
+    botoes->addWidget(ButLembretes);
     // Gaps kept small: the bar with every item shown fits a 1024-wide screen.
     botoes->addSpacing(8);
     for (QToolButton *b : {ButNovo, ButApagar, ButAtualizar, ButListagem})
@@ -237,6 +241,10 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
         dialogo.exec();
         if (dialogo.alterou())
             ButAtualizarClick();
+    });
+    connect(ButLembretes, &QToolButton::clicked, this, [this] {
+        const int pedido = pedidoAtual();
+        AbreLembretes(this, dmp_, pedido != 0 ? std::optional<int>(pedido) : std::nullopt);
     });
     connect(semResposta, &RotuloLink::clicked, this, &TFormPedidosConfCent::LabelSemRespostaClick);
 }

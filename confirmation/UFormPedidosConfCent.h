@@ -63,6 +63,7 @@ public:
     QToolButton *ButListagem = nullptr;
     QToolButton *ButVerEmails = nullptr;
     QToolButton *ButPendentes = nullptr;
+    QToolButton *ButLembretes = nullptr;
     QToolButton *ButNovo2 = nullptr;
     QToolButton *ButApagar2 = nullptr;
     QLabel *LabelSemResposta = nullptr;
