@@ -24,15 +24,24 @@ QString leArquivo(const QString &caminho)
     return QString::fromUtf8(f.readAll());
 }
 
-// The subject as the sink keeps it (encoded when it is not ASCII).
+// The subject as the sink keeps it: folded into encoded words when it is
+// not ASCII.
 QString assunto(const QString &eml)
 {
     const QString texto = leArquivo(eml);
-    const qsizetype s = texto.indexOf(QStringLiteral("\nSubject: "));
-    QString a = texto.mid(s + 10, texto.indexOf(QStringLiteral("\r\n"), s + 1) - s - 10);
-    if (a.startsWith(QStringLiteral("=?UTF-8?B?")))
-        a = QString::fromUtf8(QByteArray::fromBase64(a.mid(10, a.size() - 12).toLatin1()));
-    return a;
+    const qsizetype s = texto.indexOf(QStringLiteral("\nSubject: ")) + 10;
+    qsizetype fim = texto.indexOf(QStringLiteral("\r\n"), s);
+    while (texto.mid(fim + 2, 1) == u" ")
+        fim = texto.indexOf(QStringLiteral("\r\n"), fim + 2);
+    const QString cabecalho = texto.mid(s, fim - s);
+    if (!cabecalho.startsWith(QStringLiteral("=?UTF-8?B?")))
+        return cabecalho;
+    QByteArray bytes;
+    for (const QString &palavra : cabecalho.split(QStringLiteral("\r\n "))) {
+        const QString b64 = palavra.mid(10, palavra.size() - 12);
+        bytes += QByteArray::fromBase64(b64.toLatin1());
+    }
+    return QString::fromUtf8(bytes);
 }
 
 QStringList destinatarios(const QString &eml)
@@ -138,7 +147,7 @@ private slots:
     }
 
     // Offer 40 went to every store, deadline 15/12/26 17:00; offer 41 to
-    // store 1 alone, deadline 16/12/26 10:00. Store 1 has an address, store
+    // store 1 alone, deadline 16/12/26 18:00. Store 1 has an address, store
     // 2 answered offer 40, store 3 has no address, store 4 left the group.
     void init()
     {
@@ -157,7 +166,7 @@ private slots:
         InserePedido(*central, 41, QStringLiteral("2026-12-10"), QStringLiteral("S"));
         VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) Values "
                                                  "(40, 0, '2026-12-10', '09:00:00', '2026-12-15', '17:00:00'), "
-                                                 "(41, 1, '2026-12-10', '09:00:00', '2026-12-16', '10:00:00')"));
+                                                 "(41, 1, '2026-12-10', '09:00:00', '2026-12-16', '18:00:00')"));
         VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedconf (NROPED, CODASS, CODPRO, QUANTIDADE) Values (40, 2, 101, 3)"));
         VEXA_VERIFY_SQL(*central, QStringLiteral("Update genpar Set LEMBRETES='24;2'"));
         apontaSmtp(sink->port());
@@ -206,7 +215,7 @@ private slots:
         QCOMPARE(situacoes(), QStringLiteral("40/1/24/S,40/1/2/S,40/3/24/T,40/3/2/T"));
 
         // Offer 41 (store 1 alone): reached 1 h before, the 2 h one only.
-        relogio(QStringLiteral("16/12/26 09:00"));
+        relogio(QStringLiteral("16/12/26 17:00"));
         r = executa();
         QCOMPARE(ResumoLembretes(r), QStringLiteral("1 enviado."));
         QCOMPARE(situacoes(), QStringLiteral("40/1/24/S,40/1/2/S,40/3/24/T,40/3/2/T,41/1/2/S"));
@@ -215,7 +224,7 @@ private slots:
 
         // From the deadline on, nothing.
         VEXA_VERIFY_SQL(*central, QStringLiteral("Delete from pedlemb"));
-        relogio(QStringLiteral("16/12/26 10:00"));
+        relogio(QStringLiteral("16/12/26 18:00"));
         QCOMPARE(ResumoLembretes(executa()), QStringLiteral("nenhum lembrete a enviar agora."));
         QCOMPARE(smtp.messages().size(), 3);
     }
@@ -249,8 +258,8 @@ private slots:
         QCOMPARE(smtp.messages().size(), 1);
 
         VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedlemb (NROPED, CODASS, ANTECEDENCIA, MOMENTO, EMAIL, SITUACAO) Values "
-                                                 "(41, 1, 24, '2026-12-15 10:05:00', 'compras@um.com.br', 'E')"));
-        relogio(QStringLiteral("15/12/26 11:00"));
+                                                 "(41, 1, 24, '2026-12-15 18:05:00', 'compras@um.com.br', 'E')"));
+        relogio(QStringLiteral("15/12/26 19:00"));
         QCOMPARE(ResumoLembretes(executa()), QStringLiteral("nenhum lembrete a enviar agora."));
         QCOMPARE(smtp.messages().size(), 1);
     }
