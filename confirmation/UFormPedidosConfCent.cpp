@@ -142,9 +142,17 @@ void TFormPedidosConfCent::criaTopo()
     ComboBoxAssociado->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     b->addWidget(ComboBoxAssociado);
     b->addStretch();
+    // Up here: the header's button bar has no room left on a 1024-wide screen.
+    ButLembretes = botao(barra, QStringLiteral("ButLembretes"), QStringLiteral("Lembretes"),
+                         QStringLiteral("Lembretes de prazo enviados por e-mail a quem não respondeu, e quem telefonar"));
+    b->addWidget(ButLembretes);
     static_cast<QVBoxLayout *>(layout())->addWidget(barra);
     connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, &TFormPedidosConfCent::CarregaPedidos);
     connect(ComboBoxAssociado, &QComboBox::currentIndexChanged, this, &TFormPedidosConfCent::CarregaPedidos);
+    connect(ButLembretes, &QToolButton::clicked, this, [this] {
+        const int pedido = pedidoAtual();
+        AbreLembretes(this, dmp_, pedido != 0 ? std::optional<int>(pedido) : std::nullopt);
+    });
 }
 
 void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
@@ -196,9 +204,6 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     ButPendentes = botao(pai, QStringLiteral("ButPendentes"), QStringLiteral("Pendentes"),
                          QStringLiteral("Arquivos pendentes: confirmações retidas para você aceitar ou descartar"));
     botoes->addWidget(ButPendentes);
-    ButLembretes = botao(pai, QStringLiteral("ButLembretes"), QStringLiteral("Lembretes"),
-                         QStringLiteral("Lembretes de prazo enviados por e-mail a quem não respondeu, e quem telefonar"));
-    botoes->addWidget(ButLembretes);
     // Gaps kept small: the bar with every item shown fits a 1024-wide screen.
     botoes->addSpacing(8);
     for (QToolButton *b : {ButNovo, ButApagar, ButAtualizar, ButListagem})
@@ -241,10 +246,6 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
         dialogo.exec();
         if (dialogo.alterou())
             ButAtualizarClick();
-    });
-    connect(ButLembretes, &QToolButton::clicked, this, [this] {
-        const int pedido = pedidoAtual();
-        AbreLembretes(this, dmp_, pedido != 0 ? std::optional<int>(pedido) : std::nullopt);
     });
     connect(semResposta, &RotuloLink::clicked, this, &TFormPedidosConfCent::LabelSemRespostaClick);
 }

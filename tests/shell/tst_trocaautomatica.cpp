@@ -3,6 +3,7 @@
 #include "confirmation/LimpezaTroca.h"
 #include "confirmation/RecebimentoConfirmacoes.h"
 #include "confirmation/RecebimentoPedidos.h"
+#include "foundation/Cifras.h"
 #include "foundation/UDMPrincipal.h"
 #include "platform/crypto/Assinatura.h"
 #include "platform/zip/ZipArchive.h"
@@ -360,9 +361,11 @@ private slots:
         VEXA_PARA_SE_FALHOU();
         TestSmtp smtp;
         VEXA_VERIFY_SQL(*central, QStringLiteral("Update genpar Set URLHORA='%1', LEMBRETES='24;2', EMAILHOST='127.0.0.1', "
-                                                 "EMAILPORT=%2, EMAILUSER='', EMAIL='central@grupo.com.br'")
+                                                 "EMAILPORT=%2, EMAILUSER='%3', EMAILPASS='%4', EMAIL='central@grupo.com.br'")
                                       .arg(TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("16:00:00N")))
-                                      .arg(smtp.port()));
+                                      .arg(smtp.port())
+                                      .arg(TestSmtp::user(), CriptografaTexto(QStringLiteral("C"), TestSmtp::password(),
+                                                                              central->dmp->Settings.chaves.chaveTexto)));
         for (const char *t : {"pedftp", "pedconf", "pedlemb", "pedcab"})
             VEXA_VERIFY_SQL(*central, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         VEXA_VERIFY_SQL(*central, QStringLiteral("Delete from cadass Where CODIGO<>0"));
@@ -375,7 +378,7 @@ private slots:
         const QStringList argumentos{QStringLiteral("--troca"), QStringLiteral("lembretes"), QStringLiteral("--dir"), central->inst.dir()};
 
         const Execucao e = executa(argumentos);
-        QCOMPARE(e.saida, QStringLiteral("Lembretes: 1 enviado, 1 sem e-mail (telefonar).\n"));
+        QVERIFY2(e.saida == QStringLiteral("Lembretes: 1 enviado, 1 sem e-mail (telefonar).\n"), qPrintable(e.saida + e.erros));
         const QStringList detalhes = e.erros.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(detalhes.size(), 2);
         QVERIFY2(detalhes[0].startsWith(QStringLiteral("Enviado: Pedido 0000040")) &&
