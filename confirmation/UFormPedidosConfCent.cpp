@@ -9,6 +9,7 @@
 #include "confirmation/UFormPedidosConfCentNovo.h"
 #include "confirmation/UFormPedidosConfCentNovoItem.h"
 #include "confirmation/UFormPedidosConfCentReceber.h"
+#include "confirmation/UFormPedidosConfCentLembretes.h"
 #include "confirmation/UFormPedidosConfCentSemResposta.h"
 #include "distribution/ValoresPedido.h"
 #include "foundation/Aparencia.h"
@@ -141,9 +142,22 @@ void TFormPedidosConfCent::criaTopo()
     ComboBoxAssociado->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     b->addWidget(ComboBoxAssociado);
     b->addStretch();
+    // Up here: the header's button bar has no room left on a 1024-wide screen.
+    ButLembretes = botao(barra, QStringLiteral("ButLembretes"), QStringLiteral("Lembretes"),
+                         QStringLiteral("Lembretes de prazo enviados por e-mail a quem não respondeu, e quem telefonar"));
+    b->addWidget(ButLembretes);
+    ButEncerrados = botao(barra, QStringLiteral("ButEncerrados"), QStringLiteral("Encerrados"),
+                          QStringLiteral("Pedidos com o prazo encerrado: revisar e enviar aos fornecedores"));
+    if (!ganchos_.encerrados)
+        ButEncerrados->hide();
+    b->addWidget(ButEncerrados);
     static_cast<QVBoxLayout *>(layout())->addWidget(barra);
     connect(ComboBoxPeriodo, &QComboBox::currentIndexChanged, this, &TFormPedidosConfCent::CarregaPedidos);
     connect(ComboBoxAssociado, &QComboBox::currentIndexChanged, this, &TFormPedidosConfCent::CarregaPedidos);
+    connect(ButLembretes, &QToolButton::clicked, this, [this] {
+        const int pedido = pedidoAtual();
+        AbreLembretes(this, dmp_, pedido != 0 ? std::optional<int>(pedido) : std::nullopt);
+    });
 }
 
 void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
@@ -195,11 +209,6 @@ void TFormPedidosConfCent::criaCabecalho(QWidget *pai)
     ButPendentes = botao(pai, QStringLiteral("ButPendentes"), QStringLiteral("Pendentes"),
                          QStringLiteral("Arquivos pendentes: confirmações retidas para você aceitar ou descartar"));
     botoes->addWidget(ButPendentes);
-    ButEncerrados = botao(pai, QStringLiteral("ButEncerrados"), QStringLiteral("Encerrados"),
-                          QStringLiteral("Pedidos com o prazo encerrado: revisar e enviar aos fornecedores"));
-    if (!ganchos_.encerrados)
-        ButEncerrados->hide();
-    botoes->addWidget(ButEncerrados);
     // Gaps kept small: the bar with every item shown fits a 1024-wide screen.
     botoes->addSpacing(8);
     for (QToolButton *b : {ButNovo, ButApagar, ButAtualizar, ButListagem})

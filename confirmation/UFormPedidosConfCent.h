@@ -66,6 +66,7 @@ public:
     QToolButton *ButVerEmails = nullptr;
     QToolButton *ButPendentes = nullptr;
     QToolButton *ButEncerrados = nullptr;
+    QToolButton *ButLembretes = nullptr;
     QToolButton *ButNovo2 = nullptr;
     QToolButton *ButApagar2 = nullptr;
     QLabel *LabelSemResposta = nullptr;

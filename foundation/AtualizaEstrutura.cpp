@@ -67,6 +67,11 @@ const std::vector<ColunaNova> &colunasNovas()
          "PATH",
          {QStringLiteral("ALTER TABLE `genpar` ADD `PATH` VARCHAR(20)  AFTER `FTP`"),
           QStringLiteral("Update genpar set PATH=\"SFTxqvpmhc\"")}},
+        // Hours before an offer's deadline that a store that has not
+        // answered is reminded by e-mail; empty: no reminders.
+        {"genpar",
+         "LEMBRETES",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `LEMBRETES` VARCHAR(50)"), QStringLiteral("Update genpar Set LEMBRETES=\"24;2\"")}},
     };
     return lista;
 }

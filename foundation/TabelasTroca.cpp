@@ -47,6 +47,16 @@ const TabelaTroca kTabelas[] = {
     {"pedfech", "CREATE TABLE pedfech (NROPED int(7) NOT NULL, PRAZO datetime default NULL, MOMENTO datetime NOT NULL, "
                 "SITUACAO char(1) NOT NULL default 'R', MOTIVO varchar(255) NOT NULL default '', ENVIO datetime default NULL, "
                 "PRIMARY KEY (NROPED), KEY SITUACAO (SITUACAO)) ENGINE=InnoDB COMMENT=\"Pedidos encerrados após o prazo\""},
+    // At the central: each reminder before an offer's deadline to a store
+    // that has not answered, once per lead time (ANTECEDENCIA, hours).
+    // SITUACAO "E" being sent (it may have left: never sent again), "S"
+    // sent, "F" failed (tried again), "T" no address: for the phone round.
+    // MOMENTO and PRAZO are the time page's.
+    {"pedlemb", "CREATE TABLE pedlemb (NROPED int(7) NOT NULL, CODASS int(7) NOT NULL, ANTECEDENCIA int(4) NOT NULL, "
+                "MOMENTO datetime NOT NULL, PRAZO datetime default NULL, EMAIL varchar(50) NOT NULL default '', "
+                "SITUACAO char(1) NOT NULL default 'E', MOTIVO varchar(255) NOT NULL default '', "
+                "PRIMARY KEY (NROPED, CODASS, ANTECEDENCIA), KEY PRAZO (PRAZO)) ENGINE=InnoDB "
+                "COMMENT=\"Lembretes de prazo aos associados\""},
 };
 
 bool temColuna(platform::Query &teste, const char *tabela, const char *coluna)

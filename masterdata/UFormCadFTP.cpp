@@ -6,6 +6,7 @@
 #include "foundation/UDMPrincipal.h"
 #include "masterdata/CadastrosBanco.h"
 #include "masterdata/UFormCadastro.h"
+#include "troca/PrazoLembretes.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -77,6 +78,8 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         Campo(QStringLiteral("EditSequencia"), QStringLiteral("Sequência"), QStringLiteral("SEQUENCIA"), T::Inteiro),
         Campo(QStringLiteral("EditDias"), QStringLiteral("Nº de dias"), QStringLiteral("DIAS"), T::Inteiro),
         Campo(QStringLiteral("EditURLDataHora"), QStringLiteral("Url para Confirmação de Data/Hora:"), QStringLiteral("URLHORA"), T::Texto),
+        Campo(QStringLiteral("EditLembretes"), QStringLiteral("Lembretes (horas antes do prazo, ex.: 24;2)"), QStringLiteral("LEMBRETES"),
+              T::Texto),
         Campo(QStringLiteral("EditEmail"), QStringLiteral("E-mail"), QStringLiteral("EMAIL"), T::Texto, Letra::Minuscula),
         Campo(QStringLiteral("EditHost"), QStringLiteral("Host SMTP"), QStringLiteral("EMAILHOST"), T::Texto),
         Campo(QStringLiteral("EditPorta"), QStringLiteral("Porta"), QStringLiteral("EMAILPORT"), T::Inteiro),
@@ -92,6 +95,12 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         ValidaValorCampo(QStringLiteral("EditDias"), QStringLiteral("N"),
                          QStringLiteral("Preencha o campo Nº de Dias com um Número Válido!")),
         ValidaValorCampo(QStringLiteral("EditPorta"), QStringLiteral("N"), QStringLiteral("Preencha o campo Porta com um Número Válido!")),
+        // Empty: no reminders of the deadline.
+        Validacao{[](TFormCadastro &janela) { return LeAntecedencias(janela.texto(QStringLiteral("EditLembretes"))).has_value(); },
+                  QStringLiteral("Preencha o campo Lembretes com horas de 1 a %1 separadas por \";\" (por exemplo 24;2), ou deixe-o "
+                                 "vazio para não enviar lembretes!")
+                      .arg(kAntecedenciaMaxima),
+                  Caixa::Mensagem, QStringLiteral("EditLembretes")},
     };
     c.aoCriar = [](TFormCadastro &janela) {
         for (const char *nome : {"EditSenha", "EditEmailSenha"})

@@ -1,5 +1,6 @@
 #include "shell/TrocaAutomatica.h"
 
+#include "confirmation/LembretesPrazo.h"
 #include "confirmation/LimpezaTroca.h"
 #include "confirmation/RecebimentoConfirmacoes.h"
 #include "confirmation/RecebimentoPedidos.h"
@@ -24,6 +25,7 @@ namespace {
 const QString kTituloPedidos = QStringLiteral("Recebimento de pedidos");
 const QString kTituloConfirmacoes = QStringLiteral("Recebimento de confirmações");
 const QString kTituloLimpeza = QStringLiteral("Limpeza da área de troca");
+const QString kTituloLembretes = QStringLiteral("Lembretes");
 
 // Box texts break lines with "\r"; the journal keeps one line per run.
 QString umaLinha(const QString &texto) { return texto.simplified(); }
@@ -69,6 +71,8 @@ QString tituloDo(ComandoTroca comando, bool central)
 {
     if (comando == ComandoTroca::Limpar)
         return kTituloLimpeza;
+    if (comando == ComandoTroca::Lembretes)
+        return kTituloLembretes;
     return central ? kTituloConfirmacoes : kTituloPedidos;
 }
 
@@ -123,6 +127,8 @@ SaidaTroca executaConectado(TDMP &dmp, ComandoTroca comando)
     RegistraEstacao(dmp, NomeEstacao(), IPLocal());
     if (comando == ComandoTroca::Limpar)
         return SaidaLimpeza(LimpezaTroca(dmp).executa());
+    if (comando == ComandoTroca::Lembretes)
+        return SaidaLembretes(LembretesPrazo(dmp).executa());
     if (dmp.Sessao.ehCentral()) {
         SaidaTroca s = SaidaRecebimentoConfirmacoes(RecebimentoConfirmacoes(dmp).executa());
         // The last confirmations must be in before an offer closes.
@@ -277,22 +283,34 @@ SaidaTroca SaidaLimpeza(const ResultadoLimpeza &r)
     return s;
 }
 
+SaidaTroca SaidaLembretes(const ResultadoLembretes &r)
+{
+    using S = ResultadoLembretes::Situacao;
+    SaidaTroca s;
+    s.detalhes = DetalhesLembretes(r);
+    s.resumo = linha(kTituloLembretes, ResumoLembretes(r));
+    if (r.erro || r.situacao == S::FalhaHora || r.situacao == S::Cancelado || !r.falhas.isEmpty())
+        s.status = kSaidaFalha;
+    else if (r.situacao == S::Ocupado)
+        s.status = kSaidaOcupada;
+    return s;
+}
+
 SaidaTroca ExecutaTrocaAutomatica(ComandoTroca comando, const QStringList &argumentos)
 {
     switch (comando) {
     case ComandoTroca::Nenhum:
     case ComandoTroca::Invalido:
-        return saidaUso(QStringLiteral("Uso: Quorvane --troca receber|limpar [--dir PASTA]"));
-    case ComandoTroca::Lembretes:
-        return saidaUso(QStringLiteral("Lembretes: ainda não disponíveis nesta versão do programa."));
+        return saidaUso(QStringLiteral("Uso: Quorvane --troca receber|limpar|lembretes [--dir PASTA]"));
     case ComandoTroca::Receber:
     case ComandoTroca::Limpar:
+    case ComandoTroca::Lembretes:
         break;
     }
     TDMP dmp(LeitorConfiguracao::Principal, EntraPastaInstalacao(argumentos));
     QString erro;
     if (!dmp.DataModuleCreate(&erro))
-        return saidaErro(comando == ComandoTroca::Limpar ? kTituloLimpeza : QStringLiteral("Recebimento"), erro);
+        return saidaErro(comando == ComandoTroca::Receber ? QStringLiteral("Recebimento") : tituloDo(comando, false), erro);
     const bool central = dmp.Sessao.ehCentral();
     const QString titulo = tituloDo(comando, central);
     // Files for every store are the central's to delete; a store deleting
@@ -301,6 +319,11 @@ SaidaTroca ExecutaTrocaAutomatica(ComandoTroca comando, const QStringList &argum
         return saidaUso(linha(titulo, QStringLiteral("só a Central apaga os arquivos antigos da área de troca; esta instalação é a "
                                                      "loja %1.")
                                           .arg(dmp.Sessao.Filial)));
+    // The stores a reminder goes to are the central's associates.
+    if (comando == ComandoTroca::Lembretes && !central)
+        return saidaUso(linha(
+            titulo,
+            QStringLiteral("só a Central envia lembretes de prazo aos associados; esta instalação é a loja %1.").arg(dmp.Sessao.Filial)));
     try {
         return executaConectado(dmp, comando);
     } catch (const platform::DbError &e) {

@@ -6,9 +6,10 @@
 struct ResultadoRecebimento;
 struct ResultadoConfCent;
 struct ResultadoLimpeza;
+struct ResultadoLembretes;
 
 // The exchange runs started from the command line ("Quorvane --troca
-// receber", "--troca limpar"), as a timer starts them: no window, no
+// receber", "--troca limpar", "--troca lembretes"), as a timer starts them: no window, no
 // display, one summary line on standard output and the details on standard
 // error, one per line; the exit status tells how the run ended.
 
@@ -16,7 +17,7 @@ enum class ComandoTroca {
     Nenhum,      // no "--troca": the program opens its windows
     Receber,     // the store's offers, or the central's confirmations
     Limpar,      // the central's clean-up of the exchange area
-    Lembretes,   // not done by this version
+    Lembretes,   // the central's e-mail reminders before the deadlines
     Invalido,    // "--troca" without a known word
 };
 
@@ -41,6 +42,8 @@ struct SaidaTroca {
 SaidaTroca SaidaRecebimentoPedidos(const ResultadoRecebimento &r);
 SaidaTroca SaidaRecebimentoConfirmacoes(const ResultadoConfCent &r);
 SaidaTroca SaidaLimpeza(const ResultadoLimpeza &r);
+// A reminder not sent fails the run (it is tried again at the next one).
+SaidaTroca SaidaLembretes(const ResultadoLembretes &r);
 
 // Opens the installation the arguments name (--dir, VEXA_INSTALL_DIR, ...),
 // connects as the program's start does and runs what `comando` asks with

@@ -214,7 +214,11 @@ private slots:
     void abreMostrandoAsGrades()
     {
         ModalDriver driver;
-        Console c(driver);
+        // Every button shown, as the program gives every hook.
+        GanchosPedidosConfCent ganchos;
+        ganchos.encerrados = [](TFormPedidosConfCent &) {};
+        Console c(driver, false, ganchos);
+        QVERIFY(c.w.ButEncerrados->isVisibleTo(&c.w));
         confereTamanho(&c.w, c.w.PanelIte->DBGrid1, 12);
         confereTamanho(&c.w, c.w.PanelCab->DBGrid1, 6);
         VEXA_PARA_SE_FALHOU();

@@ -45,7 +45,7 @@ private slots:
             tables << QString::fromUtf8(*row[0]);
         const QStringList expected = {"auxatu",  "auxavi",   "auxdow",    "auxent", "auxpgt",   "auxrec",  "auxree",  "auxtpg", "cadass",
                                       "cadmail", "chaveass", "comfor",    "comprf", "estacoes", "genpar",  "genpro",  "genred", "gentri",
-                                      "logon",   "pedarq",   "pedarqped", "pedcab", "pedconf",  "pedenv",  "pedfech", "pedftp", "pedite",
+                                      "logon",   "pedarq",   "pedarqped", "pedcab", "pedconf",  "pedenv",  "pedfech", "pedftp", "pedite", "pedlemb",
                                       "pedmail", "pedobs",   "pedpend",   "pedrec", "recass",   "usuarios"};
         tables.sort();
         QCOMPARE(tables, expected);

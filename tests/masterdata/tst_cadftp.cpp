@@ -46,6 +46,7 @@ private slots:
     void senhaGravadaCifrada_data();
     void senhaGravadaCifrada();
     void senhaCanceladaEPortaInvalida();
+    void lembretesValidados();
     void semLinhaNaoEdita();
 };
 
@@ -171,6 +172,31 @@ void TstCadFTP::senhaCanceladaEPortaInvalida()
     digita(&w, QStringLiteral("EditPorta"), QStringLiteral("587"));
     clica(&w, QStringLiteral("ButGravar"));
     QCOMPARE(banco->valor(QStringLiteral("Select concat_ws('|', EMAILPORT, SEQUENCIA) from genpar")), QStringLiteral("587|12"));
+}
+
+// The reminders' lead times: a wrong one stays in edit with the field
+// named; a good one is saved as typed, and empty switches them off.
+void TstCadFTP::lembretesValidados()
+{
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    QCOMPARE(texto(&w, QStringLiteral("EditLembretes")), QStringLiteral("24;2"));
+    clica(&w, QStringLiteral("ButEditar"));
+    digita(&w, QStringLiteral("EditLembretes"), QStringLiteral("24;721"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(driver.messages(), QStringList{QStringLiteral("Preencha o campo Lembretes com horas de 1 a 720 separadas por \";\" (por "
+                                                           "exemplo 24;2), ou deixe-o vazio para não enviar lembretes!")});
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditLembretes")));
+    QCOMPARE(banco->valor(QStringLiteral("Select LEMBRETES from genpar")), QStringLiteral("24;2"));
+    digita(&w, QStringLiteral("EditLembretes"), QStringLiteral("48; 4"));
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(banco->valor(QStringLiteral("Select LEMBRETES from genpar")), QStringLiteral("48; 4"));
+    clica(&w, QStringLiteral("ButEditar"));
+    digita(&w, QStringLiteral("EditLembretes"), QString());
+    clica(&w, QStringLiteral("ButGravar"));
+    QCOMPARE(banco->valor(QStringLiteral("Select IFNULL(LEMBRETES, 'nulo') from genpar")), QString());
+    banco->run(QStringLiteral("Update genpar Set LEMBRETES='24;2'"));
 }
 
 void TstCadFTP::semLinhaNaoEdita()

@@ -307,15 +307,16 @@ private slots:
         QCOMPARE(loja->valor(QStringLiteral("Select COUNT(*) from pedconf")), QStringLiteral("0"));
     }
 
-    // Only the central cleans the area; reminders are not this version's.
+    // Only the central cleans the area and reminds the stores.
     void recusadosNaLoja_data()
     {
         QTest::addColumn<QString>("palavra");
         QTest::addColumn<QString>("inicio");
         QTest::newRow("clean-up") << QStringLiteral("limpar")
                                   << QStringLiteral("Limpeza da área de troca: só a Central apaga os arquivos antigos da área de troca");
-        QTest::newRow("reminders") << QStringLiteral("lembretes") << QStringLiteral("Lembretes: ainda não disponíveis");
-        QTest::newRow("unknown") << QStringLiteral("enviar") << QStringLiteral("Uso: Quorvane --troca receber|limpar");
+        QTest::newRow("reminders") << QStringLiteral("lembretes")
+                                   << QStringLiteral("Lembretes: só a Central envia lembretes de prazo aos associados");
+        QTest::newRow("unknown") << QStringLiteral("enviar") << QStringLiteral("Uso: Quorvane --troca receber|limpar|lembretes");
     }
     void recusadosNaLoja()
     {
@@ -394,6 +395,61 @@ private slots:
         QCOMPARE(l.status, kSaidaConcluida);
         QVERIFY(!QFile::exists(pasta + "/P001261201001.0000"));
         QVERIFY(QFile::exists(pasta + "/P001261214002.0000"));
+    }
+
+    // The central's reminders from a timer: one line of counts, a line per
+    // store, nothing twice; a second run while one goes on is refused.
+    void centralLembretes()
+    {
+        BancoTeste *central = nullptr;
+        VEXA_PREPARA(central, new BancoTeste{TestInstallation(0)});
+        const std::unique_ptr<BancoTeste> dono(central);
+        central->dmp->Settings.emailTextoSimples = true;
+        apontaTroca(*central, QDir(TestFtp::shared().root()).relativeFilePath(pasta));
+        VEXA_PARA_SE_FALHOU();
+        TestSmtp smtp;
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Update genpar Set URLHORA='%1', LEMBRETES='24;2', EMAILHOST='127.0.0.1', "
+                                                 "EMAILPORT=%2, EMAILUSER='%3', EMAILPASS='%4', EMAIL='central@grupo.com.br'")
+                                      .arg(TestTimePage::shared().url(QStringLiteral("15/12/26"), QStringLiteral("16:00:00N")))
+                                      .arg(smtp.port())
+                                      .arg(TestSmtp::user(), CriptografaTexto(QStringLiteral("C"), TestSmtp::password(),
+                                                                              central->dmp->Settings.chaves.chaveTexto)));
+        for (const char *t : {"pedftp", "pedconf", "pedlemb", "pedcab"})
+            VEXA_VERIFY_SQL(*central, QStringLiteral("Delete from %1").arg(QLatin1String(t)));
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Delete from cadass Where CODIGO<>0"));
+        VEXA_VERIFY_SQL(*central,
+                        QStringLiteral("Insert into cadass (CODIGO, NOME, ABREV, EMAIL, TELEFONES) Values "
+                                       "(1, 'MERCADO UM', 'UM', 'compras@um.com.br', ''), (2, 'MERCADO DOIS', 'DOIS', '', '2222')"));
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedcab (NROPED, DATA, CODFOR, ENVIADO) Values (40, '2026-12-10', 10, 'S')"));
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Insert into pedftp (NROPED, CODASS, DATA, HORA, DTVALID, HRVALID) Values "
+                                                 "(40, 0, '2026-12-10', '09:00:00', '2026-12-15', '17:00:00')"));
+        const QStringList argumentos{QStringLiteral("--troca"), QStringLiteral("lembretes"), QStringLiteral("--dir"), central->inst.dir()};
+
+        const Execucao e = executa(argumentos);
+        QVERIFY2(e.saida == QStringLiteral("Lembretes: 1 enviado, 1 sem e-mail (telefonar).\n"), qPrintable(e.saida + e.erros));
+        const QStringList detalhes = e.erros.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(detalhes.size(), 2);
+        QVERIFY2(detalhes[0].startsWith(QStringLiteral("Enviado: Pedido 0000040")) &&
+                     detalhes[0].endsWith(QStringLiteral("compras@um.com.br")),
+                 qPrintable(e.erros));
+        QVERIFY2(detalhes[1].startsWith(QStringLiteral("Telefonar: Pedido 0000040")) && detalhes[1].contains(QStringLiteral("0002 DOIS")),
+                 qPrintable(e.erros));
+        QCOMPARE(e.status, kSaidaConcluida);
+        QCOMPARE(smtp.messages().size(), 1);
+
+        const Execucao outra = executa(argumentos);
+        QCOMPARE(outra.saida, QStringLiteral("Lembretes: nenhum lembrete a enviar agora.\n"));
+        QCOMPARE(outra.status, kSaidaConcluida);
+
+        VEXA_VERIFY_SQL(*central, QStringLiteral("Delete from pedlemb"));
+        const std::unique_ptr<platform::Connection> trava = central->inst.connection();
+        trava->run(("Select GET_LOCK('quorvane.lembretes." + central->inst.database() + "', 0)").toUtf8());
+        const Execucao ocupada = executa(argumentos);
+        trava->run(("Select RELEASE_LOCK('quorvane.lembretes." + central->inst.database() + "')").toUtf8());
+        QVERIFY2(ocupada.saida.startsWith(QStringLiteral("Lembretes: outro envio de lembretes está em andamento")),
+                 qPrintable(ocupada.saida));
+        QCOMPARE(ocupada.status, kSaidaOcupada);
+        QCOMPARE(smtp.messages().size(), 1);
     }
 };
 

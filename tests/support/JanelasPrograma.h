@@ -6,6 +6,7 @@
 #include "confirmation/UFormPedidosConf.h"
 #include "confirmation/UFormPedidosConfCent.h"
 #include "confirmation/UFormPedidosConfCentEmail.h"
+#include "confirmation/UFormPedidosConfCentLembretes.h"
 #include "confirmation/UFormPedidosConfCentManut.h"
 #include "confirmation/UFormPedidosConfCentNovo.h"
 #include "confirmation/UFormPedidosConfCentNovoItem.h"
@@ -237,6 +238,8 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
         {QStringLiteral("TFormPedidosConfCentEmail"), [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentEmail>(d); }},
         {QStringLiteral("TFormPedidosConfCentSemResposta"),
          [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentSemResposta>(d, 99999, TextoLongo(40)); }},
+        {QStringLiteral("TFormPedidosConfCentLembretes"),
+         [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentLembretes>(d, 99999); }},
         {QStringLiteral("TFormEscolheAssociado"), escolha(EscolhaAssociadoAtivo)},
         {QStringLiteral("TFormEscolhePedido"), escolha(EscolhaPedidoEnviado)},
     };

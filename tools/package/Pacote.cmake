@@ -4,7 +4,7 @@
 # the binaries' shared libraries (dpkg-shlibdeps).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quorvane.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(run receber limpar)
+foreach(run receber limpar lembretes)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/quorvane-troca-${run}.service.in ${CMAKE_BINARY_DIR}/systemd/quorvane-troca-${run}.service @ONLY)
   # Where systemd looks for user units a package ships, whatever the library folder.
   install(FILES ${CMAKE_BINARY_DIR}/systemd/quorvane-troca-${run}.service ${CMAKE_CURRENT_LIST_DIR}/quorvane-troca-${run}.timer
