@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(columnsOf(*c, "pedconf"), pedconf);
         QCOMPARE(columnsOf(*c, "pedobs"), QStringList({"NROPED", "OBS"}));
         QCOMPARE(columnsOf(*c, "genpar"), QStringList({"FTP", "PATH", "USER", "PASS", "SEQUENCIA", "DIAS", "URLHORA", "EMAIL", "EMAILHOST",
-                                                       "EMAILPORT", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS"}));
+                                                       "EMAILPORT", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS", "LEMBRETES"}));
         QCOMPARE(columnsOf(*c, "comfor").indexOf("REEMBOLSO"), columnsOf(*c, "comfor").indexOf("TPAGTO") + 1);
         QCOMPARE(columnsOf(*c, "pedcab").indexOf("REEMBOLSO"), columnsOf(*c, "pedcab").indexOf("TPAGTO") + 1);
         QCOMPARE(columnsOf(*c, "usuarios"), QStringList({"CODIGO", "NICK", "SENHA", "TROCASENHA"}));
