@@ -224,6 +224,12 @@ bool RegistraCorrecao(TDMP &dmp, int nroPed, int codass)
                             "On Duplicate Key Update ALTERADO='S'"),
              nroPed, codass)
         .execSql();
+    // The store learns it at its next receive: the next version waits to be published.
+    consulta(dmp,
+             QStringLiteral("Insert Into pedcor (NROPED, CODASS, VERSAO) Values (:NroPed, :CodAss, 1) "
+                            "On Duplicate Key Update VERSAO=VERSAO+1"),
+             nroPed, codass)
+        .execSql();
     unidade.commit();
     return enviado;
 }

@@ -3,6 +3,7 @@
 #include "foundation/UDMPrincipal.h"
 #include "platform/db/Transaction.h"
 #include "platform/net/FtpSession.h"
+#include "confirmation/CorrecoesLoja.h"
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
@@ -303,6 +304,131 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             avisa(0, kLegenda);
         }
     }
+    if (!recebeCorrecoes(sessao, pasta, chave.value_or(QByteArray()), exigida, trava, r))
+        return r;
     sessao.quit();
     return r;
+}
+
+bool RecebimentoPedidos::recebeCorrecoes(platform::FtpSession &sessao, const QString &pasta, const QByteArray &chave, bool exigida,
+                                         TravaInstalacao &trava, ResultadoRecebimento &r)
+{
+    const auto falhou = [&] {
+        r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+        r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
+        return false;
+    };
+    const QString filial = dmp_.Sessao.Filial;
+    const QString mascara = MascaraCorrecoes(filial);
+    const ListagemTroca listagem = ListaTroca(sessao, {mascara, MascaraAssinaturas(mascara)});
+    if (!listagem.ok) {
+        r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+        r.motivo = listagem.motivo;
+        r.falha = listagem.falha;
+        return false;
+    }
+    r.ignorados << listagem.ignorados;
+    QSet<QString> assinaturas;
+    QStringList nomes;
+    for (const QString &nome : listagem.nomes)
+        if (nome.endsWith(kSufixoAssinatura))
+            assinaturas.insert(nome);
+        else
+            nomes << nome;
+    // Oldest version first: a later one of the same offer supersedes it.
+    nomes.sort();
+    if (listados)
+        listados(nomes);
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
+        if (progresso)
+            progresso(percentual, QStringLiteral(">>> Aguarde Recebendo...  %1%").arg(percentual));
+        const QString &nome = nomes[i];
+        const std::optional<NomeCorrecaoLido> lido = LeNomeCorrecao(nome);
+        // The mask names this store; the form says it again.
+        if (!lido || lido->codass != filial.toInt())
+            continue;
+        if (JaRecebido(dmp_, nome)) {
+            RemoveComAssinatura(sessao, nome);
+            continue;
+        }
+        const QString local = QDir(pasta).filePath(nome);
+        QString assinatura;
+        struct RemoveAssinatura {
+            const QString &c;
+            ~RemoveAssinatura()
+            {
+                if (!c.isEmpty())
+                    DescartaArquivoTrabalho(c);
+            }
+        } removeAssinatura{assinatura};
+        if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura))
+            return falhou();
+        QCryptographicHash resumo(QCryptographicHash::Sha512);
+        if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
+            DescartaArquivoTrabalho(local);
+            if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
+                r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
+                continue;
+            }
+            return falhou();
+        }
+        const ConferenciaAssinatura conferencia =
+            ConfereAssinaturaTroca(local, nome, assinatura, chave, QStringLiteral("da Central"), resumo.result());
+        const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
+        if (!decisao.carrega) {
+            if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))
+                r.recusados << nome + QStringLiteral(": ") + decisao.recusa;
+            DescartaArquivoTrabalho(local);
+            continue;
+        }
+        const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
+        QString recusa = QStringLiteral("o arquivo recebido não pôde ser lido");
+        if (QFile f(local); exame.lido && f.open(QIODevice::ReadOnly)) {
+            LeitorLinhasTroca linhas(f, exame.crlf);
+            recusa = ConfereArquivoCorrecao(linhas, *lido, nullptr);
+        }
+        if (const std::optional<QString> outra = trava.confirma()) {
+            DescartaArquivoTrabalho(local);
+            r.situacao = ResultadoRecebimento::Situacao::Ocupado;
+            r.motivo = *outra;
+            return false;
+        }
+        if (recusa.isEmpty()) {
+            const QString carga = local + QStringLiteral(".carga");
+            struct Remove {
+                QString c;
+                ~Remove() { DescartaArquivoTrabalho(c); }
+            } remove{carga};
+            // Lines ending CR LF load from a copy with plain line feeds; an
+            // empty file is a confirmation the central deleted.
+            QString carregar = exame.tamanho > 0 ? local : QString();
+            if (!carregar.isEmpty() && exame.crlf)
+                carregar = CopiaLinhasTroca(local, true, carga, {}, &recusa) ? carga : QString();
+            if (recusa.isEmpty()) {
+                platform::Transaction unidade(dmp_.ZeosConnection);
+                if (DecideCorrecao(dmp_, *lido) == DecisaoCorrecao::Carrega)
+                    recusa = CarregaCorrecao(dmp_, carregar, *lido);
+                if (recusa.isEmpty()) {
+                    RegistraRecebido(dmp_, nome, QDate::currentDate());
+                    unidade.commit();
+                    r.correcoes << nome;
+                }
+            }
+        }
+        DescartaArquivoTrabalho(local);
+        if (!recusa.isEmpty()) {
+            r.recusados << nome + QStringLiteral(": ") + recusa;
+            continue;
+        }
+        if (!decisao.nota.isEmpty())
+            r.notas << nome + QStringLiteral(": ") + decisao.nota;
+        RemoveComAssinatura(sessao, nome);
+    }
+    if (!nomes.isEmpty() && progresso) {
+        progresso(100, kLegenda);
+        progresso(0, kLegenda);
+    }
+    return true;
 }
