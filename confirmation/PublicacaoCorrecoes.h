@@ -15,8 +15,8 @@ class TDMP;
 // fails stays pending for the next run; the file of an older version the
 // store has not fetched yet is removed (the new one holds everything).
 struct ResultadoPublicacao {
-    QStringList publicadas;   // the names put
-    QStringList falhas;       // "name: reason" of those left pending
+    QStringList publicadas;        // the names put
+    QStringList falhas;            // "name: reason" of those left pending
     bool conexaoPerdida = false;   // the session failed: the rest waits for the next run
 };
 
