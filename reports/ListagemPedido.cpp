@@ -44,8 +44,8 @@ void LeListagemPedido(platform::Connection &conexao, qint64 nroPed, bool todos, 
         l.Custo = real(c[12]);
         l.Quantidade = real(c[13]);
         l.Troca = real(c[14]);
-        // The numbers as the store's window shows them.
-        l.NotaCentral = c[15] ? TextoCorrecaoCentral(texto(c[15]), texto(c[13])) : QString();
+        // The numbers as the store's window shows them; the arrow in the report's code page.
+        l.NotaCentral = c[15] ? TextoCorrecaoCentral(texto(c[15]), texto(c[13]), QStringLiteral("->")) : QString();
         linha(l);
         return true;
     });

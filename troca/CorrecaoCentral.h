@@ -25,8 +25,9 @@ struct ItemCorrigido {
 QString ConfereArquivoCorrecao(LeitorLinhasTroca &linhas, const NomeCorrecaoLido &nome, QList<ItemCorrigido> *itens);
 
 // The note on a product the central corrected, with the quantities as
-// given (the grid's or the listing's own text of each number).
-inline QString TextoCorrecaoCentral(const QString &anterior, const QString &nova)
+// given (the grid's or the listing's own text of each number). `seta`: the
+// report files' code page has no arrow, so a listing writes "->".
+inline QString TextoCorrecaoCentral(const QString &anterior, const QString &nova, const QString &seta = QStringLiteral("→"))
 {
-    return QStringLiteral("quantidade corrigida pela Central: %1 → %2").arg(anterior, nova);
+    return QStringLiteral("quantidade corrigida pela Central: %1 %2 %3").arg(anterior, seta, nova);
 }

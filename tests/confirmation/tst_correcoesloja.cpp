@@ -164,7 +164,8 @@ private slots:
             !QFile::exists(QDir(loja->banco.inst.dir()).filePath(QStringLiteral("VexaQV%1/%2").arg(loja->banco.inst.filial(), primeira))));
         const QString nota = TextoCorrecaoCentral(QStringLiteral("10"), QStringLiteral("12"));
         QCOMPARE(nota, QStringLiteral("quantidade corrigida pela Central: 10 → 12"));
-        QCOMPARE(linhaSob(listagem(153), 101), QString(8, u' ') + nota);
+        // The report's code page has no arrow.
+        QCOMPARE(linhaSob(listagem(153), 101), QString(8, u' ') + QStringLiteral("quantidade corrigida pela Central: 10 -> 12"));
         QVERIFY(linhaSob(listagem(153), 102).startsWith(QStringLiteral("0000103 ")));
         {
             TFormPedidosConf w(loja->dmp(), {});
@@ -192,8 +193,10 @@ private slots:
         QCOMPARE(quantidades(*loja, 153), QStringLiteral("101=15,102=0,103=0"));
         QCOMPARE(loja->valor(QStringLiteral("Select TROCA from pedconf Where NROPED=153 and CODPRO=101")), QStringLiteral("2"));
         const QStringList texto = listagem(153);
-        QCOMPARE(linhaSob(texto, 101), QString(8, u' ') + TextoCorrecaoCentral(QStringLiteral("10"), QStringLiteral("15")));
-        QCOMPARE(linhaSob(texto, 102), QString(8, u' ') + TextoCorrecaoCentral(QStringLiteral("5"), QStringLiteral("0")));
+        QCOMPARE(linhaSob(texto, 101),
+                 QString(8, u' ') + TextoCorrecaoCentral(QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("->")));
+        QCOMPARE(linhaSob(texto, 102),
+                 QString(8, u' ') + TextoCorrecaoCentral(QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("->")));
 
         // The whole confirmation deleted by the central: every quantity goes to 0.
         ExcluiConfirmacao(central->dmp(), 153, nroLoja());
