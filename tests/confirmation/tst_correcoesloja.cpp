@@ -27,10 +27,10 @@ ChaveInstalacao chaveCentral;
 
 int nroLoja() { return loja->numero(); }
 
-// Offer `nro`'s product `codpro` with `quantidade`, for `codass`.
-QString linha(int nro, int codpro, double quantidade, int codass)
+// Offer `nro`'s product `codpro` with `quantidade`, for `codass`, sent `diasAtras` days ago.
+QString linha(int nro, int codpro, double quantidade, int codass, int diasAtras = 0)
 {
-    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    const QString hoje = QDate::currentDate().addDays(-diasAtras).toString(Qt::ISODate);
     const QString amanha = QDate::currentDate().addDays(1).toString(Qt::ISODate);
     return QStringLiteral("(%1, '%2', 10, 'FORNECEDOR', 1, 'A VISTA', 0, 1, 'BOLETO', 1, 'BONIFICACAO', 'N', 0, '%2', '08:00:00', "
                           "'%3', '18:00:00', %4, LPAD(%4, 13, '0'), 'PRODUTO %4', 2.5, 3.9, %5, 0, 'N', NULL, NULL, 'N', 0, %6)")
@@ -114,8 +114,9 @@ private slots:
             central->banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
         for (const char *t : {"pedconf", "pedcorrec", "pedcorloja", "auxdow"})
             loja->banco.run(QStringLiteral("Delete from %1").arg(QLatin1String(t)));
-        // The store holds offer 153 (three products) and 154; the central its confirmation of 153.
-        insere(*loja, {linha(153, 101, 10, 0), linha(153, 102, 5, 0), linha(153, 103, 0, 0), linha(154, 101, 1, 0)});
+        // The store holds offer 153 (three products) and 154 (outside the
+        // window's first period); the central its confirmation of 153.
+        insere(*loja, {linha(153, 101, 10, 0), linha(153, 102, 5, 0), linha(153, 103, 0, 0), linha(154, 101, 1, 0, 20)});
         insere(*central, {linha(153, 101, 10, nroLoja()), linha(153, 102, 5, nroLoja())});
     }
     void cleanupTestCase()
