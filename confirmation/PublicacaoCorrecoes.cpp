@@ -52,15 +52,12 @@ void marcaPublicada(TDMP &dmp, const Pendente &p, const QString &nome)
 
 }   // namespace
 
-int ContaCorrecoesPendentes(TDMP &dmp)
+QStringList CorrecoesPendentes(TDMP &dmp)
 {
-    platform::Query &q = dmp.ZeosQuery1;
-    q.close();
-    q.setSql(QStringLiteral("Select COUNT(*) from pedcor Where VERSAO>PUBLICADA and CODASS>0"));
-    q.open();
-    const int n = static_cast<int>(q.value().asInteger());
-    q.close();
-    return n;
+    QStringList nomes;
+    for (const Pendente &p : pendentes(dmp))
+        nomes << NomeCorrecao(p.nroPed, p.versao, p.codass);
+    return nomes;
 }
 
 QString SqlArquivoCorrecao()
@@ -79,10 +76,13 @@ ResultadoPublicacao PublicaCorrecoes(TDMP &dmp, platform::FtpSession &sessao, co
         return r;
     QTemporaryDir trabalho(pasta + QStringLiteral("/Cor-XXXXXX"));
     if (!trabalho.isValid()) {
-        r.falhas << QStringLiteral("Não foi possível criar a pasta de trabalho em %1.").arg(pasta);
+        for (const Pendente &p : lista)
+            r.falhas << NomeCorrecao(p.nroPed, p.versao, p.codass) +
+                            QStringLiteral(": não foi possível criar a pasta de trabalho em %1").arg(QDir::toNativeSeparators(pasta));
         return r;
     }
-    for (const Pendente &p : lista) {
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const Pendente &p = lista[i];
         if (p.versao > kVersaoCorrecaoMaxima) {
             r.falhas << QStringLiteral("Pedido %1, associado %2: passou de %3 correções, que o nome do arquivo comporta")
                             .arg(p.nroPed)
@@ -116,6 +116,9 @@ ResultadoPublicacao PublicaCorrecoes(TDMP &dmp, platform::FtpSession &sessao, co
             r.falhas << nome + QStringLiteral(": ") + falha.motivo;
             if (falha.falha == platform::FtpFailure::Connection) {
                 r.conexaoPerdida = true;
+                for (qsizetype j = i + 1; j < lista.size(); ++j)
+                    r.falhas << NomeCorrecao(lista[j].nroPed, lista[j].versao, lista[j].codass) +
+                                    QStringLiteral(": a conexão com a área de troca caiu; fica para o próximo recebimento");
                 return r;
             }
             continue;

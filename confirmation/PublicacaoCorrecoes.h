@@ -16,7 +16,7 @@ class TDMP;
 // store has not fetched yet is removed (the new one holds everything).
 struct ResultadoPublicacao {
     QStringList publicadas;        // the names put
-    QStringList falhas;            // "name: reason" of those left pending
+    QStringList falhas;            // "name: reason" of every one left pending
     bool conexaoPerdida = false;   // the session failed: the rest waits for the next run
 };
 
@@ -25,8 +25,8 @@ struct ResultadoPublicacao {
 // the local exchange folder where the files are written before the put.
 ResultadoPublicacao PublicaCorrecoes(TDMP &dmp, platform::FtpSession &sessao, const QString &pasta, const QByteArray &semente);
 
-// How many corrections wait to be published.
-int ContaCorrecoesPendentes(TDMP &dmp);
+// The names of the corrections waiting to be published.
+QStringList CorrecoesPendentes(TDMP &dmp);
 
 // The statement that writes one confirmation in the exchange line layout
 // (parameters `NroPed` and `CodAss`), product by product.

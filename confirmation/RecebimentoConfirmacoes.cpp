@@ -507,8 +507,8 @@ void RecebimentoConfirmacoes::publicaCorrecoes(platform::FtpSession &sessao, con
 {
     // A central that must sign and cannot keeps them pending until it can.
     if (semente_.isEmpty() && AssinaturaObrigatoria(dmp_)) {
-        if (const int n = ContaCorrecoesPendentes(dmp_); n > 0)
-            r.correcoesPendentes << QStringLiteral("%1 correção(ões): esta instalação não tem a chave da Central para assiná-las").arg(n);
+        for (const QString &nome : CorrecoesPendentes(dmp_))
+            r.correcoesPendentes << nome + QStringLiteral(": esta instalação não tem a chave da Central para assiná-la");
         return;
     }
     const ResultadoPublicacao publicacao = PublicaCorrecoes(dmp_, sessao, pasta, semente_);

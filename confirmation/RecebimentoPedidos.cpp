@@ -55,6 +55,60 @@ QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QSet<QB
     return presentes;
 }
 
+enum class Busca {
+    Carrega,    // fetched, its signature as the installation requires
+    Recusado,   // named in the run's refusals (or told before); the run goes on
+    Para,       // the session failed: the run stops
+};
+
+// Fetches a file of the central's into `local`, with its signature when the
+// listing showed one, and checks it against the central's key. Refused for
+// its signature, it is never logged, so that the central's own file under
+// this name still loads when it comes; told once.
+Busca buscaDaCentral(TDMP &dmp, platform::FtpSession &sessao, const QString &nome, const QString &local, const QSet<QString> &assinaturas,
+                     const QByteArray &chave, bool exigida, DecisaoAssinatura *decisao, ResultadoRecebimento &r)
+{
+    QString assinatura;
+    struct RemoveAssinatura {
+        const QString &c;
+        ~RemoveAssinatura()
+        {
+            if (!c.isEmpty())
+                DescartaArquivoTrabalho(c);
+        }
+    } removeAssinatura{assinatura};
+    const auto para = [&] {
+        r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+        r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
+        return Busca::Para;
+    };
+    if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura))
+        return para();
+    // Hashed as it arrives: the signature's check reads no file.
+    QCryptographicHash resumo(QCryptographicHash::Sha512);
+    if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
+        DescartaArquivoTrabalho(local);
+        // Not a file to take (a folder under that name, too large): named,
+        // and the run goes on.
+        if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
+            r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
+            return Busca::Recusado;
+        }
+        return para();
+    }
+    const ConferenciaAssinatura conferencia =
+        ConfereAssinaturaTroca(local, nome, assinatura, chave, QStringLiteral("da Central"), resumo.result());
+    *decisao = DecideAssinatura(conferencia, exigida);
+    if (!decisao->carrega) {
+        if (RecusaNova(dmp, nome, conferencia.resumo, assinatura, decisao->recusa))
+            r.recusados << nome + QStringLiteral(": ") + decisao->recusa;
+        DescartaArquivoTrabalho(local);
+        return Busca::Recusado;
+    }
+    return Busca::Carrega;
+}
+
 }   // namespace
 
 QString ConfereArquivoRecebido(LeitorLinhasTroca &linhas, TipoRecebido tipo, QSet<QByteArray> *numeros)
@@ -194,47 +248,12 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 continue;
             }
             const QString local = QDir(pasta).filePath(nome);
-            QString assinatura;
-            struct RemoveAssinatura {
-                const QString &c;
-                ~RemoveAssinatura()
-                {
-                    if (!c.isEmpty())
-                        DescartaArquivoTrabalho(c);
-                }
-            } removeAssinatura{assinatura};
-            if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura)) {
-                r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
-                r.motivo = sessao.errorText();
-                r.falha = sessao.failure();
+            DecisaoAssinatura decisao;
+            const Busca busca = buscaDaCentral(dmp_, sessao, nome, local, assinaturas, chave.value_or(QByteArray()), exigida, &decisao, r);
+            if (busca == Busca::Para)
                 return r;
-            }
-            // Hashed as it arrives: the signature's check reads no file.
-            QCryptographicHash resumo(QCryptographicHash::Sha512);
-            if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
-                DescartaArquivoTrabalho(local);
-                // Not a file to take (a folder under that name, too large):
-                // named, and the run goes on.
-                if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
-                    r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
-                    continue;
-                }
-                r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
-                r.motivo = sessao.errorText();
-                r.falha = sessao.failure();
-                return r;
-            }
-            // Refused for its signature: never logged, so the central's own
-            // file under this name still loads when it comes; told once.
-            const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(local, nome, assinatura, chave.value_or(QByteArray()),
-                                                                             QStringLiteral("da Central"), resumo.result());
-            const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
-            if (!decisao.carrega) {
-                if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))
-                    r.recusados << nome + QStringLiteral(": ") + decisao.recusa;
-                DescartaArquivoTrabalho(local);
+            if (busca == Busca::Recusado)
                 continue;
-            }
             const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
             QSet<QByteArray> numeros;
             QString recusa = QStringLiteral("o arquivo recebido não pôde ser lido");
@@ -313,12 +332,6 @@ ResultadoRecebimento RecebimentoPedidos::executa()
 bool RecebimentoPedidos::recebeCorrecoes(platform::FtpSession &sessao, const QString &pasta, const QByteArray &chave, bool exigida,
                                          TravaInstalacao &trava, ResultadoRecebimento &r)
 {
-    const auto falhou = [&] {
-        r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
-        r.motivo = sessao.errorText();
-        r.falha = sessao.failure();
-        return false;
-    };
     const QString filial = dmp_.Sessao.Filial;
     const QString mascara = MascaraCorrecoes(filial);
     const ListagemTroca listagem = ListaTroca(sessao, {mascara, MascaraAssinaturas(mascara)});
@@ -354,35 +367,12 @@ bool RecebimentoPedidos::recebeCorrecoes(platform::FtpSession &sessao, const QSt
             continue;
         }
         const QString local = QDir(pasta).filePath(nome);
-        QString assinatura;
-        struct RemoveAssinatura {
-            const QString &c;
-            ~RemoveAssinatura()
-            {
-                if (!c.isEmpty())
-                    DescartaArquivoTrabalho(c);
-            }
-        } removeAssinatura{assinatura};
-        if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura))
-            return falhou();
-        QCryptographicHash resumo(QCryptographicHash::Sha512);
-        if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
-            DescartaArquivoTrabalho(local);
-            if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
-                r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
-                continue;
-            }
-            return falhou();
-        }
-        const ConferenciaAssinatura conferencia =
-            ConfereAssinaturaTroca(local, nome, assinatura, chave, QStringLiteral("da Central"), resumo.result());
-        const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
-        if (!decisao.carrega) {
-            if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))
-                r.recusados << nome + QStringLiteral(": ") + decisao.recusa;
-            DescartaArquivoTrabalho(local);
+        DecisaoAssinatura decisao;
+        const Busca busca = buscaDaCentral(dmp_, sessao, nome, local, assinaturas, chave, exigida, &decisao, r);
+        if (busca == Busca::Para)
+            return false;
+        if (busca == Busca::Recusado)
             continue;
-        }
         const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
         QString recusa = QStringLiteral("o arquivo recebido não pôde ser lido");
         if (QFile f(local); exame.lido && f.open(QIODevice::ReadOnly)) {
@@ -408,12 +398,15 @@ bool RecebimentoPedidos::recebeCorrecoes(platform::FtpSession &sessao, const QSt
                 carregar = CopiaLinhasTroca(local, true, carga, {}, &recusa) ? carga : QString();
             if (recusa.isEmpty()) {
                 platform::Transaction unidade(dmp_.ZeosConnection);
-                if (DecideCorrecao(dmp_, *lido) == DecisaoCorrecao::Carrega)
+                // One older than what the store holds is only logged and removed.
+                const bool nova = DecideCorrecao(dmp_, *lido) == DecisaoCorrecao::Carrega;
+                if (nova)
                     recusa = CarregaCorrecao(dmp_, carregar, *lido);
                 if (recusa.isEmpty()) {
                     RegistraRecebido(dmp_, nome, QDate::currentDate());
                     unidade.commit();
-                    r.correcoes << nome;
+                    if (nova)
+                        r.correcoes << nome;
                 }
             }
         }

@@ -42,7 +42,7 @@ struct ResultadoRecebimento {
     QStringList recusados;      // "name: reason" of the files refused (a refusal told before is not told again)
     QStringList notas;          // "name: note" of files loaded without a checked signature
     QStringList ignorados;      // names like an exchange file's without its form
-    QStringList correcoes;      // the central's corrections loaded (or found superseded by one loaded before)
+    QStringList correcoes;      // the central's corrections loaded
     // A local failure (parameters, folder) that stopped the run.
     std::optional<FalhaTroca> erro;
 };
