@@ -62,6 +62,7 @@ struct RegistroConfirmacao {
 RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, bool trava = false);
 // A confirmation loaded now from `arquivo`: its size and hash, unchanged
 // since, and its signed send time (an invalid one keeps the time recorded).
+// Corrections of the rows it replaced are no longer published.
 void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash,
                           const QDateTime &envio = {});
 

@@ -256,6 +256,31 @@ private slots:
         QVERIFY(QFile::exists(QDir(pasta).filePath(estranho)));
         QVERIFY(!QFile::exists(QDir(pasta).filePath(boa)));
     }
+
+    // A central that must sign and has no key publishes nothing: the
+    // correction is named as pending and goes out once the key is back.
+    void semChaveFicaPendente()
+    {
+        loja->banco.run(QStringLiteral("Delete from pedcorrec"));
+        insere(*central, {linha(154, 101, 3, nroLoja(), 20)});
+        const QString chave = QDir(central->banco.inst.dir()).filePath(QStringLiteral("Config/Troca.chave"));
+        QVERIFY(QFile::rename(chave, chave + QStringLiteral(".fora")));
+        central->dmp().Settings.assinaturaTroca = InstallSettings::Assinatura::Obrigatoria;
+        CorrigeQuantidade(central->dmp(), 154, 101, nroLoja(), 7, 0);
+        ResultadoConfCent c = RecebimentoConfirmacoes(central->dmp()).executa();
+        const bool devolvida = QFile::rename(chave + QStringLiteral(".fora"), chave);
+        QVERIFY(devolvida);
+        const QString nome = NomeCorrecao(154, 1, nroLoja());
+        QVERIFY(c.correcoesPublicadas.isEmpty());
+        QCOMPARE(c.correcoesPendentes.size(), 1);
+        QVERIFY2(c.correcoesPendentes[0].startsWith(nome + QStringLiteral(": ")), qPrintable(c.correcoesPendentes[0]));
+        QVERIFY(!QFile::exists(QDir(pasta).filePath(nome)));
+
+        c = RecebimentoConfirmacoes(central->dmp()).executa();
+        QCOMPARE(c.correcoesPublicadas, QStringList{nome});
+        QCOMPARE(recebeNaLoja().correcoes, QStringList{nome});
+        QCOMPARE(quantidades(*loja, 154), QStringLiteral("101=7"));
+    }
 };
 
 VEXA_TEST_MAIN(TstCorrecoesLoja)
