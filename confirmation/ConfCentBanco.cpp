@@ -190,6 +190,10 @@ void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arqu
     q.param(QStringLiteral("Data")).setDate(QDate::currentDate());
     q.param(QStringLiteral("Hora")).setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     q.execSql();
+    // The store's own file now stands for the confirmation: the central's
+    // earlier corrections went with the rows it replaced, and the store has
+    // nothing to learn from it.
+    consulta(dmp, QStringLiteral("Update pedcor Set PUBLICADA=VERSAO Where NROPED=:NroPed and CODASS=:CodAss"), nroPed, codass).execSql();
 }
 
 int LinhasConfirmacao(TDMP &dmp, int nroPed, int codass)
@@ -222,6 +226,12 @@ bool RegistraCorrecao(TDMP &dmp, int nroPed, int codass)
     consulta(dmp,
              QStringLiteral("Insert Into pedrec (NROPED, CODASS, ORIGEM, ALTERADO) Values (:NroPed, :CodAss, 'M', 'S') "
                             "On Duplicate Key Update ALTERADO='S'"),
+             nroPed, codass)
+        .execSql();
+    // The store learns it at its next receive: the next version waits to be published.
+    consulta(dmp,
+             QStringLiteral("Insert Into pedcor (NROPED, CODASS, VERSAO) Values (:NroPed, :CodAss, 1) "
+                            "On Duplicate Key Update VERSAO=VERSAO+1"),
              nroPed, codass)
         .execSql();
     unidade.commit();

@@ -62,6 +62,7 @@ struct RegistroConfirmacao {
 RegistroConfirmacao LeRegistroConfirmacao(TDMP &dmp, int nroPed, int codass, bool trava = false);
 // A confirmation loaded now from `arquivo`: its size and hash, unchanged
 // since, and its signed send time (an invalid one keeps the time recorded).
+// Corrections of the rows it replaced are no longer published.
 void GravaRegistroArquivo(TDMP &dmp, int nroPed, int codass, const QString &arquivo, qint64 tamanho, const QString &hash,
                           const QDateTime &envio = {});
 
@@ -75,7 +76,8 @@ void ApagaLinhasConfirmacao(TDMP &dmp, int nroPed, int codass);
 // Each runs in one unit of work and gives true when the confirmation had been
 // e-mailed to its supplier: the mark is cleared so that the supplier is told again.
 
-// Marks the confirmation changed by the central and clears its e-mailed mark.
+// Marks the confirmation changed by the central and clears its e-mailed mark;
+// the store's next correction (pedcor) waits to be published.
 bool RegistraCorrecao(TDMP &dmp, int nroPed, int codass);
 // The same quantity and exchange again write nothing (false).
 bool CorrigeQuantidade(TDMP &dmp, int nroPed, int codPro, int codass, double quantidade, double troca);

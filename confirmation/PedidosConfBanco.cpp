@@ -56,8 +56,10 @@ ConsultaConf MontaConsultaConf(PeriodoConf periodo, ExibicaoConf exibicao, Ordem
 
 QString MontaConsultaItens(FiltroItens filtro, OrdemItens ordem)
 {
+    // QTDANTCENT: the quantity the store sent, on a product the central corrected.
     QString sql = QStringLiteral("Select NROPED, CODPRO, BARRAS1, DESCRICAO, CUSTO, VENDA, QUANTIDADE, TROCA, ENCARTE, "
-                                 "DTINICIAL, DTFINAL, CODASS from pedconf Where NROPED=:NroPed");
+                                 "DTINICIAL, DTFINAL, CODASS, (Select C.QTDANT from pedcorloja C Where C.NROPED=pedconf.NROPED and "
+                                 "C.CODPRO=pedconf.CODPRO) As QTDANTCENT from pedconf Where NROPED=:NroPed");
     if (filtro == FiltroItens::Confirmados)
         sql += QStringLiteral(" and QUANTIDADE>0");
     else if (filtro == FiltroItens::NaoConfirmados)

@@ -1,5 +1,7 @@
 #include "confirmation/RecebimentoConfirmacoes.h"
 
+#include "confirmation/PublicacaoCorrecoes.h"
+
 #include "confirmation/ConfCentBanco.h"
 #include "confirmation/DecisaoConfirmacao.h"
 #include "foundation/UDMPrincipal.h"
@@ -475,8 +477,11 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
         if (progresso)
             progresso(percentual, legenda);
     };
-    if (nomes.isEmpty())
+    if (nomes.isEmpty()) {
+        publicaCorrecoes(sessao, pasta, r);
+        sessao.quit();
         return r;
+    }
     avisa(0, QStringLiteral(">>> Aguarde Recebendo...  0%"));
     for (qsizetype i = 0; i < nomes.size(); ++i) {
         const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
@@ -493,6 +498,20 @@ ResultadoConfCent RecebimentoConfirmacoes::executa()
     }
     avisa(100, kLegenda);
     avisa(0, kLegenda);
+    publicaCorrecoes(sessao, pasta, r);
     sessao.quit();
     return r;
+}
+
+void RecebimentoConfirmacoes::publicaCorrecoes(platform::FtpSession &sessao, const QString &pasta, ResultadoConfCent &r)
+{
+    // A central that must sign and cannot keeps them pending until it can.
+    if (semente_.isEmpty() && AssinaturaObrigatoria(dmp_)) {
+        for (const QString &nome : CorrecoesPendentes(dmp_))
+            r.correcoesPendentes << nome + QStringLiteral(": esta instalação não tem a chave da Central para assiná-la");
+        return;
+    }
+    const ResultadoPublicacao publicacao = PublicaCorrecoes(dmp_, sessao, pasta, semente_);
+    r.correcoesPublicadas = publicacao.publicadas;
+    r.correcoesPendentes = publicacao.falhas;
 }

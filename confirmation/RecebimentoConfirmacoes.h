@@ -74,6 +74,10 @@ struct ResultadoConfCent {
     int retidos = 0;            // held at an earlier run and still waiting: not told again
     QStringList ignorados;      // names like a confirmation's without its form
     QStringList notas;          // "name: note" of files loaded without a checked signature
+    // The corrections put for the stores at the end of the run, and those
+    // that stay pending ("name: reason") for the next one.
+    QStringList correcoesPublicadas;
+    QStringList correcoesPendentes;
     // A local failure (parameters, folder, this installation's key) that
     // stopped the run.
     std::optional<FalhaTroca> erro;
@@ -101,6 +105,8 @@ private:
     // False when the run must stop (fetch or removal failed).
     bool RecebeConfirmacao(platform::FtpSession &sessao, const QString &nome, const QString &pasta, ResultadoConfCent &r);
     bool remove(platform::FtpSession &sessao, const QString &nome, ResultadoConfCent &r);
+    // The last step of a run that reached its end: the central's corrections go out.
+    void publicaCorrecoes(platform::FtpSession &sessao, const QString &pasta, ResultadoConfCent &r);
 
     TDMP &dmp_;
     // Of the run: the signatures listed, the stores' keys, the central's seed.

@@ -3,6 +3,7 @@
 #include "foundation/UDMPrincipal.h"
 #include "platform/db/Transaction.h"
 #include "platform/net/FtpSession.h"
+#include "confirmation/CorrecoesLoja.h"
 #include "troca/AreaTroca.h"
 #include "troca/ArquivoTroca.h"
 #include "troca/BuscaAtualizacao.h"
@@ -52,6 +53,60 @@ QSet<QByteArray> pedidosJaRecebidos(TDMP &dmp, const char *tabela, const QSet<QB
         presentes.insert(QByteArray::number(q.value().asInteger()));
     q.close();
     return presentes;
+}
+
+enum class Busca {
+    Carrega,    // fetched, its signature as the installation requires
+    Recusado,   // named in the run's refusals (or told before); the run goes on
+    Para,       // the session failed: the run stops
+};
+
+// Fetches a file of the central's into `local`, with its signature when the
+// listing showed one, and checks it against the central's key. Refused for
+// its signature, it is never logged, so that the central's own file under
+// this name still loads when it comes; told once.
+Busca buscaDaCentral(TDMP &dmp, platform::FtpSession &sessao, const QString &nome, const QString &local, const QSet<QString> &assinaturas,
+                     const QByteArray &chave, bool exigida, DecisaoAssinatura *decisao, ResultadoRecebimento &r)
+{
+    QString assinatura;
+    struct RemoveAssinatura {
+        const QString &c;
+        ~RemoveAssinatura()
+        {
+            if (!c.isEmpty())
+                DescartaArquivoTrabalho(c);
+        }
+    } removeAssinatura{assinatura};
+    const auto para = [&] {
+        r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+        r.motivo = sessao.errorText();
+        r.falha = sessao.failure();
+        return Busca::Para;
+    };
+    if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura))
+        return para();
+    // Hashed as it arrives: the signature's check reads no file.
+    QCryptographicHash resumo(QCryptographicHash::Sha512);
+    if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
+        DescartaArquivoTrabalho(local);
+        // Not a file to take (a folder under that name, too large): named,
+        // and the run goes on.
+        if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
+            r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
+            return Busca::Recusado;
+        }
+        return para();
+    }
+    const ConferenciaAssinatura conferencia =
+        ConfereAssinaturaTroca(local, nome, assinatura, chave, QStringLiteral("da Central"), resumo.result());
+    *decisao = DecideAssinatura(conferencia, exigida);
+    if (!decisao->carrega) {
+        if (RecusaNova(dmp, nome, conferencia.resumo, assinatura, decisao->recusa))
+            r.recusados << nome + QStringLiteral(": ") + decisao->recusa;
+        DescartaArquivoTrabalho(local);
+        return Busca::Recusado;
+    }
+    return Busca::Carrega;
 }
 
 }   // namespace
@@ -193,47 +248,12 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                 continue;
             }
             const QString local = QDir(pasta).filePath(nome);
-            QString assinatura;
-            struct RemoveAssinatura {
-                const QString &c;
-                ~RemoveAssinatura()
-                {
-                    if (!c.isEmpty())
-                        DescartaArquivoTrabalho(c);
-                }
-            } removeAssinatura{assinatura};
-            if (!BuscaAssinatura(sessao, nome, local, assinaturas, &assinatura)) {
-                r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
-                r.motivo = sessao.errorText();
-                r.falha = sessao.failure();
+            DecisaoAssinatura decisao;
+            const Busca busca = buscaDaCentral(dmp_, sessao, nome, local, assinaturas, chave.value_or(QByteArray()), exigida, &decisao, r);
+            if (busca == Busca::Para)
                 return r;
-            }
-            // Hashed as it arrives: the signature's check reads no file.
-            QCryptographicHash resumo(QCryptographicHash::Sha512);
-            if (!sessao.get(nome, local, kTamanhoMaximoArquivoTroca, &resumo)) {
-                DescartaArquivoTrabalho(local);
-                // Not a file to take (a folder under that name, too large):
-                // named, and the run goes on.
-                if (sessao.failure() == platform::FtpFailure::NotPlainFile || sessao.failure() == platform::FtpFailure::TooLarge) {
-                    r.recusados << nome + QStringLiteral(": ") + sessao.errorText();
-                    continue;
-                }
-                r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
-                r.motivo = sessao.errorText();
-                r.falha = sessao.failure();
-                return r;
-            }
-            // Refused for its signature: never logged, so the central's own
-            // file under this name still loads when it comes; told once.
-            const ConferenciaAssinatura conferencia = ConfereAssinaturaTroca(local, nome, assinatura, chave.value_or(QByteArray()),
-                                                                             QStringLiteral("da Central"), resumo.result());
-            const DecisaoAssinatura decisao = DecideAssinatura(conferencia, exigida);
-            if (!decisao.carrega) {
-                if (RecusaNova(dmp_, nome, conferencia.resumo, assinatura, decisao.recusa))
-                    r.recusados << nome + QStringLiteral(": ") + decisao.recusa;
-                DescartaArquivoTrabalho(local);
+            if (busca == Busca::Recusado)
                 continue;
-            }
             const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
             QSet<QByteArray> numeros;
             QString recusa = QStringLiteral("o arquivo recebido não pôde ser lido");
@@ -303,6 +323,105 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             avisa(0, kLegenda);
         }
     }
+    if (!recebeCorrecoes(sessao, pasta, chave.value_or(QByteArray()), exigida, trava, r))
+        return r;
     sessao.quit();
     return r;
+}
+
+bool RecebimentoPedidos::recebeCorrecoes(platform::FtpSession &sessao, const QString &pasta, const QByteArray &chave, bool exigida,
+                                         TravaInstalacao &trava, ResultadoRecebimento &r)
+{
+    const QString filial = dmp_.Sessao.Filial;
+    const QString mascara = MascaraCorrecoes(filial);
+    const ListagemTroca listagem = ListaTroca(sessao, {mascara, MascaraAssinaturas(mascara)});
+    if (!listagem.ok) {
+        r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
+        r.motivo = listagem.motivo;
+        r.falha = listagem.falha;
+        return false;
+    }
+    r.ignorados << listagem.ignorados;
+    QSet<QString> assinaturas;
+    QStringList nomes;
+    for (const QString &nome : listagem.nomes)
+        if (nome.endsWith(kSufixoAssinatura))
+            assinaturas.insert(nome);
+        else
+            nomes << nome;
+    // Oldest version first: a later one of the same offer supersedes it.
+    nomes.sort();
+    if (listados)
+        listados(nomes);
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        const int percentual = static_cast<int>((i + 1) * 100 / nomes.size());
+        if (progresso)
+            progresso(percentual, QStringLiteral(">>> Aguarde Recebendo...  %1%").arg(percentual));
+        const QString &nome = nomes[i];
+        const std::optional<NomeCorrecaoLido> lido = LeNomeCorrecao(nome);
+        // The mask names this store; the form says it again.
+        if (!lido || lido->codass != filial.toInt())
+            continue;
+        if (JaRecebido(dmp_, nome)) {
+            RemoveComAssinatura(sessao, nome);
+            continue;
+        }
+        const QString local = QDir(pasta).filePath(nome);
+        DecisaoAssinatura decisao;
+        const Busca busca = buscaDaCentral(dmp_, sessao, nome, local, assinaturas, chave, exigida, &decisao, r);
+        if (busca == Busca::Para)
+            return false;
+        if (busca == Busca::Recusado)
+            continue;
+        const ExameArquivoTroca exame = ExaminaArquivoTroca(local);
+        QString recusa = QStringLiteral("o arquivo recebido não pôde ser lido");
+        if (QFile f(local); exame.lido && f.open(QIODevice::ReadOnly)) {
+            LeitorLinhasTroca linhas(f, exame.crlf);
+            recusa = ConfereArquivoCorrecao(linhas, *lido, nullptr);
+        }
+        if (const std::optional<QString> outra = trava.confirma()) {
+            DescartaArquivoTrabalho(local);
+            r.situacao = ResultadoRecebimento::Situacao::Ocupado;
+            r.motivo = *outra;
+            return false;
+        }
+        if (recusa.isEmpty()) {
+            const QString carga = local + QStringLiteral(".carga");
+            struct Remove {
+                QString c;
+                ~Remove() { DescartaArquivoTrabalho(c); }
+            } remove{carga};
+            // Lines ending CR LF load from a copy with plain line feeds; an
+            // empty file is a confirmation the central deleted.
+            QString carregar = exame.tamanho > 0 ? local : QString();
+            if (!carregar.isEmpty() && exame.crlf)
+                carregar = CopiaLinhasTroca(local, true, carga, {}, &recusa) ? carga : QString();
+            if (recusa.isEmpty()) {
+                platform::Transaction unidade(dmp_.ZeosConnection);
+                // One older than what the store holds is only logged and removed.
+                const bool nova = DecideCorrecao(dmp_, *lido) == DecisaoCorrecao::Carrega;
+                if (nova)
+                    recusa = CarregaCorrecao(dmp_, carregar, *lido);
+                if (recusa.isEmpty()) {
+                    RegistraRecebido(dmp_, nome, QDate::currentDate());
+                    unidade.commit();
+                    if (nova)
+                        r.correcoes << nome;
+                }
+            }
+        }
+        DescartaArquivoTrabalho(local);
+        if (!recusa.isEmpty()) {
+            r.recusados << nome + QStringLiteral(": ") + recusa;
+            continue;
+        }
+        if (!decisao.nota.isEmpty())
+            r.notas << nome + QStringLiteral(": ") + decisao.nota;
+        RemoveComAssinatura(sessao, nome);
+    }
+    if (!nomes.isEmpty() && progresso) {
+        progresso(100, kLegenda);
+        progresso(0, kLegenda);
+    }
+    return true;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class TDMP;
+class TravaInstalacao;
 
 // What a store receives, in the order it is received.
 enum class TipoRecebido { PedidosTodos = 2, PedidosLoja = 3, ObservacoesTodos = 4, ObservacoesLoja = 5 };
@@ -41,6 +42,7 @@ struct ResultadoRecebimento {
     QStringList recusados;      // "name: reason" of the files refused (a refusal told before is not told again)
     QStringList notas;          // "name: note" of files loaded without a checked signature
     QStringList ignorados;      // names like an exchange file's without its form
+    QStringList correcoes;      // the central's corrections loaded
     // A local failure (parameters, folder) that stopped the run.
     std::optional<FalhaTroca> erro;
 };
@@ -70,6 +72,11 @@ public:
     ResultadoRecebimento executa();
 
 private:
+    // The last stage: the central's corrections of this store's
+    // confirmations ("Cor001…" files for it alone). False when the run stops.
+    bool recebeCorrecoes(platform::FtpSession &sessao, const QString &pasta, const QByteArray &chave, bool exigida, TravaInstalacao &trava,
+                         ResultadoRecebimento &r);
+
     TDMP &dmp_;
     QString pastaPrograma_;
 };

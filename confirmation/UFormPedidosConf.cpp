@@ -12,6 +12,7 @@
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
 #include "foundation/ExecutaProtegido.h"
+#include "troca/CorrecaoCentral.h"
 #include "masterdata/PainelPesquisa.h"
 #include "masterdata/RegistroTabela.h"
 #include "masterdata/UFormCadFTP.h"
@@ -69,6 +70,8 @@ ConfigGrade gradeCabecalho()
     return g;
 }
 
+const QString kColunaNotaCentral = QStringLiteral("NOTACENTRAL");
+
 ConfigGrade gradeItens()
 {
     ConfigGrade g;
@@ -78,6 +81,7 @@ ConfigGrade gradeItens()
     g.pesquisa.itemInicial = RotuloDe(OrdensItens(), OrdemItens::Descricao);
     g.pesquisa.rotuloDigite = QStringLiteral("Digite aqui:");
     g.colunas = ColunasItensConf();
+    g.colunas.push_back({kColunaNotaCentral, QStringLiteral("Correção da Central"), 320, {}});
     return g;
 }
 
@@ -351,6 +355,14 @@ void TFormPedidosConf::criaItens(QWidget *pai)
         if (qRound64(quantidade) == 0)
             return Qt::black;
         return {};
+    };
+    // The central's correction, on the rows it changed, with both numbers as the grid shows them.
+    PanelIte->modelo().textoCalculado = [this](int linha, const QString &coluna) -> QString {
+        const RegistroTabela &r = PanelIte->registro();
+        const int anterior = r.indiceColuna(QStringLiteral("QTDANTCENT"));
+        if (coluna != kColunaNotaCentral || anterior < 0 || r.valorEm(linha, anterior).isNull())
+            return {};
+        return TextoCorrecaoCentral(r.textoEm(linha, anterior), r.textoEm(linha, r.indiceColuna(QStringLiteral("QUANTIDADE"))));
     };
     layout->addWidget(PanelIte, 1);
     digitacao_ = std::make_unique<DigitacaoQuantidades>(dmp_, *this, *PanelIte);

@@ -26,7 +26,8 @@ QString ResumoRecebimento(const ResultadoConfCent &r)
             secao(QStringLiteral("Arquivos recusados (ficam na área de troca, nada foi carregado):"), r.recusados) +
             secao(QStringLiteral("Arquivos carregados sem assinatura conferida:"), r.notas) +
             secao(QStringLiteral("Arquivos retidos para você verificar em \"Arquivos pendentes\" (botão Pendentes):"), r.pendentes) +
-            secao(QStringLiteral("Ignorados na área de troca (o nome não tem a forma de um arquivo do sistema):"), r.ignorados))
+            secao(QStringLiteral("Ignorados na área de troca (o nome não tem a forma de um arquivo do sistema):"), r.ignorados) +
+            secao(QStringLiteral("Correções que ainda não chegaram às lojas (vão no próximo recebimento):"), r.correcoesPendentes))
         .trimmed();
 }
 
@@ -69,9 +70,14 @@ void TFormPedidosConfCentReceber::mostraResultado(const ResultadoConfCent &r)
     }
     const QString resumo = ResumoRecebimento(r);
     // With nothing loaded and nothing to tell the dialog closes silently.
-    const QString recebidas =
+    QString recebidas =
         r.carregados > 0 ? Quantidade(r.carregados, QStringLiteral("confirmação recebida"), QStringLiteral("confirmações recebidas")) + u'.'
                          : QString();
+    if (!r.correcoesPublicadas.isEmpty())
+        recebidas += (recebidas.isEmpty() ? QString() : QStringLiteral("\r")) +
+                     Quantidade(static_cast<int>(r.correcoesPublicadas.size()), QStringLiteral("correção enviada à loja"),
+                                QStringLiteral("correções enviadas às lojas")) +
+                     u'.';
     if (!resumo.isEmpty())
         MensagemAviso(this, recebidas.isEmpty() ? resumo : recebidas + QStringLiteral("\r\r") + resumo);
     else if (!recebidas.isEmpty())

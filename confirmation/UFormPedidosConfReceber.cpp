@@ -44,6 +44,13 @@ void TFormPedidosConfReceber::RecebeArquivos()
     if (!r.ignorados.isEmpty())
         MensagemAviso(this, TextoIgnorados(r.ignorados));
     // A run that brought nothing new closes as it always did, without a word.
+    QStringList feito;
     if (r.pedidosNovos > 0)
-        MensagemInformacao(this, Quantidade(r.pedidosNovos, QStringLiteral("pedido recebido"), QStringLiteral("pedidos recebidos")) + u'.');
+        feito << Quantidade(r.pedidosNovos, QStringLiteral("pedido recebido"), QStringLiteral("pedidos recebidos")) + u'.';
+    if (!r.correcoes.isEmpty())
+        feito << Quantidade(static_cast<int>(r.correcoes.size()), QStringLiteral("confirmação corrigida pela Central"),
+                            QStringLiteral("confirmações corrigidas pela Central")) +
+                     QStringLiteral(" (veja a coluna \"Correção da Central\").");
+    if (!feito.isEmpty())
+        MensagemInformacao(this, feito.join(u'\r'));
 }

@@ -57,6 +57,18 @@ const TabelaTroca kTabelas[] = {
                 "SITUACAO char(1) NOT NULL default 'E', MOTIVO varchar(255) NOT NULL default '', "
                 "PRIMARY KEY (NROPED, CODASS, ANTECEDENCIA), KEY PRAZO (PRAZO)) ENGINE=InnoDB "
                 "COMMENT=\"Lembretes de prazo aos associados\""},
+    // At the central: each confirmation it corrected, the version of its
+    // latest correction and the latest one put in the exchange area for the
+    // store (VERSAO > PUBLICADA: still to be published).
+    {"pedcor", "CREATE TABLE pedcor (NROPED int(7) NOT NULL, CODASS int(7) NOT NULL, VERSAO int NOT NULL default 0, "
+               "PUBLICADA int NOT NULL default 0, ARQUIVO varchar(50) default NULL, PRIMARY KEY (NROPED, CODASS)) ENGINE=InnoDB "
+               "COMMENT=\"Correções da central a publicar\""},
+    // At a store: the latest correction of the central loaded per offer, and
+    // the quantity the store had sent for each product the central changed.
+    {"pedcorrec", "CREATE TABLE pedcorrec (NROPED int(7) NOT NULL, VERSAO int NOT NULL, ARQUIVO varchar(50) NOT NULL, "
+                  "DATA date default NULL, PRIMARY KEY (NROPED)) ENGINE=InnoDB COMMENT=\"Correções da central recebidas\""},
+    {"pedcorloja", "CREATE TABLE pedcorloja (NROPED int(7) NOT NULL, CODPRO int(7) NOT NULL, QTDANT double NOT NULL default 0, "
+                   "PRIMARY KEY (NROPED, CODPRO)) ENGINE=InnoDB COMMENT=\"Quantidades corrigidas pela central\""},
 };
 
 bool temColuna(platform::Query &teste, const char *tabela, const char *coluna)

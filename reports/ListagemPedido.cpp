@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "reports/Valores.h"
+#include "troca/CorrecaoCentral.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ void LeListagemPedido(platform::Connection &conexao, qint64 nroPed, bool todos, 
 {
     platform::Query q(conexao);
     q.setSql(QStringLiteral("Select NROPED, DATE_FORMAT(DATA, '%d/%m/%y'), CODFOR, NOME, DESC_PAGTO, DESC_TPAGTO, DESC_REEMBOLSO, "
-                            "PERCENT, PRAZO, CODPRO, BARRAS1, DESCRICAO, CUSTO, QUANTIDADE, TROCA from pedconf "
+                            "PERCENT, PRAZO, CODPRO, BARRAS1, DESCRICAO, CUSTO, QUANTIDADE, TROCA, (Select C.QTDANT from pedcorloja C "
+                            "Where C.NROPED=pedconf.NROPED and C.CODPRO=pedconf.CODPRO) from pedconf "
                             "Where (NROPED=:NroPed)") +
              (todos ? QString() : QStringLiteral(" and (QUANTIDADE<>0 or TROCA<>0)")) +
              QStringLiteral(" Order By DESCRICAO Asc, CODPRO Asc"));
@@ -42,6 +44,8 @@ void LeListagemPedido(platform::Connection &conexao, qint64 nroPed, bool todos, 
         l.Custo = real(c[12]);
         l.Quantidade = real(c[13]);
         l.Troca = real(c[14]);
+        // The numbers as the store's window shows them; the arrow in the report's code page.
+        l.NotaCentral = c[15] ? TextoCorrecaoCentral(texto(c[15]), texto(c[13]), QStringLiteral("->")) : QString();
         linha(l);
         return true;
     });
@@ -92,6 +96,8 @@ void TextoListagemPedido::linha(const LinhaPedido &l)
         escrita_.cabecalho();
     }
     escrita_.grava(linhaDetalhe(l));
+    if (!l.NotaCentral.isEmpty())
+        escrita_.grava(QString(8, u' ') + l.NotaCentral);
     total_ += EmUnidades(l.Custo * l.Quantidade, 2);
 }
 

@@ -25,6 +25,8 @@ struct LinhaPedido {
     qint64 CodPro = 0;
     QString Barras1, Descricao;
     double Custo = 0, Quantidade = 0, Troca = 0;
+    // On a product the central corrected: its note, printed under the line.
+    QString NotaCentral;
 };
 
 // Streams the offer's rows by description; `todos` false keeps only those

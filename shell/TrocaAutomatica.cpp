@@ -165,6 +165,7 @@ SaidaTroca SaidaRecebimentoPedidos(const ResultadoRecebimento &r)
     detalhes(s, QStringLiteral("Recusado"), r.recusados);
     detalhes(s, QStringLiteral("Sem assinatura conferida"), r.notas);
     detalhes(s, QStringLiteral("Ignorado"), r.ignorados);
+    detalhes(s, QStringLiteral("Correção da Central"), r.correcoes);
     const QString recebidos = Quantidade(r.pedidosNovos, QStringLiteral("pedido recebido"), QStringLiteral("pedidos recebidos"));
     // What a failed run still loaded stays loaded: told with the failure.
     const QString antes = r.pedidosNovos > 0 ? QStringLiteral(" (%1 antes da falha)").arg(recebidos) : QString();
@@ -190,7 +191,9 @@ SaidaTroca SaidaRecebimentoPedidos(const ResultadoRecebimento &r)
         break;
     }
     const QString pedidos = r.pedidosNovos > 0 ? recebidos : QStringLiteral("nenhum pedido novo");
-    s.resumo = linha(kTituloPedidos, pedidos + partesArquivos(r.recusados, r.notas, r.ignorados) + u'.');
+    s.resumo = linha(kTituloPedidos,
+                     pedidos + parte(r.correcoes.size(), QStringLiteral("correção da Central"), QStringLiteral("correções da Central")) +
+                         partesArquivos(r.recusados, r.notas, r.ignorados) + u'.');
     return s;
 }
 
@@ -204,6 +207,8 @@ SaidaTroca SaidaRecebimentoConfirmacoes(const ResultadoConfCent &r)
     detalhes(s, QStringLiteral("Substituiu a confirmação feita à mão"), r.manuais);
     detalhes(s, QStringLiteral("Sem assinatura conferida"), r.notas);
     detalhes(s, QStringLiteral("Ignorado"), r.ignorados);
+    detalhes(s, QStringLiteral("Correção publicada"), r.correcoesPublicadas);
+    detalhes(s, QStringLiteral("Correção pendente"), r.correcoesPendentes);
     const QString recebidas = Quantidade(r.carregados, QStringLiteral("confirmação recebida"), QStringLiteral("confirmações recebidas"));
     const QString antes = r.carregados > 0 ? QStringLiteral(" (%1 antes da falha)").arg(recebidas) : QString();
     if (r.erro) {
@@ -232,10 +237,13 @@ SaidaTroca SaidaRecebimentoConfirmacoes(const ResultadoConfCent &r)
         break;
     }
     const QString confirmacoes = r.carregados > 0 ? recebidas : QStringLiteral("nenhuma confirmação nova");
-    s.resumo = linha(kTituloConfirmacoes, confirmacoes + partesArquivos(r.recusados, r.notas, r.ignorados) +
-                                              parte(r.pendentes.size(), QStringLiteral("arquivo retido para verificação"),
-                                                    QStringLiteral("arquivos retidos para verificação")) +
-                                              u'.');
+    s.resumo =
+        linha(kTituloConfirmacoes,
+              confirmacoes + partesArquivos(r.recusados, r.notas, r.ignorados) +
+                  parte(r.pendentes.size(), QStringLiteral("arquivo retido para verificação"),
+                        QStringLiteral("arquivos retidos para verificação")) +
+                  parte(r.correcoesPublicadas.size(), QStringLiteral("correção publicada"), QStringLiteral("correções publicadas")) +
+                  parte(r.correcoesPendentes.size(), QStringLiteral("correção pendente"), QStringLiteral("correções pendentes")) + u'.');
     return s;
 }
 

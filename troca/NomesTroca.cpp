@@ -88,6 +88,7 @@ bool NomeCasaMascara(const QString &nome, const QString &mascara)
         {"M001", QRegularExpression(QStringLiteral("^M001\\d{9}\\.\\d{4}$"))},
         {"Conf001", QRegularExpression(QStringLiteral("^Conf001\\d{7}\\.\\d{4}$"))},
         {"Sel001", QRegularExpression(QStringLiteral("^Sel001\\d{7}\\.\\d{4}$"))},
+        {"Cor001", QRegularExpression(QStringLiteral("^Cor001\\d{12}\\.\\d{4}$"))},
         {"QV*.zip.sig", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip\\.sig$"))},
         {"QV", QRegularExpression(QStringLiteral("^QV[A-Za-z0-9_.-]*\\.zip$"))},
         {"Chave", QRegularExpression(QStringLiteral("^Chave\\d{4}\\.pub$"))},
@@ -110,7 +111,10 @@ QString NomeAssinatura(const QString &nome) { return nome + kSufixoAssinatura; }
 
 QString MascaraAssinaturas(const QString &mascara) { return mascara + kSufixoAssinatura; }
 
-QStringList MascarasAssinadas() { return {kPrefixoPedidos + u'*', kPrefixoObservacoes + u'*', kMascaraConfirmacoes, kMascaraSelados}; }
+QStringList MascarasAssinadas()
+{
+    return {kPrefixoPedidos + u'*', kPrefixoObservacoes + u'*', kMascaraConfirmacoes, kMascaraSelados, kPrefixoCorrecao + u'*'};
+}
 
 bool EhAssinaturaTroca(const QString &nome)
 {
@@ -143,4 +147,22 @@ QString ExtraiNomeArquivo(const QString &linha)
             break;
     }
     return resto;
+}
+
+QString MascaraCorrecoes(const QString &extensao) { return kPrefixoCorrecao + QStringLiteral("*.") + extensao; }
+
+QString NomeCorrecao(int nroPed, int versao, int associado)
+{
+    return kPrefixoCorrecao + QStringLiteral("%1%2.%3")
+                                  .arg(nroPed, 7, 10, QLatin1Char('0'))
+                                  .arg(versao, 5, 10, QLatin1Char('0'))
+                                  .arg(associado, 4, 10, QLatin1Char('0'));
+}
+
+std::optional<NomeCorrecaoLido> LeNomeCorrecao(const QString &nome)
+{
+    if (!NomeCasaMascara(nome, kPrefixoCorrecao + u'*'))
+        return std::nullopt;
+    const qsizetype n = kPrefixoCorrecao.size();
+    return NomeCorrecaoLido{nome.mid(n, 7).toInt(), nome.mid(n + 7, 5).toInt(), nome.mid(n + 13, 4).toInt()};
 }

@@ -15,7 +15,9 @@
 //   "QV" + version + ".zip"              an update archive, ".sig" beside it
 //   "Chave" + aaaa + ".pub"              store aaaa's public exchange key
 //   "Sel001" + nnnnnnn + "." + aaaa      a store's confirmation sealed for the central
-//   an offer, observation or confirmation + ".sig"   its signature, put before it
+//   "Cor001" + nnnnnnn + vvvvv + "." + aaaa   the central's correction of store aaaa's
+//                                          confirmation of offer nnnnnnn, its vvvvv-th
+//   an offer, observation, confirmation or correction + ".sig"   its signature, put before it
 
 inline const QString kPrefixoPedidos = QStringLiteral("P001");
 inline const QString kPrefixoObservacoes = QStringLiteral("M001");
@@ -93,3 +95,22 @@ QString MascaraAssinaturas(const QString &mascara);
 bool EhAssinaturaTroca(const QString &nome);
 // The masks of every signed kind, any extension.
 QStringList MascarasAssinadas();
+
+// --- The central's corrections of a store's confirmation ----------------------
+
+// Each correction of one confirmation takes the next version: a store that
+// loaded an earlier one (its name logged in auxdow) still fetches the next,
+// and never goes back to an older one.
+inline const QString kPrefixoCorrecao = QStringLiteral("Cor001");
+inline constexpr int kVersaoCorrecaoMaxima = 99999;
+// "Cor001*." + extensao: a store lists only its own.
+QString MascaraCorrecoes(const QString &extensao);
+// "Cor001" + nnnnnnn + vvvvv + "." + aaaa.
+QString NomeCorrecao(int nroPed, int versao, int associado);
+struct NomeCorrecaoLido {
+    int nroPed = 0;
+    int versao = 0;
+    int codass = 0;
+};
+// The offer, version and store a correction's name claims; nothing for any other name.
+std::optional<NomeCorrecaoLido> LeNomeCorrecao(const QString &nome);

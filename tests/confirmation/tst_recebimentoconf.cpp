@@ -8,6 +8,7 @@
 #include "confirmation/RecebimentoConfirmacoes.h"
 #include "confirmation/UFormPedidosConfCentSemResposta.h"
 #include "foundation/Cifras.h"
+#include "troca/NomesTroca.h"
 #include "troca/TravaInstalacao.h"
 #include "tests/support/DadosPedidos.h"
 #include "tests/support/TestMain.h"
@@ -59,9 +60,12 @@ QString nome(int nro, int codass)
     return QStringLiteral("Conf001%1.%2").arg(nro, 7, 10, QLatin1Char('0')).arg(codass, 4, 10, QLatin1Char('0'));
 }
 
+// The confirmations and signatures left in the area; the corrections the
+// central puts there for the stores are another test's.
 QStringList arquivos(const QString &pasta)
 {
     QStringList nomes = QDir(pasta).entryList(QDir::Files);
+    nomes.removeIf([](const QString &n) { return n.startsWith(kPrefixoCorrecao); });
     nomes.sort();
     return nomes;
 }
@@ -450,6 +454,10 @@ private slots:
         QCOMPARE(r.manuais, QStringList{nome(153, 4)});
         QCOMPARE(linhas(), QStringLiteral("4:2:12"));
         QCOMPARE(arquivos(pasta), QStringList());
+        // The central's correction went with the rows replaced: nothing to tell the store.
+        QCOMPARE(r.correcoesPublicadas, QStringList());
+        QCOMPARE(banco->valor(QStringLiteral("Select COUNT(*) from pedcor Where NROPED=153 and CODASS=4 and VERSAO>PUBLICADA")),
+                 QStringLiteral("0"));
         QCOMPARE(banco->valor(QStringLiteral("Select ORIGEM from pedrec Where NROPED=153 and CODASS=4")), QStringLiteral("A"));
     }
 

@@ -43,10 +43,11 @@ private slots:
         const platform::StatementResult shown = c->run("SHOW TABLES");
         for (const auto &row : shown.rows->rows)
             tables << QString::fromUtf8(*row[0]);
-        const QStringList expected = {"auxatu",  "auxavi",   "auxdow",    "auxent", "auxpgt",   "auxrec",  "auxree",  "auxtpg", "cadass",
-                                      "cadmail", "chaveass", "comfor",    "comprf", "estacoes", "genpar",  "genpro",  "genred", "gentri",
-                                      "logon",   "pedarq",   "pedarqped", "pedcab", "pedconf",  "pedenv",  "pedfech", "pedftp", "pedite", "pedlemb",
-                                      "pedmail", "pedobs",   "pedpend",   "pedrec", "recass",   "usuarios"};
+        const QStringList expected = {"auxatu",     "auxavi",    "auxdow",   "auxent",  "auxpgt",    "auxrec",   "auxree",  "auxtpg",
+                                      "cadass",     "cadmail",   "chaveass", "comfor",  "comprf",    "estacoes", "genpar",  "genpro",
+                                      "genred",     "gentri",    "logon",    "pedarq",  "pedarqped", "pedcab",   "pedconf", "pedcor",
+                                      "pedcorloja", "pedcorrec", "pedenv",   "pedfech", "pedftp",    "pedite",   "pedlemb", "pedmail",
+                                      "pedobs",     "pedpend",   "pedrec",   "recass",  "usuarios"};
         tables.sort();
         QCOMPARE(tables, expected);
         QStringList fromCode = NomesTabelasEsquema();

@@ -152,6 +152,11 @@ private slots:
               QStringLiteral("Recebimento de pedidos: 1 pedido recebido, 2 carregados sem assinatura conferida, 1 nome ignorado."),
               {QStringLiteral("Sem assinatura conferida: P001261215001.0000: sem assinatura"),
                QStringLiteral("Sem assinatura conferida: M001261215002.0000: sem assinatura"), QStringLiteral("Ignorado: P001xx.0000")});
+        r = recebimento(SR::Concluido, 0);
+        r.correcoes << QStringLiteral("Cor001000015300002.0012");
+        linha("a correction of the central", SaidaRecebimentoPedidos(r), kSaidaConcluida,
+              QStringLiteral("Recebimento de pedidos: nenhum pedido novo, 1 correção da Central."),
+              {QStringLiteral("Correção da Central: Cor001000015300002.0012")});
         linha("nothing new", SaidaRecebimentoPedidos(recebimento(SR::Concluido, 0)), kSaidaConcluida,
               QStringLiteral("Recebimento de pedidos: nenhum pedido novo."));
         linha("store busy", SaidaRecebimentoPedidos(recebimento(SR::Ocupado, 0, QStringLiteral("a estação CAIXA2"))), kSaidaOcupada,
@@ -177,6 +182,13 @@ private slots:
               QStringLiteral("Recebimento de confirmações: 1 confirmação recebida, 1 nome ignorado, 1 arquivo retido para verificação."),
               {QStringLiteral("Retido para verificação: Conf0010000153.0012: confirmação fora do prazo"),
                QStringLiteral("Ignorado: Conf001xx.0012")});
+        c = ResultadoConfCent{};
+        c.correcoesPublicadas << QStringLiteral("Cor001000015300002.0012") << QStringLiteral("Cor001000015300001.0013");
+        c.correcoesPendentes << QStringLiteral("Cor001000015400001.0012: 550 Permission denied");
+        linha("corrections published and pending", SaidaRecebimentoConfirmacoes(c), kSaidaConcluida,
+              QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova, 2 correções publicadas, 1 correção pendente."),
+              {QStringLiteral("Correção publicada: Cor001000015300002.0012"), QStringLiteral("Correção publicada: Cor001000015300001.0013"),
+               QStringLiteral("Correção pendente: Cor001000015400001.0012: 550 Permission denied")});
         linha("no confirmation", SaidaRecebimentoConfirmacoes(ResultadoConfCent{}), kSaidaConcluida,
               QStringLiteral("Recebimento de confirmações: nenhuma confirmação nova."));
         c = ResultadoConfCent{};
