@@ -1,4 +1,5 @@
 // The main program: one copy per installation, the data module, the main window.
+#include "confirmation/UFormPainelPedidos.h"
 #include "confirmation/UFormPedidosConf.h"
 #include "confirmation/UFormPedidosConfCent.h"
 #include "confirmation/UFormPedidosConfEnviar.h"
@@ -101,6 +102,10 @@ int main(int argc, char **argv)
     form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
     form.AbrePedidos = [&] { MostraPedidos(dmp, &form, ganchosPedidos); };
+    GanchosPainelPedidos ganchosPainel;
+    ganchosPainel.listagem = [&dmp](QWidget &painel) { MostraListagemFornecedores(dmp, &painel); };
+    ganchosPainel.mostraRelatorio = [&dmp](QWidget &painel, const QString &) { MostraRelatorio(dmp, &painel); };
+    form.AbrePainel = [&] { MostraPainelPedidos(dmp, &form, ganchosPainel); };
     GanchosPedidosConf conf;
     conf.horaServidor = [&dmp] {
         const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp);
