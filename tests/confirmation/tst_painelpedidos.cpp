@@ -180,18 +180,18 @@ private slots:
             QCOMPARE(p.quantidade, listagem.second);
         }
         // 45,75 + 21,25 + 1,12 (1,115 rounded up) + 28,00 by hand.
-        QCOMPARE(pedido(d, 201)->valor, 9612);
-        QCOMPARE(pedido(d, 201)->quantidade, 14500);
+        QCOMPARE(pedido(d, 201)->valor, qint64(9612));
+        QCOMPARE(pedido(d, 201)->quantidade, qint64(14500));
         QCOMPARE(TextoValorPainel(pedido(d, 201)->valor, 2), QStringLiteral("96,12"));
 
         const QList<TotalFornecedor> t = TotaisPorFornecedor(LePainel(*banco->fora, kAgora, 0).pedidos);
         QCOMPARE(t.size(), 2);
         QCOMPARE(t[0].nome, QStringLiteral("ALFA DISTRIBUIDORA"));
         QCOMPARE(t[0].pedidos, 2);
-        QCOMPARE(t[0].valor, 9612 + 1525);
-        QCOMPARE(t[0].quantidade, 15500);
+        QCOMPARE(t[0].valor, qint64(9612 + 1525));
+        QCOMPARE(t[0].quantidade, qint64(15500));
         QCOMPARE(t[1].codFor, 20);
-        QCOMPARE(t[1].valor, 9000);
+        QCOMPARE(t[1].valor, qint64(9000));
         QCOMPARE(TextoValorPainel(1234567, 2), QStringLiteral("12.345,67"));
         QCOMPARE(TextoValorPainel(-5, 3), QStringLiteral("-0,005"));
     }
