@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPromise>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -60,6 +62,18 @@ QTableWidgetItem *celula(const QString &texto, Qt::Alignment alinhamento = Qt::A
 
 const Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
+// Every title shows whole, the columns named take their width at least, and
+// the grid asks the window for the room of all its columns.
+void ajustaColunas(QTableWidget *g, std::initializer_list<std::pair<int, int>> minimos)
+{
+    g->resizeColumnsToContents();
+    for (const auto &[coluna, largura] : minimos)
+        g->setColumnWidth(coluna, qMax(g->columnWidth(coluna), largura));
+    g->setMinimumWidth(g->horizontalHeader()->length() + 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width());
+    // A wider window gives the room to the last figures.
+    g->horizontalHeader()->setStretchLastSection(true);
+}
+
 QString numero(int nroPed) { return QStringLiteral("%1").arg(nroPed, 7, 10, QLatin1Char('0')); }
 
 }   // namespace
@@ -80,8 +94,8 @@ TFormPainelPedidos::TFormPainelPedidos(TDMP &dmp, GanchosPainelPedidos ganchos, 
                          {QStringLiteral("Nº Pedido"), QStringLiteral("Fornecedor"), QStringLiteral("Respostas"),
                           QStringLiteral("Sem resposta"), QStringLiteral("Prazo"), QStringLiteral("Tempo restante"),
                           QStringLiteral("Valor confirmado"), QStringLiteral("Quantidade")});
-    GradePedidos->horizontalHeader()->setSectionResizeMode(CFornecedor, QHeaderView::Stretch);
-    GradePedidos->setColumnWidth(CRespostas, 170);
+    // The bar's text ("12 de 500 (3 à mão)") fits its column.
+    ajustaColunas(GradePedidos, {{CFornecedor, 220}, {CRespostas, 150}});
     auto *baixo = new QSplitter(Qt::Horizontal, divisor);
     auto *caixaTotais = new QWidget(baixo);
     auto *lt = new QVBoxLayout(caixaTotais);
@@ -90,7 +104,7 @@ TFormPainelPedidos::TFormPainelPedidos(TDMP &dmp, GanchosPainelPedidos ganchos, 
     GradeFornecedores =
         grade(caixaTotais, QStringLiteral("GradeFornecedores"),
               {QStringLiteral("Fornecedor"), QStringLiteral("Pedidos"), QStringLiteral("Valor"), QStringLiteral("Quantidade")});
-    GradeFornecedores->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ajustaColunas(GradeFornecedores, {{0, 200}, {2, 110}, {3, 90}});
     lt->addWidget(GradeFornecedores, 1);
     GraficoChegadas = new QChartView(baixo);
     GraficoChegadas->setObjectName(QStringLiteral("GraficoChegadas"));
@@ -353,19 +367,23 @@ void TFormPainelPedidos::mostraGrafico()
     auto *conjunto = new QBarSet(QStringLiteral("Confirmações"));
     conjunto->setColor(QColor(0x2E, 0x6F, 0xB5));
     QStringList rotulos;
-    const bool variosDias = !faixas.isEmpty() && faixas.first().inicio.date() != faixas.last().fim.date();
     int maximo = 1;
     for (const FaixaChegada &f : faixas) {
         *conjunto << f.quantas;
         maximo = qMax(maximo, f.quantas);
-        rotulos << f.fim.toString(variosDias ? QStringLiteral("dd/MM HH:mm") : QStringLiteral("HH:mm"));
+        rotulos << f.fim.toString(QStringLiteral("HH:mm"));
     }
     auto *serie = new QBarSeries;
     serie->append(conjunto);
     grafico->addSeries(serie);
     auto *eixoX = new QBarCategoryAxis;
     eixoX->append(rotulos);
-    eixoX->setLabelsAngle(-60);
+    // The hours under the bars; the days they span in the axis' title.
+    if (!faixas.isEmpty())
+        eixoX->setTitleText(QStringLiteral("de %1 a %2")
+                                .arg(faixas.first().inicio.toString(QStringLiteral("dd/MM HH:mm")),
+                                     faixas.last().fim.toString(QStringLiteral("dd/MM HH:mm"))));
+    eixoX->setLabelsAngle(-90);
     QFont pequena = eixoX->labelsFont();
     pequena.setPointSizeF(pequena.pointSizeF() * 0.8);
     eixoX->setLabelsFont(pequena);
@@ -375,7 +393,6 @@ void TFormPainelPedidos::mostraGrafico()
     eixoY->setRange(0, maximo);
     eixoY->setLabelFormat(QStringLiteral("%d"));
     eixoY->setTickCount(qMin(maximo, 5) + 1);
-    eixoY->setTitleText(QStringLiteral("confirmações"));
     grafico->addAxis(eixoY, Qt::AlignLeft);
     serie->attachAxis(eixoY);
     mostra();
