@@ -108,6 +108,8 @@ TFormQuorvane::TFormQuorvane(TDMP &dmp, QWidget *parent)
         botao(QStringLiteral("ButProdutos"), QStringLiteral("Produtos"), QRect(236, 245, 102, 30), &TFormQuorvane::ButProdutosClick);
     ButFornecedores = botao(QStringLiteral("ButFornecedores"), QStringLiteral("Fornecedores"), QRect(344, 245, 102, 30),
                             &TFormQuorvane::ButFornecedoresClick);
+    ButPainel = botao(QStringLiteral("ButPainel"), QStringLiteral("Painel"), QRect(451, 245, 110, 30), &TFormQuorvane::ButPainelClick);
+    ButPainel->setToolTip(QStringLiteral("Painel dos Pedidos abertos: respostas, prazos e totais"));
 
     TimerDataHora = new QTimer(this);
     TimerDataHora->setObjectName(QStringLiteral("TimerDataHora"));
@@ -181,7 +183,7 @@ bool TFormQuorvane::online() const { return dmp_.Sessao.StatusConexao == QLatin1
 
 void TFormQuorvane::mostraBotoesDados(bool mostra)
 {
-    for (QPushButton *b : {ButPedidos, ButAssociados, ButProdutos, ButFornecedores})
+    for (QPushButton *b : {ButPedidos, ButAssociados, ButProdutos, ButFornecedores, ButPainel})
         b->setVisible(mostra);
 }
 
@@ -287,6 +289,8 @@ void TFormQuorvane::ButAssociadosClick() { chama(AbreAssociados); }
 void TFormQuorvane::ButProdutosClick() { chama(AbreProdutos); }
 
 void TFormQuorvane::ButFornecedoresClick() { chama(AbreFornecedores); }
+
+void TFormQuorvane::ButPainelClick() { chama(AbrePainel); }
 
 void TFormQuorvane::keyPressEvent(QKeyEvent *event)
 {

@@ -37,6 +37,7 @@ public:
     QPushButton *ButAssociados;
     QPushButton *ButProdutos;
     QPushButton *ButFornecedores;
+    QPushButton *ButPainel;
     QTimer *TimerDataHora;
 
     // The windows the buttons open, each shown modally by its function. An
@@ -46,6 +47,8 @@ public:
     std::function<void()> AbreAssociados;
     std::function<void()> AbreProdutos;
     std::function<void()> AbreFornecedores;
+    // The board of open offers: who has answered, time left, totals so far.
+    std::function<void()> AbrePainel;
     // The associate's confirmation window, shown modally after its login.
     std::function<void()> AbrePedidosConf;
 
@@ -69,6 +72,7 @@ public slots:
     void ButAssociadosClick();
     void ButProdutosClick();
     void ButFornecedoresClick();
+    void ButPainelClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

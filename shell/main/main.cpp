@@ -1,6 +1,8 @@
 // The main program: one copy per installation, the data module, the main window.
+#include "confirmation/UFormPainelPedidos.h"
 #include "confirmation/UFormPedidosConf.h"
 #include "confirmation/UFormPedidosConfCent.h"
+#include "confirmation/UFormPedidosConfCentLembretes.h"
 #include "confirmation/UFormPedidosConfEnviar.h"
 #include "confirmation/UFormPedidosConfReceber.h"
 #include "distribution/UFormPedidos.h"
@@ -110,6 +112,11 @@ int main(int argc, char **argv)
     form.AbreFornecedores = [&] { MostraFornecedores(dmp, &form); };
     form.AbreProdutos = [&] { MostraProdutos(dmp, &form); };
     form.AbrePedidos = [&] { MostraPedidos(dmp, &form, ganchosPedidos); };
+    GanchosPainelPedidos ganchosPainel;
+    ganchosPainel.listagem = [&dmp](QWidget &painel) { MostraListagemFornecedores(dmp, &painel); };
+    ganchosPainel.mostraRelatorio = [&dmp](QWidget &painel, const QString &) { MostraRelatorio(dmp, &painel); };
+    ganchosPainel.lembretes = [&dmp](QWidget &painel, std::optional<int> nroPed) { AbreLembretes(&painel, dmp, nroPed); };
+    form.AbrePainel = [&] { MostraPainelPedidos(dmp, &form, ganchosPainel); };
     GanchosPedidosConf conf;
     conf.horaServidor = [&dmp] {
         const ResultadoTroca<ParametrosTroca> p = LeParametrosTroca(dmp);

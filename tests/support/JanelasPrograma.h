@@ -3,6 +3,7 @@
 #include "tests/support/BancoTeste.h"
 
 #include "confirmation/EscolhasConfirmacao.h"
+#include "confirmation/UFormPainelPedidos.h"
 #include "confirmation/UFormPedidosConf.h"
 #include "confirmation/UFormPedidosConfCent.h"
 #include "confirmation/UFormPedidosConfCentEmail.h"
@@ -240,6 +241,13 @@ inline std::vector<JanelaPrograma> JanelasDoPrograma()
          [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentSemResposta>(d, 99999, TextoLongo(40)); }},
         {QStringLiteral("TFormPedidosConfCentLembretes"),
          [](TDMP &d) -> P { return std::make_unique<TFormPedidosConfCentLembretes>(d, 99999); }},
+        // The reminders' button shown, as the program wires it.
+        {QStringLiteral("TFormPainelPedidos"),
+         [](TDMP &d) -> P {
+             GanchosPainelPedidos g;
+             g.lembretes = [](QWidget &, std::optional<int>) {};
+             return std::make_unique<TFormPainelPedidos>(d, g);
+         }},
         {QStringLiteral("TFormEscolheAssociado"), escolha(EscolhaAssociadoAtivo)},
         {QStringLiteral("TFormEscolhePedido"), escolha(EscolhaPedidoEnviado)},
     };
