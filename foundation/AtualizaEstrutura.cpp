@@ -67,6 +67,11 @@ const std::vector<ColunaNova> &colunasNovas()
          "PATH",
          {QStringLiteral("ALTER TABLE `genpar` ADD `PATH` VARCHAR(20)  AFTER `FTP`"),
           QStringLiteral("Update genpar set PATH=\"SFTxqvpmhc\"")}},
+        // Minutes between a store's receives in the background; 0 turns them off.
+        {"genpar",
+         "INTERVALORECEBE",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `INTERVALORECEBE` INT(10) DEFAULT 10"),
+          QStringLiteral("Update genpar Set INTERVALORECEBE=10")}},
     };
     return lista;
 }

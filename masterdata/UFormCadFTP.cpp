@@ -77,6 +77,8 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         Campo(QStringLiteral("EditSequencia"), QStringLiteral("Sequência"), QStringLiteral("SEQUENCIA"), T::Inteiro),
         Campo(QStringLiteral("EditDias"), QStringLiteral("Nº de dias"), QStringLiteral("DIAS"), T::Inteiro),
         Campo(QStringLiteral("EditURLDataHora"), QStringLiteral("Url para Confirmação de Data/Hora:"), QStringLiteral("URLHORA"), T::Texto),
+        Campo(QStringLiteral("EditIntervaloRecebe"), QStringLiteral("Receber Pedidos a cada (min., 0 = desligado)"),
+              QStringLiteral("INTERVALORECEBE"), T::Inteiro),
         Campo(QStringLiteral("EditEmail"), QStringLiteral("E-mail"), QStringLiteral("EMAIL"), T::Texto, Letra::Minuscula),
         Campo(QStringLiteral("EditHost"), QStringLiteral("Host SMTP"), QStringLiteral("EMAILHOST"), T::Texto),
         Campo(QStringLiteral("EditPorta"), QStringLiteral("Porta"), QStringLiteral("EMAILPORT"), T::Inteiro),
@@ -92,6 +94,11 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         ValidaValorCampo(QStringLiteral("EditDias"), QStringLiteral("N"),
                          QStringLiteral("Preencha o campo Nº de Dias com um Número Válido!")),
         ValidaValorCampo(QStringLiteral("EditPorta"), QStringLiteral("N"), QStringLiteral("Preencha o campo Porta com um Número Válido!")),
+        {[](TFormCadastro &janela) { return IntervaloRecebeValido(janela.texto(QStringLiteral("EditIntervaloRecebe"))); },
+         QStringLiteral("Preencha o campo Receber Pedidos a cada com 0 (desligado) ou de %1 a %2 minutos!")
+             .arg(kIntervaloRecebeMinimo)
+             .arg(kIntervaloRecebeMaximo),
+         Caixa::Mensagem, QStringLiteral("EditIntervaloRecebe")},
     };
     c.aoCriar = [](TFormCadastro &janela) {
         for (const char *nome : {"EditSenha", "EditEmailSenha"})
@@ -106,6 +113,13 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         }
     };
     return c;
+}
+
+bool IntervaloRecebeValido(const QString &texto)
+{
+    bool ok = false;
+    const int minutos = texto.trimmed().toInt(&ok);
+    return ok && (minutos == 0 || (minutos >= kIntervaloRecebeMinimo && minutos <= kIntervaloRecebeMaximo));
 }
 
 void MostraCadFTP(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, ConfigCadFTP(dmp)); }
