@@ -89,22 +89,26 @@ QString TextoPedidoNovo(const PedidoNovo &p)
     return texto;
 }
 
-std::optional<QString> AvisoDaRodada(const RodadaFundo &r)
+std::optional<AvisoRodada> AvisoDaRodada(const RodadaFundo &r)
 {
     if (!r.falhaBanco.isEmpty())
-        return QStringLiteral("Recebimento de pedidos: ") + r.falhaBanco;
-    if (!r.resultado.erro && r.resultado.situacao == ResultadoRecebimento::Situacao::Ocupado)
+        return AvisoRodada{QStringLiteral("Recebimento de pedidos: ") + r.falhaBanco, QStringLiteral("banco")};
+    const ResultadoRecebimento &res = r.resultado;
+    if (!res.erro && res.situacao == ResultadoRecebimento::Situacao::Ocupado)
         return std::nullopt;
-    // Told as the command line tells it, without the counts that change
-    // from round to round.
-    ResultadoRecebimento semContagem = r.resultado;
+    // Told as the command line tells it.
+    ResultadoRecebimento semContagem = res;
     semContagem.pedidosNovos = 0;
     const SaidaTroca s = SaidaRecebimentoPedidos(semContagem);
     QStringList linhas;
-    if (s.status != kSaidaConcluida)
+    QString chave;
+    if (s.status != kSaidaConcluida) {
         linhas << s.resumo;
+        chave =
+            res.erro ? res.erro->mensagem : QStringLiteral("%1:%2").arg(static_cast<int>(res.situacao)).arg(static_cast<int>(res.falha));
+    }
     linhas << s.detalhes;
-    return linhas.join(u'\n');
+    return AvisoRodada{linhas.join(u'\n'), chave + s.detalhes.join(u'\n')};
 }
 
 int LeIntervaloRecebimento(TDMP &dmp)
@@ -131,6 +135,7 @@ RecebimentoFundo::~RecebimentoFundo() { para(); }
 void RecebimentoFundo::inicia()
 {
     parado_ = false;
+    calado_ = false;
     minutos_ = LeIntervaloRecebimento(dmp_);
     agenda();
 }
@@ -147,6 +152,7 @@ void RecebimentoFundo::agenda()
 void RecebimentoFundo::para()
 {
     parado_ = true;
+    calado_ = true;
     timer_->stop();
     if (!thread_)
         return;
@@ -164,6 +170,7 @@ bool RecebimentoFundo::rodaAgora()
 {
     if (thread_)
         return false;
+    calado_ = false;
     CopiaInstalacao inst{dmp_.installDir(), dmp_.Settings, dmp_.Sessao};
     const bool busca = !atualizacao_;
     thread_ =
@@ -185,15 +192,16 @@ void RecebimentoFundo::terminou()
     const RodadaFundo rodada = std::exchange(rodada_, RodadaFundo{});
     // While stopping only what the way out needs is kept: the clerk is
     // leaving, nothing more is shown.
-    const bool avisa = !parado_;
+    const bool avisa = !calado_;
     if (rodada.resultado.atualizacao && !atualizacao_) {
         atualizacao_ = true;
         qCInfo(lcTroca) << "recebimento automático: atualização do programa baixada";
         if (avisa)
             emit atualizacaoDisponivel();
     }
-    if (const std::optional<QString> aviso = AvisoDaRodada(rodada); aviso && *aviso != aviso_) {
-        aviso_ = *aviso;
+    if (const std::optional<AvisoRodada> aviso = AvisoDaRodada(rodada); aviso && aviso->chave != chaveAviso_) {
+        chaveAviso_ = aviso->chave;
+        aviso_ = aviso->texto;
         if (!aviso_.isEmpty())
             qCWarning(lcTroca) << "recebimento automático:" << aviso_;
         if (avisa)

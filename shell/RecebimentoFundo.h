@@ -43,9 +43,15 @@ struct RodadaFundo {
 
 // The note a round leaves for the clerk: a failure, or the files refused,
 // one line each; empty when all went well. A round skipped for the lock
-// leaves none (nothing to tell). Counts of offers are not part of it, so the
-// same refused file is the same note round after round.
-std::optional<QString> AvisoDaRodada(const RodadaFundo &r);
+// leaves none (nothing to tell).
+struct AvisoRodada {
+    QString texto;
+    // What makes two notes the same one: the kind of failure, not the
+    // server's words (which count milliseconds), nor the counts of offers;
+    // the refused files by name and reason.
+    QString chave;
+};
+std::optional<AvisoRodada> AvisoDaRodada(const RodadaFundo &r);
 
 // Minutes between two rounds (genpar INTERVALORECEBE); 0 for none. A
 // database from before the column reads as the default.
@@ -103,7 +109,9 @@ private:
     QThread *thread_ = nullptr;
     RodadaFundo rodada_;   // written by the round's thread, read once it ended
     int minutos_ = kIntervaloRecebimentoPadrao;
-    bool parado_ = true;
+    bool parado_ = true;    // no round is scheduled
+    bool calado_ = false;   // on the way out: a round's end tells nothing
     bool atualizacao_ = false;
     QString aviso_;
+    QString chaveAviso_;
 };
