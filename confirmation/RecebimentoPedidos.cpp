@@ -302,8 +302,12 @@ ResultadoRecebimento RecebimentoPedidos::executa()
                         RegistraRecebido(dmp_, nome, QDate::currentDate());
                         unidade.commit();
                         ++r.carregados;
-                        if (etapa.tipo == TipoRecebido::PedidosTodos || etapa.tipo == TipoRecebido::PedidosLoja)
-                            r.pedidosNovos += static_cast<int>((numeros - presentes).size());
+                        if (etapa.tipo == TipoRecebido::PedidosTodos || etapa.tipo == TipoRecebido::PedidosLoja) {
+                            const QSet<QByteArray> novos = numeros - presentes;
+                            r.pedidosNovos += static_cast<int>(novos.size());
+                            for (const QByteArray &n : novos)
+                                r.novos << n.toInt();
+                        }
                     }
                 }
             }

@@ -39,6 +39,7 @@ struct ResultadoRecebimento {
     bool atualizacao = false;   // an update archive was fetched: nothing else was
     int carregados = 0;         // files loaded in this run
     int pedidosNovos = 0;       // offers this store did not hold before the run
+    QList<int> novos;           // ... and their numbers
     QStringList recusados;      // "name: reason" of the files refused (a refusal told before is not told again)
     QStringList notas;          // "name: note" of files loaded without a checked signature
     QStringList ignorados;      // names like an exchange file's without its form

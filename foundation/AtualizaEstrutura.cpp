@@ -72,6 +72,11 @@ const std::vector<ColunaNova> &colunasNovas()
         {"genpar",
          "LEMBRETES",
          {QStringLiteral("ALTER TABLE `genpar` ADD `LEMBRETES` VARCHAR(50)"), QStringLiteral("Update genpar Set LEMBRETES=\"24;2\"")}},
+        // Minutes between a store's receives in the background; 0 turns them off.
+        {"genpar",
+         "INTERVALORECEBE",
+         {QStringLiteral("ALTER TABLE `genpar` ADD `INTERVALORECEBE` INT(10) DEFAULT 10"),
+          QStringLiteral("Update genpar Set INTERVALORECEBE=10")}},
     };
     return lista;
 }

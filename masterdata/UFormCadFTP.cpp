@@ -80,6 +80,8 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         Campo(QStringLiteral("EditURLDataHora"), QStringLiteral("Url para Confirmação de Data/Hora:"), QStringLiteral("URLHORA"), T::Texto),
         Campo(QStringLiteral("EditLembretes"), QStringLiteral("Lembretes (horas antes do prazo, ex.: 24;2)"), QStringLiteral("LEMBRETES"),
               T::Texto),
+        Campo(QStringLiteral("EditIntervaloRecebe"), QStringLiteral("Receber Pedidos a cada (min., 0 = desligado)"),
+              QStringLiteral("INTERVALORECEBE"), T::Inteiro),
         Campo(QStringLiteral("EditEmail"), QStringLiteral("E-mail"), QStringLiteral("EMAIL"), T::Texto, Letra::Minuscula),
         Campo(QStringLiteral("EditHost"), QStringLiteral("Host SMTP"), QStringLiteral("EMAILHOST"), T::Texto),
         Campo(QStringLiteral("EditPorta"), QStringLiteral("Porta"), QStringLiteral("EMAILPORT"), T::Inteiro),
@@ -101,6 +103,11 @@ ConfigCadastro ConfigCadFTP(TDMP &)
                                  "vazio para não enviar lembretes!")
                       .arg(kAntecedenciaMaxima),
                   Caixa::Mensagem, QStringLiteral("EditLembretes")},
+        {[](TFormCadastro &janela) { return IntervaloRecebeValido(janela.texto(QStringLiteral("EditIntervaloRecebe"))); },
+         QStringLiteral("Preencha o campo Receber Pedidos a cada com 0 (desligado) ou de %1 a %2 minutos!")
+             .arg(kIntervaloRecebeMinimo)
+             .arg(kIntervaloRecebeMaximo),
+         Caixa::Mensagem, QStringLiteral("EditIntervaloRecebe")},
     };
     c.aoCriar = [](TFormCadastro &janela) {
         for (const char *nome : {"EditSenha", "EditEmailSenha"})
@@ -115,6 +122,13 @@ ConfigCadastro ConfigCadFTP(TDMP &)
         }
     };
     return c;
+}
+
+bool IntervaloRecebeValido(const QString &texto)
+{
+    bool ok = false;
+    const int minutos = texto.trimmed().toInt(&ok);
+    return ok && (minutos == 0 || (minutos >= kIntervaloRecebeMinimo && minutos <= kIntervaloRecebeMaximo));
 }
 
 void MostraCadFTP(TDMP &dmp, QWidget *parent) { MostraCadastro(dmp, parent, ConfigCadFTP(dmp)); }

@@ -23,3 +23,10 @@ constexpr int kMaxSenhaEmail = 39;
 // A password as genpar keeps it: enciphered with the text cipher. Nothing
 // when it is longer than `maximo` bytes, so it never reaches the column cut.
 std::optional<QString> CifraSenhaParametro(const QString &senha, int maximo, const QByteArray &chaveTexto);
+
+// Minutes between a store's receives in the background (INTERVALORECEBE):
+// 0 turns them off; otherwise often enough to matter, seldom enough not to
+// keep the exchange area busy.
+constexpr int kIntervaloRecebeMinimo = 2;
+constexpr int kIntervaloRecebeMaximo = 240;
+bool IntervaloRecebeValido(const QString &texto);

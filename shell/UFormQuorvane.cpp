@@ -7,6 +7,9 @@
 #include "foundation/UDMPrincipal.h"
 #include "foundation/UFuncoes1.h"
 #include "foundation/ExecutaProtegido.h"
+#include "shell/Atualizacao.h"
+#include "shell/AvisoRecebimento.h"
+#include "shell/RecebimentoFundo.h"
 #include "shell/SessaoUsuario.h"
 #include "shell/UFormConfSaida.h"
 #include "shell/UFormLogin.h"
@@ -208,8 +211,17 @@ void TFormQuorvane::aposLogin()
     if (!dmp_.Sessao.ehCentral()) {
         // An associate's session lives in its confirmation window; when that
         // window closes (or when there is none to show) the session and the
-        // program end.
+        // program end. Meanwhile offers arrive in the background, and an
+        // update found so is installed on the way out.
+        RecebimentoFundo fundo(dmp_, QDir::currentPath());
+        AvisoRecebimento aviso(fundo, this);
+        ExecutaProtegido(this, dmp_.Settings.contatoSuporte, [&] { fundo.inicia(); });
         chama(AbrePedidosConf);
+        fundo.para();
+        if (fundo.atualizacaoBaixada() && dmp_.Sessao.LoginOK && EncerraParaAtualizar(dmp_, this)) {
+            encerra(0);
+            return;
+        }
         fechaSessao();
         encerra(0);
         return;

@@ -75,6 +75,7 @@ void downgrade(platform::Connection &c)
                   "ALTER TABLE pedobs DROP INDEX NROPED",
                   "ALTER TABLE genpar DROP PATH, DROP EMAIL, DROP EMAILHOST, DROP EMAILPORT, DROP EMAILUSER, DROP EMAILPASS, "
                   "DROP EMAILASS, DROP EMAILMENS",
+                  "ALTER TABLE genpar DROP INTERVALORECEBE",
                   "ALTER TABLE auxdow MODIFY ARQUIVO VARCHAR(25)",
                   "DELETE FROM usuarios",
                   "ALTER TABLE usuarios MODIFY SENHA VARCHAR(11), DROP TROCASENHA",
@@ -127,6 +128,8 @@ private slots:
         // PATH is added with the old folder and forced to the deployment's in the same run.
         QCOMPARE(rowsOf(*c, "SELECT CONCAT_WS('|', FTP, PATH, EMAIL, EMAILPORT, EMAILMENS) FROM genpar", 0),
                  QStringList({"127.0.0.1|" + InstallSettings::standard().pastaTroca + "||0|"}));
+        // A store receives in the background every 10 minutes unless told otherwise.
+        QCOMPARE(rowsOf(*c, "SELECT INTERVALORECEBE FROM genpar", 0), QStringList({"10"}));
 
         // A second run finds nothing to do: nothing reaches the change query
         // and no table or parameter changes.

@@ -66,8 +66,9 @@ private slots:
                                      "ENCARTE", "DTINICIAL",  "DTFINAL",     "EMAIL",         "SITUACAO",       "CODASS"};
         QCOMPARE(columnsOf(*c, "pedconf"), pedconf);
         QCOMPARE(columnsOf(*c, "pedobs"), QStringList({"NROPED", "OBS"}));
-        QCOMPARE(columnsOf(*c, "genpar"), QStringList({"FTP", "PATH", "USER", "PASS", "SEQUENCIA", "DIAS", "URLHORA", "EMAIL", "EMAILHOST",
-                                                       "EMAILPORT", "EMAILUSER", "EMAILPASS", "EMAILASS", "EMAILMENS", "LEMBRETES"}));
+        QCOMPARE(columnsOf(*c, "genpar"),
+                 QStringList({"FTP", "PATH", "USER", "PASS", "SEQUENCIA", "DIAS", "URLHORA", "EMAIL", "EMAILHOST", "EMAILPORT", "EMAILUSER",
+                              "EMAILPASS", "EMAILASS", "EMAILMENS", "LEMBRETES", "INTERVALORECEBE"}));
         QCOMPARE(columnsOf(*c, "comfor").indexOf("REEMBOLSO"), columnsOf(*c, "comfor").indexOf("TPAGTO") + 1);
         QCOMPARE(columnsOf(*c, "pedcab").indexOf("REEMBOLSO"), columnsOf(*c, "pedcab").indexOf("TPAGTO") + 1);
         QCOMPARE(columnsOf(*c, "usuarios"), QStringList({"CODIGO", "NICK", "SENHA", "TROCASENHA"}));

@@ -48,6 +48,8 @@ private slots:
     void senhaCanceladaEPortaInvalida();
     void lembretesValidados();
     void semLinhaNaoEdita();
+    void intervaloRecebimento_data();
+    void intervaloRecebimento();
 };
 
 void TstCadFTP::senhaGravadaCifrada_data()
@@ -210,6 +212,43 @@ void TstCadFTP::semLinhaNaoEdita()
     }
     banco->run(QStringLiteral("Insert into genpar Select * from genpar_copia"));
     QCOMPARE(driver.messages(), QStringList{QStringLiteral("Não há registros cadastrados!")});
+}
+
+void TstCadFTP::intervaloRecebimento_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("desligado") << "0" << true;
+    QTest::newRow("menor") << "2" << true;
+    QTest::newRow("maior") << "240" << true;
+    QTest::newRow("um minuto") << "1" << false;
+    QTest::newRow("acima") << "241" << false;
+    QTest::newRow("negativo") << "-5" << false;
+    QTest::newRow("texto") << "dez" << false;
+}
+
+// Minutes between background receives: 0 or a sensible interval, else
+// refused by name with the focus on the field.
+void TstCadFTP::intervaloRecebimento()
+{
+    QFETCH(QString, digitado);
+    QFETCH(bool, aceito);
+    banco->run(QStringLiteral("Update genpar Set INTERVALORECEBE=10"));
+    ModalDriver driver;
+    auto janela = abre();
+    TFormCadastro &w = *janela;
+    clica(&w, QStringLiteral("ButEditar"));
+    digita(&w, QStringLiteral("EditIntervaloRecebe"), digitado);
+    clica(&w, QStringLiteral("ButGravar"));
+    if (aceito) {
+        QCOMPARE(driver.messages(), QStringList());
+        QCOMPARE(banco->valor(QStringLiteral("Select INTERVALORECEBE from genpar")), digitado);
+        return;
+    }
+    QCOMPARE(driver.messages(),
+             QStringList{QStringLiteral("Preencha o campo Receber Pedidos a cada com 0 (desligado) ou de 2 a 240 minutos!")});
+    QCOMPARE(w.focusWidget(), filho(&w, QStringLiteral("EditIntervaloRecebe")));
+    QCOMPARE(banco->valor(QStringLiteral("Select INTERVALORECEBE from genpar")), QStringLiteral("10"));
 }
 
 VEXA_TEST_MAIN(TstCadFTP)
