@@ -338,6 +338,9 @@ void TFormPedidosConf::criaItens(QWidget *pai)
     PanelIte = new PainelPesquisa(dmp_.ZeosConnection, gradeItens(), false, pai);
     renomeia(PanelIte, QStringLiteral("Ite"));
     PanelIte->DBGrid1->setObjectName(QStringLiteral("DBGrid2"));
+    // The central's corrections take a wide column of their own, last: on a
+    // narrow screen it is reached by scrolling, the products stay in sight.
+    PanelIte->DBGrid1->setProperty("rolaNaHorizontal", true);
     PanelIte->montaSql = [this](RegistroTabela &r, const ItemPesquisa *item) {
         const FiltroItens filtro = RadioConfirmados->isChecked()    ? FiltroItens::Confirmados
                                    : RadioNConfirmados->isChecked() ? FiltroItens::NaoConfirmados

@@ -75,7 +75,7 @@ void downgrade(platform::Connection &c)
                   "ALTER TABLE pedobs DROP INDEX NROPED",
                   "ALTER TABLE genpar DROP PATH, DROP EMAIL, DROP EMAILHOST, DROP EMAILPORT, DROP EMAILUSER, DROP EMAILPASS, "
                   "DROP EMAILASS, DROP EMAILMENS",
-                  "ALTER TABLE genpar DROP INTERVALORECEBE",
+                  "ALTER TABLE genpar DROP INTERVALORECEBE, DROP LEMBRETES",
                   "ALTER TABLE auxdow MODIFY ARQUIVO VARCHAR(25)",
                   "DELETE FROM usuarios",
                   "ALTER TABLE usuarios MODIFY SENHA VARCHAR(11), DROP TROCASENHA",
