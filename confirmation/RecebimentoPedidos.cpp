@@ -69,14 +69,7 @@ Busca buscaDaCentral(TDMP &dmp, platform::FtpSession &sessao, const QString &nom
                      const QByteArray &chave, bool exigida, DecisaoAssinatura *decisao, ResultadoRecebimento &r)
 {
     QString assinatura;
-    struct RemoveAssinatura {
-        const QString &c;
-        ~RemoveAssinatura()
-        {
-            if (!c.isEmpty())
-                DescartaArquivoTrabalho(c);
-        }
-    } removeAssinatura{assinatura};
+    const DescarteAoSair descarteAssinatura(assinatura);
     const auto para = [&] {
         r.situacao = ResultadoRecebimento::Situacao::FalhaRecepcao;
         r.motivo = sessao.errorText();
@@ -272,10 +265,7 @@ ResultadoRecebimento RecebimentoPedidos::executa()
             if (recusa.isEmpty()) {
                 const QString carga = local + QStringLiteral(".carga");
                 // Gone whatever happens, a disk found full included.
-                struct Remove {
-                    QString c;
-                    ~Remove() { DescartaArquivoTrabalho(c); }
-                } remove{carga};
+                const DescarteAoSair descarteCarga(carga);
                 {
                     platform::Transaction unidade(dmp_.ZeosConnection);
                     const QSet<QByteArray> presentes = pedidosJaRecebidos(dmp_, etapa.tabela, numeros);
@@ -391,10 +381,7 @@ bool RecebimentoPedidos::recebeCorrecoes(platform::FtpSession &sessao, const QSt
         }
         if (recusa.isEmpty()) {
             const QString carga = local + QStringLiteral(".carga");
-            struct Remove {
-                QString c;
-                ~Remove() { DescartaArquivoTrabalho(c); }
-            } remove{carga};
+            const DescarteAoSair descarteCarga(carga);
             // Lines ending CR LF load from a copy with plain line feeds; an
             // empty file is a confirmation the central deleted.
             QString carregar = exame.tamanho > 0 ? local : QString();

@@ -43,3 +43,21 @@ bool GravaCopiaTrabalho(const QString &caminho, const QByteArray &conteudo, QStr
 // writes it afresh); one that stays is logged with its name and cause. True
 // when it is gone.
 bool DescartaArquivoTrabalho(const QString &caminho);
+
+// Discards a work file when the scope ends, whatever ends it (a refusal, a
+// disk found full, an exception). It reads the path then: one given later,
+// or none (empty), is seen.
+class DescarteAoSair {
+public:
+    explicit DescarteAoSair(const QString &caminho) : caminho_(caminho) {}
+    ~DescarteAoSair()
+    {
+        if (!caminho_.isEmpty())
+            DescartaArquivoTrabalho(caminho_);
+    }
+    DescarteAoSair(const DescarteAoSair &) = delete;
+    DescarteAoSair &operator=(const DescarteAoSair &) = delete;
+
+private:
+    const QString &caminho_;
+};
