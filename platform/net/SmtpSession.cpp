@@ -236,9 +236,26 @@ bool SmtpSession::send(const MailMessage &message)
     }
     qCWarning(lcSmtp).noquote() << "not sent | curl" << static_cast<int>(rc)
                                 << QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc)) << "| reply" << reply_;
-    error_ = QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc));
-    if (rc == CURLE_LOGIN_DENIED)
-        error_ = QStringLiteral("O servidor de e-mail recusou o usuário ou a senha (%1).").arg(error_);
+    // The user reads the cause in Portuguese; the library's own words follow
+    // for support.
+    const QString palavras = QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc));
+    switch (rc) {
+    case CURLE_LOGIN_DENIED:
+        error_ = QStringLiteral("O servidor de e-mail recusou o usuário ou a senha (%1).").arg(palavras);
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        error_ = QStringLiteral("Não foi possível falar com o servidor de e-mail %1 (%2).").arg(settings_.host, palavras);
+        break;
+    default:
+        error_ = reply_ >= 400 ? QStringLiteral("O servidor de e-mail recusou a mensagem (%1).").arg(palavras)
+                               : QStringLiteral("O e-mail não foi enviado (%1).").arg(palavras);
+        break;
+    }
     return false;
 }
 

@@ -23,6 +23,7 @@ private slots:
     void nadaEnviadoDuasVezes();
     void retidoLiberadoEnviaNaProximaVez();
     void semEnvioAutomaticoTudoEspera();
+    void servidorForaDoArTentaDeNovo();
     void janelaEnviaComUmClique();
 
 private:
@@ -186,6 +187,34 @@ void TstFechamento::semEnvioAutomaticoTudoEspera()
     QVERIFY(!EnviaPedidoEncerrado(dmp, 3, &erro));
     QVERIFY2(erro.contains(QStringLiteral("Fornecedor sem endereço de e-mail.")), qPrintable(erro));
     QCOMPARE(situacao(3), QStringLiteral("R"));
+}
+
+// The mail server down: the run names the offer and the cause, the offer
+// waits, and the next run with the server back mails it once.
+void TstFechamento::servidorForaDoArTentaDeNovo()
+{
+    TDMP &dmp = *banco_->dmp;
+    const QString porta = banco_->valor(QStringLiteral("Select EMAILPORT from genpar"));
+    {
+        TestSmtp fora;
+        const unsigned livre = fora.port();
+        fora.stop();
+        VEXA_VERIFY_SQL(*banco_, QStringLiteral("Update genpar Set EMAILPORT=%1").arg(livre));
+    }
+    const ResultadoFechamento r = FechaPedidosVencidos(dmp, kDepois, true);
+    VEXA_VERIFY_SQL(*banco_, QStringLiteral("Update genpar Set EMAILPORT=%1").arg(porta));
+    QVERIFY(r.enviados.isEmpty());
+    QCOMPARE(r.falhas.size(), 2);
+    QVERIFY2(
+        r.falhas.front().startsWith(QStringLiteral("Pedido 0000002: ALFA: Não foi possível falar com o servidor de e-mail 127.0.0.1 (")),
+        qPrintable(r.falhas.front()));
+    QCOMPARE(situacao(2), QStringLiteral("R"));
+    QCOMPARE(mensagens(), 0);
+
+    const ResultadoFechamento deNovo = FechaPedidosVencidos(dmp, kDepois.addSecs(900), true);
+    QCOMPARE(deNovo.enviados.size(), 2);
+    QCOMPARE(mensagens(), 2);
+    QCOMPARE(banco_->valor(QStringLiteral("Select Count(*) from cadmail")), QStringLiteral("2"));
 }
 
 void TstFechamento::janelaEnviaComUmClique()
